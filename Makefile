@@ -1,0 +1,43 @@
+# Tossball: the two set-up commands (make play, make test) and the helpers around them.
+# Each kind of build has its own folder, so switching between them rebuilds nothing.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+CI_FLAGS := $(if $(CI),-DTOSSBALL_WERROR=ON,)
+ARGS ?=
+
+.PHONY: play test bench build deps fuzz format clean
+
+deps:
+	@bash scripts/install-deps
+
+build/release/CMakeCache.txt:
+	cmake -S . -B build/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTOSSBALL_TESTS=OFF -DTOSSBALL_BENCH=ON $(CI_FLAGS)
+
+build: deps build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS) --target tossball
+
+play: build
+	./build/release/tossball $(ARGS)
+
+build/test/CMakeCache.txt:
+	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTOSSBALL_SANITIZE=ON $(CI_FLAGS)
+
+test: deps build/test/CMakeCache.txt
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)',)
+
+bench: deps build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS)
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+fuzz: deps
+	cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DTOSSBALL_FUZZ=ON -DTOSSBALL_TESTS=OFF -DTOSSBALL_DESKTOP=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_save_reader
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build
