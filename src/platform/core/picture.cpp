@@ -1,0 +1,55 @@
+// In-memory RGBA pictures and the few painting operations the game's art needs.
+#include "platform/core/picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+} // namespace
+
+Picture::Picture(std::string n, int w, int h, Color fill_color)
+    : name(std::move(n)), width(std::max(w, 0)), height(std::max(h, 0)),
+      rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
+    fill(fill_color);
+}
+
+Color Picture::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return colors::clear;
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4u;
+    return Color{rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
+}
+
+void Picture::set_pixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4u;
+    rgba[i] = to_byte(c.r);
+    rgba[i + 1] = to_byte(c.g);
+    rgba[i + 2] = to_byte(c.b);
+    rgba[i + 3] = to_byte(c.a);
+}
+
+void Picture::fill(Color c) { fill_rect(0, 0, width, height, c); }
+
+void Picture::fill_rect(int x, int y, int w, int h, Color c) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
+    for (int yy = y0; yy < y1; ++yy)
+        for (int xx = x0; xx < x1; ++xx) set_pixel(xx, yy, c);
+}
+
+void Picture::fill_circle(float cx, float cy, float radius, Color c) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(cx - radius)));
+    const int x1 = std::min(width - 1, static_cast<int>(std::ceil(cx + radius)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(cy - radius)));
+    const int y1 = std::min(height - 1, static_cast<int>(std::ceil(cy + radius)));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+            if (dx * dx + dy * dy <= radius * radius) set_pixel(x, y, c);
+        }
+}
+
+} // namespace engine

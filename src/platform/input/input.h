@@ -1,0 +1,80 @@
+// Touch, pointer, keyboard and named-axis state for one frame, fed by a backend (headless scripts,
+// the desktop window) as raw events and turned into phases at the start of every frame.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+enum class TouchPhase { began, moved, stationary, ended, cancelled };
+const char* to_string(TouchPhase phase);
+
+// Positions are in pixels with the origin at the bottom-left corner, y growing upward.
+struct Touch {
+    int finger_id = 0;
+    TouchPhase phase = TouchPhase::began;
+    Vec2 position{0.0f};
+    Vec2 delta_position{0.0f};
+};
+
+enum class Key { left, right, up, down, escape, backspace, enter, space, other };
+
+class Input {
+public:
+    // ---- what the game reads ----
+    int touch_count() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    // Follows the touch that is down (or the mouse); stays where it was last seen.
+    Vec2 pointer_position() const { return pointer_; }
+    bool pointer_down() const { return pointer_down_; }
+    // "Horizontal" and "Vertical", in [-1, 1]; 0 for an unknown name.
+    float axis(std::string_view name) const;
+    bool key_held(Key k) const;
+    bool key_pressed(Key k) const; // this frame
+    const std::string& text_typed() const { return text_; }
+
+    // ---- what a backend feeds (between frames) ----
+    void touch_down(int finger_id, Vec2 position);
+    void touch_move(int finger_id, Vec2 position);
+    void touch_up(int finger_id, Vec2 position);
+    void touch_cancel(int finger_id);
+    void set_pointer(Vec2 position) { pointer_ = position; }
+    void set_axis(std::string_view name, float value); // clamped to [-1, 1]
+    void key_event(Key k, bool down);
+    void type_text(std::string_view text) { pending_text_ += text; }
+
+    // ---- frame loop ----
+    // Applies the queued events: a finger that went down is "began" for one frame, then
+    // "moved" or "stationary"; a finger that went up is "ended" for one frame, then gone.
+    // A press and release queued before the same frame still show as began, then ended.
+    void begin_frame();
+    void end_frame() {}
+
+private:
+    enum class EventKind { down, move, up, cancel };
+    struct Event {
+        EventKind kind;
+        int finger_id;
+        Vec2 position;
+    };
+    Touch* find(int finger_id);
+
+    std::vector<Event> queue_;
+    std::vector<Touch> touches_;
+    Vec2 pointer_{0.0f};
+    bool pointer_down_ = false;
+    std::unordered_map<std::string, float> axes_;
+    std::unordered_map<int, bool> held_;
+    std::vector<Key> pressed_;
+    std::vector<Key> pending_pressed_;
+    std::string text_;
+    std::string pending_text_;
+};
+
+} // namespace engine

@@ -1,0 +1,274 @@
+// The scene: object ownership, the lifecycle of components, lookups and deferred destruction.
+//
+// Sections: objects and templates | lifecycle | frame ticks | lookups | destruction
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+
+#include "platform/routine/scheduler.h"
+#include "platform/world.h"
+
+namespace engine {
+
+Scene::Scene(World& world) : world_(world) {}
+
+Scene::~Scene() {
+    // Give every created component its on_disable/on_destroy, so engine services release what
+    // they hold (physics bodies, audio voices) before the services themselves go.
+    tearing_down_ = true;
+    world_.routines().stop_all();
+    for (Component* c : components_) {
+        if (c->destroy_called_) continue;
+        if (c->enable_called_) {
+            c->enable_called_ = false;
+            c->on_disable();
+        }
+        if (c->created_) {
+            c->destroy_called_ = true;
+            c->on_destroy();
+        }
+    }
+}
+
+// ---- objects and templates ----
+
+SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
+    auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& o = *owned;
+    objects_.push_back(std::move(owned));
+    o.parent_ = parent;
+    if (parent)
+        parent->children_.push_back(&o);
+    else
+        roots_.push_back(&o);
+    o.active_in_hierarchy_ = parent ? parent->active_in_hierarchy_ : true;
+    return o;
+}
+
+SceneObject& Scene::instantiate(const Template& t, Vec3 position, Quat rotation, SceneObject* parent) {
+    begin_load();
+    SceneObject& root = t.build(*this);
+    root.set_parent(parent, false);
+    root.transform().set_position_and_rotation(position, rotation);
+    end_load();
+    return root;
+}
+
+SceneObject& Scene::instantiate(const Template& t, SceneObject* parent) {
+    begin_load();
+    SceneObject& root = t.build(*this);
+    root.set_parent(parent, false);
+    end_load();
+    return root;
+}
+
+void Scene::add_root(SceneObject* o) { roots_.push_back(o); }
+
+void Scene::remove_root(SceneObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+
+// ---- lifecycle ----
+
+void Scene::component_attached(Component* c) {
+    components_.push_back(c);
+    if (c->object_->active_in_hierarchy()) activate_component(c);
+}
+
+void Scene::activate_component(Component* c) {
+    if (c->destroyed_) return;
+    if (loading()) {
+        if (std::find(pending_create_.begin(), pending_create_.end(), c) == pending_create_.end())
+            pending_create_.push_back(c);
+        return;
+    }
+    if (!c->created_) {
+        c->created_ = true;
+        c->on_create();
+    }
+    // on_create may have deactivated the object or disabled the component.
+    if (c->enabled_ && !c->enable_called_ && !c->destroyed_ && c->object_->active_in_hierarchy()) {
+        c->enable_called_ = true;
+        c->on_enable();
+    }
+    queue_start(c);
+}
+
+void Scene::deactivate_component(Component* c) {
+    if (c->enable_called_) {
+        c->enable_called_ = false;
+        c->on_disable();
+    }
+    world_.routines().stop_host(c);
+}
+
+void Scene::queue_start(Component* c) {
+    if (c->started_ || c->start_queued_ || c->destroyed_) return;
+    c->start_queued_ = true;
+    pending_start_.push_back(c);
+}
+
+void Scene::end_load() {
+    if (load_depth_ == 0 || --load_depth_ > 0) return;
+    while (!pending_create_.empty()) {
+        auto batch = std::move(pending_create_);
+        pending_create_.clear();
+        for (Component* c : batch)
+            if (!c->destroyed_ && c->object_->active_in_hierarchy()) activate_component(c);
+    }
+}
+
+// ---- frame ticks ----
+
+template <class Fn>
+void Scene::tick_all(Fn&& fn) {
+    // Components added during the pass wait for the next one.
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->is_active_and_enabled()) fn(*c);
+    }
+}
+
+void Scene::run_fixed_updates() {
+    tick_all([](Component& c) { c.on_fixed_update(); });
+}
+
+void Scene::run_starts() {
+    // Components created by a start step start in the same pass.
+    std::vector<Component*> waiting;
+    while (!pending_start_.empty()) {
+        auto batch = std::move(pending_start_);
+        pending_start_.clear();
+        for (Component* c : batch) {
+            if (c->destroyed_) continue;
+            if (!c->is_active_and_enabled()) {
+                waiting.push_back(c);
+                continue;
+            }
+            c->started_ = true;
+            c->on_start();
+        }
+    }
+    pending_start_ = std::move(waiting);
+}
+
+void Scene::run_updates() {
+    tick_all([](Component& c) { c.on_update(); });
+}
+
+void Scene::run_late_updates() {
+    tick_all([](Component& c) { c.on_late_update(); });
+}
+
+// ---- lookups ----
+
+SceneObject* Scene::find(std::string_view name) const {
+    SceneObject* found = nullptr;
+    for (SceneObject* r : roots_) {
+        r->visit_children_first(false, [&](const SceneObject& o) {
+            if (o.name() == name) found = const_cast<SceneObject*>(&o);
+            return found == nullptr;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+SceneObject* Scene::find_with_tag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    for (SceneObject* r : roots_) {
+        r->visit_children_first(false, [&](const SceneObject& o) {
+            if (o.tag() == tag) found = const_cast<SceneObject*>(&o);
+            return found == nullptr;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (SceneObject* r : roots_)
+        r->visit_children_first(false, [&](const SceneObject& o) {
+            if (o.tag() == tag) out.push_back(const_cast<SceneObject*>(&o));
+            return true;
+        });
+    return out;
+}
+
+// ---- destruction ----
+
+void Scene::destroy(SceneObject& object) {
+    if (object.destroyed_) return;
+    // Leave the hierarchy now (the parent pointer stays, so the pose reads the same until the
+    // end of the frame), then mark the whole subtree.
+    if (object.parent_) {
+        auto& siblings = object.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    } else {
+        remove_root(&object);
+    }
+    mark_destroyed(object);
+    pending_destroy_.push_back(&object);
+}
+
+void Scene::mark_destroyed(SceneObject& o) {
+    o.destroyed_ = true;
+    o.mark_dead();
+    for (auto& c : o.components_) {
+        c->destroyed_ = true;
+        c->mark_dead();
+        world_.routines().stop_host(c.get());
+    }
+    for (SceneObject* child : o.children_) mark_destroyed(*child);
+}
+
+void Scene::destroy(Component& component) {
+    if (component.destroyed_) return;
+    component.destroyed_ = true;
+    component.mark_dead();
+    world_.routines().stop_host(&component);
+    pending_destroy_components_.push_back(&component);
+}
+
+void Scene::finish_destroy(Component& c) {
+    if (c.destroy_called_) return;
+    c.destroy_called_ = true;
+    if (c.enable_called_) {
+        c.enable_called_ = false;
+        c.on_disable();
+    }
+    if (c.created_) c.on_destroy();
+}
+
+void Scene::flush_destroyed() {
+    while (!pending_destroy_.empty() || !pending_destroy_components_.empty()) {
+        auto objects = std::move(pending_destroy_);
+        pending_destroy_.clear();
+        auto comps = std::move(pending_destroy_components_);
+        pending_destroy_components_.clear();
+
+        for (Component* c : comps) finish_destroy(*c);
+        std::vector<SceneObject*> stack(objects.begin(), objects.end());
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            for (auto& c : o->components_) finish_destroy(*c);
+            for (SceneObject* child : o->children_) stack.push_back(child);
+        }
+
+        // Free: components removed from their objects, then the objects themselves.
+        auto dead_component = [](Component* c) { return c->destroy_called_ && c->destroyed_; };
+        components_.erase(std::remove_if(components_.begin(), components_.end(), dead_component), components_.end());
+        pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(), dead_component),
+                             pending_start_.end());
+        for (Component* c : comps) {
+            auto& list = c->object_->components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
+                       objects_.end());
+    }
+}
+
+} // namespace engine

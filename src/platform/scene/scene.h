@@ -1,0 +1,122 @@
+// The scene: owns every scene object, runs the component lifecycle, lookups and deferred destruction.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
+
+namespace engine {
+
+class World;
+
+// A recipe that builds a fresh hierarchy and returns its root. Builders create objects with
+// Scene::create_object and configure components' fields; the components' creation steps run
+// after the whole hierarchy is built.
+class Template {
+public:
+    using Builder = std::function<SceneObject&(Scene&)>;
+    Template() = default;
+    Template(std::string name, Builder builder)
+        : name_(std::move(name)), builder_(std::make_shared<Builder>(std::move(builder))) {}
+    const std::string& name() const { return name_; }
+    bool valid() const { return builder_ != nullptr; }
+    SceneObject& build(Scene& scene) const { return (*builder_)(scene); }
+
+private:
+    std::string name_;
+    std::shared_ptr<const Builder> builder_;
+};
+
+class Scene {
+public:
+    explicit Scene(World& world);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    World& world() const { return world_; }
+
+    // A new object at the origin of its parent (or of the world).
+    SceneObject& create_object(std::string name, SceneObject* parent = nullptr);
+    // Builds the template under `parent` and places its root at the world pose.
+    SceneObject& instantiate(const Template& t, Vec3 position, Quat rotation = quat::identity,
+                             SceneObject* parent = nullptr);
+    // Builds the template under `parent`, keeping the root's local pose from the builder.
+    SceneObject& instantiate(const Template& t, SceneObject* parent = nullptr);
+
+    // Deferred to the end of the frame; the object (with its children) is at once invisible to
+    // every lookup and every Ref to it reads as null; its routines stop now.
+    void destroy(SceneObject& object);
+    void destroy(Component& component);
+
+    // Lookups see only active, not destroyed objects, in hierarchy order.
+    SceneObject* find(std::string_view name) const;
+    SceneObject* find_with_tag(std::string_view tag) const;
+    std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+    template <class T>
+    T* find_object_of_type(bool include_inactive = false) const {
+        T* found = nullptr;
+        for (SceneObject* r : roots_) {
+            found = r->get_component_in_children<T>(include_inactive);
+            if (found) break;
+        }
+        return found;
+    }
+    template <class T>
+    std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
+        std::vector<T*> out;
+        for (SceneObject* r : roots_)
+            for (T* t : r->get_components_in_children<T>(include_inactive)) out.push_back(t);
+        return out;
+    }
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    size_t object_count() const { return objects_.size(); }
+    size_t component_count() const { return components_.size(); }
+
+    // While loading, creation steps wait; end_load runs them in the order the components were
+    // added, so a whole scene or template is built before any of it is created.
+    void begin_load() { ++load_depth_; }
+    void end_load();
+    bool loading() const { return load_depth_ > 0; }
+
+    // Frame steps, called by the world.
+    void run_fixed_updates();
+    void run_starts();
+    void run_updates();
+    void run_late_updates();
+    void flush_destroyed();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void add_root(SceneObject* o);
+    void remove_root(SceneObject* o);
+    void component_attached(Component* c);
+    void activate_component(Component* c);
+    void deactivate_component(Component* c);
+    void queue_start(Component* c);
+    void mark_destroyed(SceneObject& o);
+    void finish_destroy(Component& c);
+    template <class Fn>
+    void tick_all(Fn&& fn);
+
+    World& world_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> components_; // every attached component, in attach order
+    std::vector<Component*> pending_create_;
+    std::vector<Component*> pending_start_;
+    std::vector<SceneObject*> pending_destroy_;
+    std::vector<Component*> pending_destroy_components_;
+    int load_depth_ = 0;
+    bool tearing_down_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,97 @@
+// Transform: local pose storage and the world pose computed through the parents.
+#include "platform/scene/transform.h"
+
+#include <algorithm>
+
+#include "platform/scene/scene_object.h"
+
+namespace engine {
+
+namespace {
+unsigned long long g_version = 0;
+}
+
+Transform* Transform::parent() const {
+    SceneObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+void Transform::touch() { version_ = ++g_version; }
+
+unsigned long long Transform::version() const {
+    unsigned long long v = version_;
+    for (const Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->version_);
+    return v;
+}
+
+void Transform::set_local_position(Vec3 p) {
+    local_position_ = p;
+    touch();
+}
+
+void Transform::set_local_rotation(Quat q) {
+    local_rotation_ = glm::normalize(q);
+    touch();
+}
+
+void Transform::set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    touch();
+}
+
+Mat4 Transform::local_to_world() const {
+    const Mat4 local = trs(local_position_, local_rotation_, local_scale_);
+    const Transform* p = parent();
+    return p ? p->local_to_world() * local : local;
+}
+
+Mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    if (!p) return local_position_;
+    return Vec3(p->local_to_world() * Vec4(local_position_, 1.0f));
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+}
+
+Vec3 Transform::lossy_scale() const {
+    const Transform* p = parent();
+    return p ? p->lossy_scale() * local_scale_ : local_scale_;
+}
+
+void Transform::set_position(Vec3 p) {
+    const Transform* par = parent();
+    local_position_ = par ? Vec3(par->world_to_local() * Vec4(p, 1.0f)) : p;
+    touch();
+}
+
+void Transform::set_rotation(Quat q) {
+    const Transform* par = parent();
+    local_rotation_ = glm::normalize(par ? inverse(par->rotation()) * q : q);
+    touch();
+}
+
+void Transform::set_position_and_rotation(Vec3 p, Quat q) {
+    set_position(p);
+    set_rotation(q);
+}
+
+Vec3 Transform::transform_point(Vec3 local) const { return Vec3(local_to_world() * Vec4(local, 1.0f)); }
+
+Vec3 Transform::inverse_transform_point(Vec3 world) const { return Vec3(world_to_local() * Vec4(world, 1.0f)); }
+
+void Transform::rotate_around_world(Vec3 axis, float degrees) { set_rotation(angle_axis(degrees, axis) * rotation()); }
+
+void Transform::rotate_local(Vec3 euler_degrees) { set_local_rotation(local_rotation_ * from_euler(euler_degrees)); }
+
+void Transform::look_at(Vec3 world_point, Vec3 up) {
+    const Vec3 dir = world_point - position();
+    if (length(dir) <= kNormalizeEpsilon) return;
+    set_rotation(look_rotation(dir, up));
+}
+
+} // namespace engine

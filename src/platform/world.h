@@ -1,0 +1,103 @@
+// The world: one scene, its clock, its input and routines, the engine's services, and the frame loop.
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/routine/scheduler.h"
+#include "platform/scene/scene.h"
+
+namespace engine {
+
+class World;
+
+// An engine service that joins the frame loop at fixed points (physics, tweens, animation,
+// cameras, rendering...). Services run in the order they were added.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void begin_frame(World&) {}  // 1: platform events become input state
+    virtual void fixed_step(World&) {}   // 2: after the fixed ticks: simulate, then dispatch contacts
+    virtual void update(World&) {}       // 3: after the per-frame ticks
+    virtual void animate(World&) {}      // 5: tweens and animation advance
+    virtual void late_update(World&) {}  // 6: after the late ticks
+    virtual void render(World&) {}       // 7
+    virtual void end_frame(World&) {}    // after the end-of-frame routines, before destruction
+};
+
+struct Screen {
+    int width = 540;
+    int height = 960;
+};
+
+// One frame, in this order:
+//   1. platform events become input state;
+//   2. zero or more fixed steps: fixed ticks, physics, contact callbacks, fixed-step routines;
+//   3. due start steps, then per-frame ticks;
+//   4. routines waiting one frame, for seconds or for a condition;
+//   5. tweens and animation advance;
+//   6. late ticks;
+//   7. render;
+//   8. routines waiting for the end of the frame;
+//   9. deferred destruction.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world being run or built, for code that is not a component (game states, records).
+    static World* current();
+
+    Scene& scene() { return *scene_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    RoutineScheduler& routines() { return *routines_; }
+    Screen& screen() { return screen_; }
+
+    // Runs one frame of dt seconds (capped at 1/3 s).
+    void step(float dt);
+
+    template <class T, class... Args>
+    T& add_subsystem(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        by_type_[std::type_index(typeid(T))] = owned.get();
+        subsystems_.push_back(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* subsystem() const {
+        auto it = by_type_.find(std::type_index(typeid(T)));
+        return it == by_type_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // The subsystem of type T, created on first use.
+    template <class T>
+    T& service() {
+        if (T* s = subsystem<T>()) return *s;
+        return add_subsystem<T>();
+    }
+
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
+private:
+    Time time_;
+    Input input_;
+    Screen screen_;
+    // Subsystems outlive the scene: components release their handles in on_destroy.
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    std::unordered_map<std::type_index, Subsystem*> by_type_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<Scene> scene_;
+    World* previous_current_ = nullptr;
+    bool quit_requested_ = false;
+};
+
+} // namespace engine

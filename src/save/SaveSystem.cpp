@@ -1,0 +1,134 @@
+// The five save files: one save and one load per file, plus two other ways to save.
+#include "save/SaveSystem.h"
+
+#include <string>
+
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "save/nrbf_reader.h"
+#include "save/nrbf_writer.h"
+#include "save/save_hooks.h"
+#include "save/save_schema.h"
+
+namespace {
+
+constexpr const char* kLevelsFile = "/player.dt";
+constexpr const char* kShopFile = "/shop.dt";
+constexpr const char* kItemsFile = "/Items.dt";
+constexpr const char* kCurrencyFile = "/Currency.dt";
+constexpr const char* kGdprFile = "/gdpr.dt";
+
+std::string save_path(const char* file_name) { return engine::data_folder::path() + file_name; }
+
+bool write_record(const char* file_name, const save::SaveRecord& record) {
+    const std::string path = save_path(file_name);
+    if (const std::string why = save::shape_mismatch(record); !why.empty()) {
+        engine::log::error("Save file " + path + " not written: " + why);
+        return false;
+    }
+    // Written to a temporary file beside the old one, flushed and renamed over it, so a crash or
+    // a full disk in the middle of a save leaves the last good save rather than half a file.
+    const engine::FileResult written = engine::write_file_atomic(path, save::write_save_record(record));
+    if (!written.ok) engine::log::error("Save file " + path + " not written: " + written.error);
+    return written.ok;
+}
+
+// For a file that exists. A file we cannot decode is somebody's progress all the same: it is
+// copied aside as ".corrupt" before anything can replace it, so a player can be helped to get
+// it back, and the load answers "no record" without writing a default over it.
+std::optional<save::SaveRecord> read_record(const char* file_name) {
+    const std::string path = save_path(file_name);
+    std::string why;
+    if (const std::optional<std::string> bytes = engine::read_file(path, save::kMaxSaveFileBytes)) {
+        save::ReadResult read = save::read_save_record(*bytes);
+        if (read.record) return std::move(read.record);
+        why = read.error;
+    } else {
+        why = "it cannot be read or is larger than " + std::to_string(save::kMaxSaveFileBytes) + " bytes";
+    }
+    const bool kept = engine::copy_aside(path, ".corrupt");
+    engine::log::error("Save file " + path + " is damaged (" + why + "); " +
+                       (kept ? "a copy is kept as " + path + ".corrupt" : std::string("it could not be copied aside")));
+    return std::nullopt;
+}
+
+template <typename Record> std::optional<Record> load_existing(const char* file_name) {
+    const std::optional<save::SaveRecord> record = read_record(file_name);
+    if (!record) return std::nullopt;
+    return Record::from_save_record(*record);
+}
+
+bool missing(const char* file_name) { return !engine::file_exists(save_path(file_name)); }
+
+void show_coins(int count) {
+    if (save::SaveHooks::set_coins_text) save::SaveHooks::set_coins_text(std::to_string(count));
+}
+
+} // namespace
+
+bool SaveSystem::Save_Player_Levels() { return write_record(kLevelsFile, Player_Data_Levels().to_save_record()); }
+
+bool SaveSystem::Save_Player_Levels(int lvl_id, int sub_lvl_id) {
+    return write_record(kLevelsFile, Player_Data_Levels(lvl_id, sub_lvl_id).to_save_record());
+}
+
+std::optional<Player_Data_Levels> SaveSystem::Load_Player_Level() {
+    if (missing(kLevelsFile)) {
+        Save_Player_Levels(0, 0);
+        return std::nullopt;
+    }
+    return load_existing<Player_Data_Levels>(kLevelsFile);
+}
+
+bool SaveSystem::Save_Player_Shop(int c_skin, int b_skin) {
+    return write_record(kShopFile, Player_Data_Shop(c_skin, b_skin).to_save_record());
+}
+
+std::optional<Player_Data_Shop> SaveSystem::Load_Player_Shop() {
+    if (missing(kShopFile)) {
+        Save_Player_Shop(1, 1);
+        return std::nullopt;
+    }
+    return load_existing<Player_Data_Shop>(kShopFile);
+}
+
+bool SaveSystem::Save_Player_items_stat(save::IntGridRef Balls_list_stat, save::IntGridRef Clothes_list_stat) {
+    return write_record(kItemsFile, Player_Data_Items(std::move(Balls_list_stat), std::move(Clothes_list_stat)).to_save_record());
+}
+
+bool SaveSystem::Save_Player_items_stat(int Balls_Count, int Clothes_Count) {
+    return write_record(kItemsFile, Player_Data_Items(Balls_Count, Clothes_Count).to_save_record());
+}
+
+std::optional<Player_Data_Items> SaveSystem::Load_Player_items_satat() {
+    if (missing(kItemsFile)) return std::nullopt;
+    return load_existing<Player_Data_Items>(kItemsFile);
+}
+
+bool SaveSystem::Save_GDPR(int i, std::optional<Gdpr_Data>& data_ref) {
+    Gdpr_Data data(i);
+    const bool written = write_record(kGdprFile, data.to_save_record());
+    // The choice holds for this session even when the disk refused it.
+    data_ref = data;
+    return written;
+}
+
+std::optional<Gdpr_Data> SaveSystem::Load_Gdpr_data() {
+    if (missing(kGdprFile)) return std::nullopt;
+    return load_existing<Gdpr_Data>(kGdprFile);
+}
+
+bool SaveSystem::Save_Currency_Count(int i) {
+    show_coins(i);
+    return write_record(kCurrencyFile, Player_Data_Currency(i).to_save_record());
+}
+
+std::optional<Player_Data_Currency> SaveSystem::Load_Currency_Count() {
+    if (missing(kCurrencyFile)) {
+        Save_Currency_Count(0);
+        return std::nullopt;
+    }
+    std::optional<Player_Data_Currency> record = load_existing<Player_Data_Currency>(kCurrencyFile);
+    if (record) show_coins(record->Currency_Count);
+    return record;
+}
