@@ -68,13 +68,14 @@ RoutineHandle RoutineScheduler::start(const void* host, Routine routine) {
     t.root = routine.release();
     t.root.promise().task = &t;
     t.leaf = t.root;
+    const RoutineHandle handle{t.id};
     by_id_[t.id] = &t;
     tasks_.push_back(std::move(task));
     ++depth_;
     resume(t);
     --depth_;
-    if (depth_ == 0) sweep();
-    return {t.id};
+    if (depth_ == 0) sweep(); // may free t when the routine ended in its first step
+    return handle;
 }
 
 void RoutineScheduler::resume(RoutineTask& t) {
