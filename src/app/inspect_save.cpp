@@ -16,7 +16,8 @@ nlohmann::ordered_json grid_rows(const save::IntGrid& grid) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (int r = 0; r < grid.rows(); ++r) {
         nlohmann::ordered_json row = nlohmann::ordered_json::array();
-        for (int c = 0; c < grid.cols(); ++c) row.push_back(grid.at(r, c));
+        for (int c = 0; c < grid.cols(); ++c)
+            row.push_back(grid.at(r, c));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -42,8 +43,8 @@ int inspect_save_main(const std::string& path) {
     }
     const std::optional<std::string> bytes = engine::read_file(path, save::kMaxSaveFileBytes);
     if (!bytes) {
-        std::fprintf(stderr, "%s: not a valid save file: it cannot be read or is larger than %zu bytes\n", path.c_str(),
-                     save::kMaxSaveFileBytes);
+        std::fprintf(stderr, "%s: not a valid save file: it cannot be read or is larger than %zu bytes\n",
+                     path.c_str(), save::kMaxSaveFileBytes);
         return 1;
     }
     const save::ReadResult read = save::read_save_record(*bytes);
@@ -51,7 +52,8 @@ int inspect_save_main(const std::string& path) {
         std::fprintf(stderr, "%s: not a valid save file: %s\n", path.c_str(), read.error.c_str());
         return 1;
     }
-    const std::string text = to_json(*read.record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string text =
+        to_json(*read.record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::printf("%s\n", text.c_str());
     return 0;
 }

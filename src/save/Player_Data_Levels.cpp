@@ -10,10 +10,13 @@ Player_Data_Levels::Player_Data_Levels() {
     Sub_Level_Id = sub_level;
 }
 
-Player_Data_Levels::Player_Data_Levels(int lvl_id, int sub_lvl_id) : Level_Id(lvl_id), Sub_Level_Id(sub_lvl_id) {}
+Player_Data_Levels::Player_Data_Levels(int lvl_id, int sub_lvl_id)
+    : Level_Id(lvl_id), Sub_Level_Id(sub_lvl_id) {}
 
 save::SaveRecord Player_Data_Levels::to_save_record(std::string_view library_name) const {
-    return {std::string(class_name), std::string(library_name), {{"Level_Id", Level_Id}, {"Sub_Level_Id", Sub_Level_Id}}};
+    return {std::string(class_name),
+            std::string(library_name),
+            {{"Level_Id", Level_Id}, {"Sub_Level_Id", Sub_Level_Id}}};
 }
 
 std::optional<Player_Data_Levels> Player_Data_Levels::from_save_record(const save::SaveRecord& record) {

@@ -1,7 +1,8 @@
 // The skin record of "/shop.dt": the outfit and the ball the human player uses.
 #include "save/Player_Data_Shop.h"
 
-Player_Data_Shop::Player_Data_Shop(int c_skin_id, int b_skin_id) : Character_Skin_Id(c_skin_id), Ball_Skin_Id(b_skin_id) {}
+Player_Data_Shop::Player_Data_Shop(int c_skin_id, int b_skin_id)
+    : Character_Skin_Id(c_skin_id), Ball_Skin_Id(b_skin_id) {}
 
 save::SaveRecord Player_Data_Shop::to_save_record(std::string_view library_name) const {
     return {std::string(class_name),

@@ -18,7 +18,9 @@ constexpr const char* kItemsFile = "/Items.dt";
 constexpr const char* kCurrencyFile = "/Currency.dt";
 constexpr const char* kGdprFile = "/gdpr.dt";
 
-std::string save_path(const char* file_name) { return engine::data_folder::path() + file_name; }
+std::string save_path(const char* file_name) {
+    return engine::data_folder::path() + file_name;
+}
 
 bool write_record(const char* file_name, const save::SaveRecord& record) {
     const std::string path = save_path(file_name);
@@ -47,8 +49,9 @@ std::optional<save::SaveRecord> read_record(const char* file_name) {
         why = "it cannot be read or is larger than " + std::to_string(save::kMaxSaveFileBytes) + " bytes";
     }
     const bool kept = engine::copy_aside(path, ".corrupt");
-    engine::log::error("Save file " + path + " is damaged (" + why + "); " +
-                       (kept ? "a copy is kept as " + path + ".corrupt" : std::string("it could not be copied aside")));
+    engine::log::error(
+        "Save file " + path + " is damaged (" + why + "); " +
+        (kept ? "a copy is kept as " + path + ".corrupt" : std::string("it could not be copied aside")));
     return std::nullopt;
 }
 
@@ -58,7 +61,9 @@ template <typename Record> std::optional<Record> load_existing(const char* file_
     return Record::from_save_record(*record);
 }
 
-bool missing(const char* file_name) { return !engine::file_exists(save_path(file_name)); }
+bool missing(const char* file_name) {
+    return !engine::file_exists(save_path(file_name));
+}
 
 void show_coins(int count) {
     if (save::SaveHooks::set_coins_text) save::SaveHooks::set_coins_text(std::to_string(count));
@@ -66,7 +71,9 @@ void show_coins(int count) {
 
 } // namespace
 
-bool SaveSystem::Save_Player_Levels() { return write_record(kLevelsFile, Player_Data_Levels().to_save_record()); }
+bool SaveSystem::Save_Player_Levels() {
+    return write_record(kLevelsFile, Player_Data_Levels().to_save_record());
+}
 
 bool SaveSystem::Save_Player_Levels(int lvl_id, int sub_lvl_id) {
     return write_record(kLevelsFile, Player_Data_Levels(lvl_id, sub_lvl_id).to_save_record());
@@ -92,8 +99,11 @@ std::optional<Player_Data_Shop> SaveSystem::Load_Player_Shop() {
     return load_existing<Player_Data_Shop>(kShopFile);
 }
 
-bool SaveSystem::Save_Player_items_stat(save::IntGridRef Balls_list_stat, save::IntGridRef Clothes_list_stat) {
-    return write_record(kItemsFile, Player_Data_Items(std::move(Balls_list_stat), std::move(Clothes_list_stat)).to_save_record());
+bool SaveSystem::Save_Player_items_stat(save::IntGridRef Balls_list_stat,
+                                        save::IntGridRef Clothes_list_stat) {
+    return write_record(
+        kItemsFile,
+        Player_Data_Items(std::move(Balls_list_stat), std::move(Clothes_list_stat)).to_save_record());
 }
 
 bool SaveSystem::Save_Player_items_stat(int Balls_Count, int Clothes_Count) {

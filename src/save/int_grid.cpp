@@ -15,6 +15,8 @@ int& IntGrid::at(int row, int col) {
     return values_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
 }
 
-int IntGrid::at(int row, int col) const { return const_cast<IntGrid*>(this)->at(row, col); }
+int IntGrid::at(int row, int col) const {
+    return const_cast<IntGrid*>(this)->at(row, col);
+}
 
 } // namespace save

@@ -57,7 +57,8 @@ bool valid_utf8(std::string_view s) {
 // Names from a file go into log lines and terminals; control characters do not.
 std::string printable(std::string_view s) {
     std::string out;
-    for (char c : s) out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
+    for (char c : s)
+        out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
     return out;
 }
 
@@ -120,7 +121,8 @@ private:
         field_start_ = pos_;
         if (left() < 4) return fail(std::string("the file ends inside ") + what);
         std::uint32_t u = 0;
-        for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[pos_++])) << (8 * k);
+        for (int k = 0; k < 4; ++k)
+            u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[pos_++])) << (8 * k);
         v = static_cast<std::int32_t>(u);
         return true;
     }
@@ -129,8 +131,8 @@ private:
         std::uint8_t kind = 0;
         if (!u8(kind, what)) return false;
         if (kind != want) {
-            return fail(std::string("expected ") + what + " (record " + std::to_string(want) + "), found record " +
-                        std::to_string(kind));
+            return fail(std::string("expected ") + what + " (record " + std::to_string(want) +
+                        "), found record " + std::to_string(kind));
         }
         return true;
     }
@@ -214,15 +216,19 @@ private:
         for (size_t i = 0; i < shape_->members.size(); ++i) {
             if (!string(record.members[i].name, "a member name")) return false;
             if (record.members[i].name != shape_->members[i].name) {
-                return fail(cls + " member " + std::to_string(i) + " is \"" + printable(record.members[i].name) +
-                            "\", expected " + std::string(shape_->members[i].name));
+                return fail(cls + " member " + std::to_string(i) + " is \"" +
+                            printable(record.members[i].name) + "\", expected " +
+                            std::string(shape_->members[i].name));
             }
         }
         for (const MemberShape& m : shape_->members) {
             std::uint8_t type = 0;
             if (!u8(type, "a member type")) return false;
-            const std::uint8_t want = m.kind == MemberKind::int32 ? binary_type::primitive : binary_type::system_class;
-            if (type != want) return fail(std::string(m.name) + " has member type " + std::to_string(type) + ", expected " + std::to_string(want));
+            const std::uint8_t want =
+                m.kind == MemberKind::int32 ? binary_type::primitive : binary_type::system_class;
+            if (type != want)
+                return fail(std::string(m.name) + " has member type " + std::to_string(type) + ", expected " +
+                            std::to_string(want));
         }
         for (const MemberShape& m : shape_->members) {
             if (m.kind == MemberKind::int32) {
@@ -237,8 +243,12 @@ private:
         }
         std::int32_t library_ref = 0;
         if (!i32(library_ref, "the class's library id")) return false;
-        if (library_ref != library_id_) return fail("the class refers to library " + std::to_string(library_ref) + ", not " + std::to_string(library_id_));
-        if (root_id_ != object_id_) return fail("the header's root id " + std::to_string(root_id_) + " is not the record's id " + std::to_string(object_id_));
+        if (library_ref != library_id_)
+            return fail("the class refers to library " + std::to_string(library_ref) + ", not " +
+                        std::to_string(library_id_));
+        if (root_id_ != object_id_)
+            return fail("the header's root id " + std::to_string(root_id_) + " is not the record's id " +
+                        std::to_string(object_id_));
         return true;
     }
 
@@ -254,7 +264,8 @@ private:
             std::int32_t ref = 0;
             if (!i32(ref, "a referred id")) return false;
             if (ref <= 0 || ref == object_id_ || ref == library_id_) {
-                return fail(record.members[i].name + " refers to " + std::to_string(ref) + ", which is not an array");
+                return fail(record.members[i].name + " refers to " + std::to_string(ref) +
+                            ", which is not an array");
             }
             pending_.push_back({i, ref, false});
         }
@@ -264,13 +275,15 @@ private:
     bool arrays(SaveRecord& record) {
         for (;;) {
             bool open = false;
-            for (const PendingGrid& p : pending_) open = open || !p.resolved;
+            for (const PendingGrid& p : pending_)
+                open = open || !p.resolved;
             if (!open) return true;
             if (!expect_record(record_type::binary_array, "an array record")) return false;
             std::int32_t id = 0;
             if (!new_id(id, "array id")) return false;
             bool referred = false;
-            for (const PendingGrid& p : pending_) referred = referred || p.id == id;
+            for (const PendingGrid& p : pending_)
+                referred = referred || p.id == id;
             if (!referred) return fail("array " + std::to_string(id) + " is not referred to");
             IntGridRef grid;
             if (!grid_body(grid)) return false;
@@ -292,7 +305,8 @@ private:
         std::uint8_t item_type = 0;
         std::uint8_t primitive = 0;
         if (!u8(array_type, "the array type")) return false;
-        if (array_type != kRectangularArray) return fail("array type " + std::to_string(array_type) + ", expected rectangular (2)");
+        if (array_type != kRectangularArray)
+            return fail("array type " + std::to_string(array_type) + ", expected rectangular (2)");
         if (!i32(rank, "the array rank")) return false;
         if (rank != kGridRank) return fail("array rank " + std::to_string(rank) + ", expected 2");
         if (!i32(rows, "the row count")) return false;
@@ -332,6 +346,8 @@ private:
 
 // ---- read_save_record ---------------------------------------------------------------------
 
-ReadResult read_save_record(std::string_view bytes) { return Reader(bytes).run(); }
+ReadResult read_save_record(std::string_view bytes) {
+    return Reader(bytes).run();
+}
 
 } // namespace save

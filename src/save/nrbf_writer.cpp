@@ -14,7 +14,8 @@ public:
     void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
     void i32(std::int32_t v) {
         const auto u = static_cast<std::uint32_t>(v);
-        for (int shift = 0; shift < 32; shift += 8) u8(static_cast<std::uint8_t>(u >> shift));
+        for (int shift = 0; shift < 32; shift += 8)
+            u8(static_cast<std::uint8_t>(u >> shift));
     }
     // The byte count as 7-bit groups, low group first, high bit = another group follows.
     void string(std::string_view s) {
@@ -56,7 +57,8 @@ std::string write_save_record(const SaveRecord& record) {
     out.i32(kRecordObjectId);
     out.string(record.class_name);
     out.i32(static_cast<std::int32_t>(record.members.size()));
-    for (const SaveMember& m : record.members) out.string(m.name);
+    for (const SaveMember& m : record.members)
+        out.string(m.name);
     for (const SaveMember& m : record.members) {
         out.u8(std::holds_alternative<int>(m.value) ? binary_type::primitive : binary_type::system_class);
     }
@@ -79,7 +81,8 @@ std::string write_save_record(const SaveRecord& record) {
         }
         const IntGrid* grid = &grid_or_empty(std::get<IntGridRef>(m.value));
         size_t index = 0;
-        while (index < grids.size() && grids[index] != grid) ++index;
+        while (index < grids.size() && grids[index] != grid)
+            ++index;
         if (index == grids.size()) grids.push_back(grid);
         out.u8(record_type::member_reference);
         out.i32(kFirstArrayId + static_cast<std::int32_t>(index));
@@ -95,7 +98,8 @@ std::string write_save_record(const SaveRecord& record) {
         out.i32(grid.cols());
         out.u8(binary_type::primitive);
         out.u8(kPrimitiveInt32);
-        for (int v : grid.values()) out.i32(v);
+        for (int v : grid.values())
+            out.i32(v);
     }
 
     out.u8(record_type::message_end);

@@ -1,0 +1,57 @@
+// tossball --inspect-save: a save as one JSON object, or the reason it is not a save.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/inspect_save.h"
+#include "save_test_support.h"
+
+using namespace save_test;
+
+TEST(InspectSave, PrintsClassLibraryAndMembersWithGridsAsRows) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = app::inspect_save_main(test_file("vectors/Items.dt"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+    const auto json = nlohmann::json::parse(out);
+    EXPECT_EQ(json["class"], "Player_Data_Items");
+    EXPECT_EQ(json["library"], kVectorLibrary);
+    ASSERT_EQ(json["members"]["Ball_State"].size(), 27u);
+    EXPECT_EQ(json["members"]["Ball_State"][4], nlohmann::json::array({4, 1}));
+    EXPECT_EQ(json["members"]["Ball_State"][5], nlohmann::json::array({5, 0}));
+    EXPECT_EQ(json["members"]["Clothes_State"][8], nlohmann::json::array({8, 1}));
+}
+
+TEST(InspectSave, PrintsIntMembersInFieldOrder) {
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(app::inspect_save_main(test_file("vectors/shop.dt")), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("{\"class\":\"Player_Data_Shop\",\"library\":\"") + kVectorLibrary +
+                  "\",\"members\":{\"Character_Skin_Id\":5,\"Ball_Skin_Id\":17}}\n");
+}
+
+TEST(InspectSave, SaysWhyAFileIsNotASave) {
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"vectors/README.md", "not a valid save file: at byte 0: expected the serialization header"},
+        {"vectors/missing.dt", "no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = app::inspect_save_main(test_file(c.file));
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(out, "");
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    }
+}
