@@ -1,0 +1,90 @@
+// The preference store and its JSON file.
+#include "platform/core/preferences.h"
+
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+
+namespace engine {
+
+Preferences& Preferences::instance() {
+    static Preferences prefs;
+    return prefs;
+}
+
+std::string Preferences::file_path() const { return data_folder::path() + "/preferences.json"; }
+
+void Preferences::reload() {
+    loaded_ = false;
+    values_ = nlohmann::json::object();
+}
+
+void Preferences::ensure_loaded() {
+    const std::string path = file_path();
+    if (loaded_ && loaded_from_ == path) return;
+    loaded_ = true;
+    loaded_from_ = path;
+    values_ = nlohmann::json::object();
+    if (!file_exists(path)) return;
+    auto text = read_file(path, 1u << 20);
+    nlohmann::json parsed;
+    if (text) parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (!text || parsed.is_discarded() || !parsed.is_object()) {
+        copy_aside(path, ".corrupt");
+        log::error("the preference file " + path + " cannot be read; it was kept as " + path +
+                   ".corrupt and the game starts with empty preferences");
+        return;
+    }
+    // Keep only the values the store can hold, so one odd entry does not spoil the rest.
+    for (auto it = parsed.begin(); it != parsed.end(); ++it)
+        if (it->is_number_integer() || it->is_string()) values_[it.key()] = *it;
+}
+
+void Preferences::save() {
+    const FileResult r = write_file_atomic(loaded_from_, values_.dump(2) + "\n");
+    if (!r.ok) log::error("preferences were not saved: " + r.error);
+}
+
+bool Preferences::has_key(std::string_view key) {
+    ensure_loaded();
+    return values_.contains(key);
+}
+
+std::optional<int> Preferences::get_int(std::string_view key) {
+    ensure_loaded();
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_number_integer()) return std::nullopt;
+    return it->get<int>();
+}
+
+std::optional<std::string> Preferences::get_string(std::string_view key) {
+    ensure_loaded();
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+void Preferences::set_int(std::string_view key, int value) {
+    ensure_loaded();
+    values_[std::string(key)] = value;
+    save();
+}
+
+void Preferences::set_string(std::string_view key, std::string_view value) {
+    ensure_loaded();
+    values_[std::string(key)] = std::string(value);
+    save();
+}
+
+void Preferences::delete_key(std::string_view key) {
+    ensure_loaded();
+    values_.erase(std::string(key));
+    save();
+}
+
+void Preferences::delete_all() {
+    ensure_loaded();
+    values_ = nlohmann::json::object();
+    save();
+}
+
+} // namespace engine

@@ -1,0 +1,45 @@
+// The preference store: string and int values by key, saved to the data folder on every write.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// One JSON file ("preferences.json" in the data folder), written atomically on every change,
+// so a crash never leaves a half-written file. A missing key is distinct from 0 and from "".
+// An unreadable file is kept aside as "preferences.json.corrupt", logged as an error, and the
+// game starts with an empty store.
+class Preferences {
+public:
+    static Preferences& instance();
+
+    bool has_key(std::string_view key);
+    std::optional<int> get_int(std::string_view key);
+    int get_int(std::string_view key, int fallback) { return get_int(key).value_or(fallback); }
+    std::optional<std::string> get_string(std::string_view key);
+    std::string get_string(std::string_view key, std::string fallback) {
+        return get_string(key).value_or(std::move(fallback));
+    }
+    void set_int(std::string_view key, int value);
+    void set_string(std::string_view key, std::string_view value);
+    void delete_key(std::string_view key);
+    void delete_all();
+
+    // Drops what is in memory; the next access reads the file of the current data folder.
+    void reload();
+    std::string file_path() const;
+
+private:
+    void ensure_loaded();
+    void save();
+
+    nlohmann::json values_ = nlohmann::json::object();
+    std::string loaded_from_;
+    bool loaded_ = false;
+};
+
+} // namespace engine

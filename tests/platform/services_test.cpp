@@ -1,0 +1,155 @@
+// Engine services: preferences, the data folder, random ranges, delegates, the log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/core/delegate.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/preferences.h"
+#include "platform/core/random.h"
+#include "support/temp_dir.h"
+
+using namespace engine;
+
+namespace {
+
+struct PrefsTest : ::testing::Test {
+    testsupport::TempDir dir;
+    void SetUp() override {
+        data_folder::set(dir.str());
+        Preferences::instance().reload();
+    }
+    void TearDown() override {
+        data_folder::set("");
+        Preferences::instance().reload();
+    }
+};
+
+TEST_F(PrefsTest, MissingIsDistinctFromZeroAndEmptyAndWritesPersistAtOnce) {
+    Preferences& p = Preferences::instance();
+    EXPECT_FALSE(p.get_int("fret").has_value());
+    EXPECT_FALSE(p.has_key("Name"));
+    p.set_int("fret", 0);
+    p.set_string("Name", "");
+    EXPECT_EQ(p.get_int("fret"), 0);
+    EXPECT_EQ(p.get_string("Name"), "");
+    EXPECT_FALSE(p.get_string("fret").has_value()) << "an int is not a string";
+
+    p.reload(); // as if the game had been restarted
+    EXPECT_EQ(p.get_int("fret"), 0);
+    EXPECT_EQ(p.get_string("Name"), "");
+    p.delete_key("fret");
+    p.reload();
+    EXPECT_FALSE(p.has_key("fret"));
+}
+
+TEST_F(PrefsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
+    {
+        std::ofstream(dir.path() / "preferences.json") << "{\"Name\": \"Ann\", broken";
+    }
+    ScopedLogCapture log;
+    Preferences& p = Preferences::instance();
+    EXPECT_FALSE(p.has_key("Name"));
+    EXPECT_TRUE(log->contains("preferences.json.corrupt"));
+    EXPECT_EQ(log->lines().at(0).level, LogLevel::error);
+    EXPECT_TRUE(file_exists(dir.str() + "/preferences.json.corrupt"));
+    p.set_string("Name", "Bo");
+    p.reload();
+    EXPECT_EQ(p.get_string("Name"), "Bo");
+}
+
+TEST(DataFolder, ChoiceOrder) {
+    data_folder::set("");
+    ::setenv("TOSSBALL_DATA_DIR", "/tmp/a", 1);
+    ::setenv("XDG_DATA_HOME", "/tmp/x", 1);
+    EXPECT_EQ(data_folder::resolve(), "/tmp/a");
+    ::unsetenv("TOSSBALL_DATA_DIR");
+    EXPECT_EQ(data_folder::resolve(), "/tmp/x/tossball");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(data_folder::resolve(), "/home/p/.local/share/tossball");
+    data_folder::set("/tmp/override/");
+    EXPECT_EQ(data_folder::resolve(), "/tmp/override");
+    data_folder::set("");
+}
+
+TEST(AtomicWrite, FailureLeavesTheOldFileAndSaysWhy) {
+    testsupport::TempDir dir;
+    const std::string path = dir.str() + "/player.dt";
+    ASSERT_TRUE(write_file_atomic(path, "old").ok);
+    // A folder where the file should be: the rename cannot replace it.
+    const std::string blocked = dir.str() + "/blocked";
+    std::filesystem::create_directories(blocked + "/inside");
+    const FileResult r = write_file_atomic(blocked, "new");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("blocked"), std::string::npos);
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_FALSE(write_file_atomic(dir.str() + "/missing/dir/file", "x").ok);
+}
+
+TEST(Random, RangesAndSeeds) {
+    random::seed(42);
+    bool saw_low = false, saw_high = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = random::range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3) << "the upper bound of an int range is excluded";
+        saw_low |= v == 0;
+        saw_high |= v == 2;
+    }
+    EXPECT_TRUE(saw_low && saw_high);
+    EXPECT_EQ(random::range(5, 5), 5);
+    for (int i = 0; i < 2000; ++i) {
+        const float f = random::range(-15.0f, 15.0f);
+        ASSERT_GE(f, -15.0f);
+        ASSERT_LE(f, 15.0f);
+    }
+    random::seed(7);
+    const int a = random::range(0, 1000);
+    random::seed(7);
+    EXPECT_EQ(random::range(0, 1000), a) << "a seed replays the same draws";
+}
+
+struct Listener {
+    std::vector<std::string>* out;
+    std::string name;
+    void on(int v) { out->push_back(name + std::to_string(v)); }
+};
+
+TEST(Delegate, OrderDuplicatesRemovalAndRemovalDuringTheCall) {
+    std::vector<std::string> out;
+    Listener a{&out, "a"}, b{&out, "b"};
+    Delegate<void(int)> d;
+    d.add(&a, &Listener::on);
+    d.add(&b, &Listener::on);
+    d.add(&a, &Listener::on);
+    d(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"a1", "b1", "a1"}));
+
+    out.clear();
+    d.remove(&a, &Listener::on); // one occurrence only
+    d(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"a2", "b2"}));
+
+    out.clear();
+    Delegate<void(int)> e;
+    e.add(&a, [&](int) { e.remove(&b, &Listener::on); out.push_back("removes b"); });
+    e.add(&b, &Listener::on);
+    e(3);
+    e(4);
+    EXPECT_EQ(out, (std::vector<std::string>{"removes b", "b3", "removes b"}))
+        << "a removal during a call takes effect from the next call";
+}
+
+TEST(Log, LinesAreKeptVerbatim) {
+    ScopedLogCapture log;
+    log::info("we are in the   <color=green>MAIN MENU STATE</color>");
+    log::error("hapend here score player add");
+    ASSERT_EQ(log->lines().size(), 2u);
+    EXPECT_EQ(log->lines()[0].text, "we are in the   <color=green>MAIN MENU STATE</color>");
+    EXPECT_EQ(log->lines()[1].level, LogLevel::error);
+}
+
+} // namespace
