@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/inspect_save.h"
+#include "save/SaveSystem.h"
 #include "save_test_support.h"
 
 using namespace save_test;
@@ -54,4 +55,44 @@ TEST(InspectSave, SaysWhyAFileIsNotASave) {
         EXPECT_EQ(out, "");
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;
     }
+}
+
+class InspectFreshStart : public save_test::SaveFolderTest {};
+
+TEST_F(InspectFreshStart, ShowsTheDefaultsOfAllFiveFiles) {
+    // What the game leaves after its first start: three defaults from the loads, the shop's
+    // default grids and the player's consent choice.
+    SaveSystem::Load_Player_Level();
+    SaveSystem::Load_Player_Shop();
+    SaveSystem::Load_Currency_Count();
+    SaveSystem::Save_Player_items_stat(27, 9);
+    std::optional<Gdpr_Data> gdpr;
+    SaveSystem::Save_GDPR(1, gdpr);
+
+    const struct {
+        const char* file;
+        const char* members;
+    } cases[] = {
+        {"/player.dt", R"({"Level_Id":0,"Sub_Level_Id":0})"},
+        {"/shop.dt", R"({"Character_Skin_Id":1,"Ball_Skin_Id":1})"},
+        {"/Currency.dt", R"({"Currency_Count":0})"},
+        {"/gdpr.dt", R"({"Granted":1})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(app::inspect_save_main(file(c.file)), 0);
+        const auto json = nlohmann::ordered_json::parse(testing::internal::GetCapturedStdout());
+        EXPECT_EQ(json["library"], std::string(save::kSaveLibraryName));
+        EXPECT_EQ(json["members"].dump(), c.members);
+    }
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(app::inspect_save_main(file("/Items.dt")), 0);
+    const auto items = nlohmann::json::parse(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(items["class"], "Player_Data_Items");
+    ASSERT_EQ(items["members"]["Ball_State"].size(), 27u);
+    ASSERT_EQ(items["members"]["Clothes_State"].size(), 9u);
+    EXPECT_EQ(items["members"]["Ball_State"][0], nlohmann::json::array({0, 1}));
+    EXPECT_EQ(items["members"]["Clothes_State"][8], nlohmann::json::array({8, 0}));
 }
