@@ -1,0 +1,29 @@
+// The options of the tossball command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string data_dir;
+    std::optional<std::uint64_t> seed;
+    std::string script;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    int width = 540;
+    int height = 960;
+    bool autoplay = false;
+    float autoplay_error = 3.0f;
+    std::string inspect_save;
+    std::string screenshot_on_exit;
+};
+
+// Parses argv into `out`. Returns an exit code when the program should stop at once
+// (0 after --help, 2 after a bad option, with the message printed), nothing otherwise.
+std::optional<int> parse_options(int argc, char** argv, Options& out);
+
+} // namespace app

@@ -1,0 +1,345 @@
+// Scenario scripts: the parser, the value matching of expect/await, and the built-in commands.
+//
+// Sections: parsing | matching | built-in commands
+#include "app/script.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/world.h"
+
+namespace app {
+
+// ---- parsing ----
+
+std::string CommandLine::rest(size_t n) const {
+    size_t pos = 0;
+    for (size_t i = 0; i < n; ++i) {
+        pos = text.find_first_not_of(' ', pos);
+        if (pos == std::string::npos) return {};
+        pos = text.find(' ', pos);
+        if (pos == std::string::npos) return {};
+    }
+    // One space separates the words from the free text; anything after it is kept as written.
+    return pos < text.size() ? text.substr(pos + 1) : std::string{};
+}
+
+void ScriptCommands::add(std::string name, StepFactory factory) { factories_[std::move(name)] = std::move(factory); }
+
+std::unique_ptr<ScriptStep> ScriptCommands::make(const CommandLine& line) const {
+    auto it = factories_.find(line.words.at(0));
+    if (it == factories_.end()) throw BadArgument("unknown command \"" + line.words[0] + "\"");
+    return it->second(line);
+}
+
+Script parse_script_text(const std::string& file_name, const std::string& text, const ScriptCommands& commands) {
+    Script script;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        const size_t first = raw.find_first_not_of(" \t");
+        if (first == std::string::npos || raw[first] == '#') continue;
+        CommandLine line;
+        line.text = raw.substr(first);
+        std::istringstream words(line.text);
+        for (std::string w; words >> w;) line.words.push_back(w);
+        const std::string location = file_name + ":" + std::to_string(number);
+        try {
+            script.lines.push_back({location, commands.make(line)});
+        } catch (const BadArgument& e) {
+            throw ScriptError(location + ": " + e.what());
+        }
+    }
+    return script;
+}
+
+Script parse_script_file(const std::string& path, const ScriptCommands& commands) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScriptError(path + ": cannot be read");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return parse_script_text(path, buffer.str(), commands);
+}
+
+float parse_float(const std::string& word, const char* what) {
+    try {
+        size_t used = 0;
+        const float v = std::stof(word, &used);
+        if (used == word.size() && std::isfinite(v)) return v;
+    } catch (const std::exception&) {
+    }
+    throw BadArgument(std::string(what) + " must be a number, got \"" + word + "\"");
+}
+
+long long parse_count(const std::string& word, const char* what) {
+    try {
+        size_t used = 0;
+        const long long v = std::stoll(word, &used);
+        if (used == word.size() && v >= 0) return v;
+    } catch (const std::exception&) {
+    }
+    throw BadArgument(std::string(what) + " must be a whole number of 0 or more, got \"" + word + "\"");
+}
+
+// ---- matching ----
+
+namespace {
+bool matches_one(const nlohmann::json& value, const std::string& expected) {
+    if (value.is_string()) return value.get<std::string>() == expected;
+    if (value.is_boolean()) return expected == (value.get<bool>() ? "true" : "false");
+    if (value.is_null()) return expected == "null";
+    if (value.is_number()) {
+        try {
+            size_t used = 0;
+            const double want = std::stod(expected, &used);
+            if (used != expected.size()) return false;
+            const double got = value.get<double>();
+            return std::fabs(got - want) <= 1e-4 * std::max(1.0, std::fabs(want));
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    const auto parsed = nlohmann::json::parse(expected, nullptr, false);
+    return !parsed.is_discarded() && parsed == value;
+}
+} // namespace
+
+bool dump_value_matches(const nlohmann::json& value, const std::string& expected) {
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = expected.find('|', start);
+        if (matches_one(value, expected.substr(start, bar - start))) return true;
+        if (bar == std::string::npos) return false;
+        start = bar + 1;
+    }
+}
+
+const nlohmann::json* dump_lookup(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* at = &dump;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t dot = path.find('.', start);
+        const std::string part = path.substr(start, dot - start);
+        if (at->is_object()) {
+            auto it = at->find(part);
+            if (it == at->end()) return nullptr;
+            at = &*it;
+        } else if (at->is_array()) {
+            char* end = nullptr;
+            const long index = std::strtol(part.c_str(), &end, 10);
+            if (part.empty() || *end != '\0' || index < 0 || static_cast<size_t>(index) >= at->size()) return nullptr;
+            at = &(*at)[static_cast<size_t>(index)];
+        } else {
+            return nullptr;
+        }
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return at;
+}
+
+// ---- built-in commands ----
+
+namespace {
+
+void need_words(const CommandLine& l, size_t min, size_t max, const char* usage) {
+    if (l.words.size() < min || l.words.size() > max) throw BadArgument(std::string("usage: ") + usage);
+}
+
+class WaitStep : public ScriptStep {
+public:
+    explicit WaitStep(double seconds) : seconds_(seconds) {}
+    StepStatus tick(ScriptContext& ctx) override {
+        const double now = ctx.world.time().time;
+        if (!started_) {
+            started_ = true;
+            end_ = now + seconds_;
+        }
+        return now + 1e-9 >= end_ ? StepStatus::done : StepStatus::again;
+    }
+
+private:
+    double seconds_, end_ = 0.0;
+    bool started_ = false;
+};
+
+class FramesStep : public ScriptStep {
+public:
+    explicit FramesStep(long long n) : left_(n) {}
+    StepStatus tick(ScriptContext&) override { return left_-- > 0 ? StepStatus::again : StepStatus::done; }
+
+private:
+    long long left_;
+};
+
+class DumpStep : public ScriptStep {
+public:
+    StepStatus tick(ScriptContext& ctx) override {
+        std::printf("%s\n", ctx.dump().dump().c_str());
+        std::fflush(stdout);
+        return StepStatus::done;
+    }
+};
+
+class ExpectLogStep : public ScriptStep {
+public:
+    explicit ExpectLogStep(std::string text) : text_(std::move(text)) {}
+    StepStatus tick(ScriptContext& ctx) override {
+        if (ctx.log.contains(text_)) return StepStatus::done;
+        std::string last = ctx.log.lines().empty() ? "(nothing logged)" : "\"" + ctx.log.lines().back().text + "\"";
+        ctx.failure = "expected a log line containing \"" + text_ + "\"; found none (" +
+                      std::to_string(ctx.log.lines().size()) + " lines, the last " + last + ")";
+        return StepStatus::failed;
+    }
+
+private:
+    std::string text_;
+};
+
+std::string describe(const nlohmann::json* v) { return v ? v->dump() : std::string("no such key"); }
+
+class ExpectDumpStep : public ScriptStep {
+public:
+    ExpectDumpStep(std::string key, std::string value) : key_(std::move(key)), value_(std::move(value)) {}
+    StepStatus tick(ScriptContext& ctx) override {
+        const nlohmann::json dump = ctx.dump();
+        const nlohmann::json* got = dump_lookup(dump, key_);
+        if (got && dump_value_matches(*got, value_)) return StepStatus::done;
+        ctx.failure = "expected dump " + key_ + " = " + value_ + "; found " + describe(got);
+        return StepStatus::failed;
+    }
+
+private:
+    std::string key_, value_;
+};
+
+class AwaitStep : public ScriptStep {
+public:
+    AwaitStep(std::string key, std::string value, double seconds)
+        : key_(std::move(key)), value_(std::move(value)), seconds_(seconds) {}
+    StepStatus tick(ScriptContext& ctx) override {
+        const double now = ctx.world.time().time;
+        if (!started_) {
+            started_ = true;
+            deadline_ = now + seconds_;
+        }
+        const nlohmann::json dump = ctx.dump();
+        const nlohmann::json* got = dump_lookup(dump, key_);
+        if (got && dump_value_matches(*got, value_)) return StepStatus::done;
+        if (now >= deadline_) {
+            ctx.failure = "waited " + std::to_string(seconds_) + " s for dump " + key_ + " = " + value_ +
+                          "; found " + describe(got);
+            return StepStatus::failed;
+        }
+        return StepStatus::again;
+    }
+
+private:
+    std::string key_, value_;
+    double seconds_, deadline_ = 0.0;
+    bool started_ = false;
+};
+
+class TouchStep : public ScriptStep {
+public:
+    TouchStep(std::string phase, engine::Vec2 at) : phase_(std::move(phase)), at_(at) {}
+    StepStatus tick(ScriptContext& ctx) override {
+        engine::Input& in = ctx.world.input();
+        in.set_pointer(at_);
+        if (phase_ == "down")
+            in.touch_down(0, at_);
+        else if (phase_ == "move")
+            in.touch_move(0, at_);
+        else
+            in.touch_up(0, at_);
+        return StepStatus::done;
+    }
+
+private:
+    std::string phase_;
+    engine::Vec2 at_;
+};
+
+// Presses at the start, moves every frame along the line, releases at the end.
+class SwipeStep : public ScriptStep {
+public:
+    SwipeStep(engine::Vec2 from, engine::Vec2 to, float seconds) : from_(from), to_(to), seconds_(seconds) {}
+    StepStatus tick(ScriptContext& ctx) override {
+        engine::Input& in = ctx.world.input();
+        const double now = ctx.world.time().time;
+        if (!started_) {
+            started_ = true;
+            start_ = now;
+            in.set_pointer(from_);
+            in.touch_down(0, from_);
+            return StepStatus::again;
+        }
+        const float t = seconds_ <= 0.0f ? 1.0f : engine::clamp01(static_cast<float>((now - start_) / seconds_));
+        const engine::Vec2 at = from_ + (to_ - from_) * t;
+        in.set_pointer(at);
+        if (t < 1.0f) {
+            in.touch_move(0, at);
+            return StepStatus::again;
+        }
+        in.touch_move(0, to_);
+        in.touch_up(0, to_);
+        return StepStatus::done;
+    }
+
+private:
+    engine::Vec2 from_, to_;
+    float seconds_;
+    double start_ = 0.0;
+    bool started_ = false;
+};
+
+} // namespace
+
+ScriptCommands::ScriptCommands() {
+    add("wait", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        need_words(l, 2, 2, "wait SECONDS");
+        const float s = parse_float(l.words[1], "SECONDS");
+        if (s < 0) throw BadArgument("SECONDS must not be negative");
+        return std::make_unique<WaitStep>(s);
+    });
+    add("frames", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        need_words(l, 2, 2, "frames N");
+        return std::make_unique<FramesStep>(parse_count(l.words[1], "N"));
+    });
+    add("dump", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        need_words(l, 1, 1, "dump");
+        return std::make_unique<DumpStep>();
+    });
+    add("expect", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        if (l.words.size() >= 3 && l.words[1] == "log") return std::make_unique<ExpectLogStep>(l.rest(2));
+        if (l.words.size() >= 4 && l.words[1] == "dump") return std::make_unique<ExpectDumpStep>(l.words[2], l.rest(3));
+        throw BadArgument("usage: expect log TEXT | expect dump KEY VALUE");
+    });
+    add("await", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        need_words(l, 3, 4, "await KEY VALUE [SECONDS]");
+        const float s = l.words.size() == 4 ? parse_float(l.words[3], "SECONDS") : 120.0f;
+        if (s <= 0) throw BadArgument("SECONDS must be more than 0");
+        return std::make_unique<AwaitStep>(l.words[1], l.words[2], s);
+    });
+    add("touch", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        need_words(l, 4, 4, "touch down|move|up X Y");
+        const std::string& phase = l.words[1];
+        if (phase != "down" && phase != "move" && phase != "up")
+            throw BadArgument("touch takes down, move or up, got \"" + phase + "\"");
+        return std::make_unique<TouchStep>(phase, engine::Vec2{parse_float(l.words[2], "X"), parse_float(l.words[3], "Y")});
+    });
+    add("swipe", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        need_words(l, 5, 6, "swipe X0 Y0 X1 Y1 [SECONDS]");
+        const float s = l.words.size() == 6 ? parse_float(l.words[5], "SECONDS") : 0.15f;
+        if (s < 0) throw BadArgument("SECONDS must not be negative");
+        return std::make_unique<SwipeStep>(engine::Vec2{parse_float(l.words[1], "X0"), parse_float(l.words[2], "Y0")},
+                                           engine::Vec2{parse_float(l.words[3], "X1"), parse_float(l.words[4], "Y1")}, s);
+    });
+}
+
+} // namespace app

@@ -1,0 +1,90 @@
+// Scenario scripts: one command a line, parsed whole before the game starts, then run between frames.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class World;
+class LogCapture;
+} // namespace engine
+
+namespace app {
+
+// A script that cannot be run; the message reads "FILE:LINE: what is wrong".
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What a step sees while it runs.
+struct ScriptContext {
+    engine::World& world;
+    const engine::LogCapture& log;
+    std::function<nlohmann::json()> dump;
+    std::string location; // FILE:LINE of the step being run
+    std::string failure;  // set by a step that fails
+};
+
+enum class StepStatus { done, again, failed };
+
+// One command of a script. tick runs before a frame; `again` asks for one more frame first.
+class ScriptStep {
+public:
+    virtual ~ScriptStep() = default;
+    virtual StepStatus tick(ScriptContext& ctx) = 0;
+};
+
+// The words of a line, and the text after the first n words (for commands whose last
+// argument is free text, like `expect log TEXT`: kept as written, spaces included).
+struct CommandLine {
+    std::string text;
+    std::vector<std::string> words;
+    std::string rest(size_t n) const;
+};
+
+// Thrown by a factory for a bad argument; the runner adds FILE:LINE.
+struct BadArgument : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+using StepFactory = std::function<std::unique_ptr<ScriptStep>(const CommandLine&)>;
+
+class ScriptCommands {
+public:
+    // The built-in commands: wait, frames, dump, expect, await, touch, swipe.
+    ScriptCommands();
+    void add(std::string name, StepFactory factory);
+    bool has(const std::string& name) const { return factories_.count(name) != 0; }
+    std::unique_ptr<ScriptStep> make(const CommandLine& line) const;
+
+private:
+    std::map<std::string, StepFactory> factories_;
+};
+
+struct ScriptLine {
+    std::string location;
+    std::unique_ptr<ScriptStep> step;
+};
+
+struct Script {
+    std::vector<ScriptLine> lines;
+};
+
+Script parse_script_text(const std::string& file_name, const std::string& text, const ScriptCommands& commands);
+Script parse_script_file(const std::string& path, const ScriptCommands& commands);
+
+// Helpers for factories.
+float parse_float(const std::string& word, const char* what);
+long long parse_count(const std::string& word, const char* what);
+// Does a dump value match the script's text? `A|B` lists alternatives; numbers compare as numbers.
+bool dump_value_matches(const nlohmann::json& value, const std::string& expected);
+// The value at a dotted path ("players.1.score"), or nullptr when there is none.
+const nlohmann::json* dump_lookup(const nlohmann::json& dump, const std::string& path);
+
+} // namespace app
