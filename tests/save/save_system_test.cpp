@@ -245,3 +245,21 @@ TEST_F(SaveSystemTest, AnUnwritableFolderFailsEverySaveWithALogLine) {
     EXPECT_FALSE(SaveSystem::Load_Player_Shop()); // its default cannot be written either
     EXPECT_EQ(log->count("not written"), 2);
 }
+
+TEST_F(SaveSystemTest, GridsTheReaderWouldRefuseAreNeverWritten) {
+    ASSERT_TRUE(SaveSystem::Save_Player_items_stat(ownership(3, {0}), ownership(2, {0})));
+    const std::string before = read_bytes(file("/Items.dt"));
+    engine::ScopedLogCapture log;
+
+    EXPECT_FALSE(
+        SaveSystem::Save_Player_items_stat(std::make_shared<save::IntGrid>(3, 3), ownership(2, {0})));
+    EXPECT_EQ(read_bytes(file("/Items.dt")), before);
+    EXPECT_TRUE(log->contains("Ball_State does not have 2 columns"));
+
+    // A grid that is not there at all is saved as one without rows, which loads as "nothing owned".
+    ASSERT_TRUE(SaveSystem::Save_Player_items_stat(nullptr, ownership(2, {0})));
+    const auto items = SaveSystem::Load_Player_items_satat();
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->Ball_State->rows(), 0);
+    EXPECT_EQ(items->Clothes_State->rows(), 2);
+}
