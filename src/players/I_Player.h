@@ -1,0 +1,34 @@
+// The one interface through which the game states drive every player, human or computer.
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/routine/routine.h"
+
+namespace engine {
+class SceneObject;
+}
+
+// Operations returning a Routine hand back a routine that has not started yet: the caller
+// starts it on a host of its choice (and may co_await it).
+class I_Player {
+public:
+    virtual ~I_Player() = default;
+    virtual void Control_Start(engine::Vec2 pos) = 0;
+    virtual void Control_Move(engine::Vec2 pos) = 0;
+    virtual void Control_End(engine::Vec2 pos) = 0;
+    virtual int R_score_Count() = 0;
+    virtual engine::Routine new_Round_Shoot() = 0;
+    virtual engine::Routine Set_Players() = 0;
+    virtual void Player_Reset() = 0;
+    virtual void Ball_Reset() = 0;
+    virtual engine::Routine Checking_For_In_target() = 0;
+    virtual bool is_MainPlayer() = 0;
+    virtual bool MainPlayer_CanShoot(bool cShoot) = 0;
+    virtual engine::Routine AI_Shoot() = 0;
+    virtual engine::Routine Player_End_Result(int id) = 0;
+    virtual void new_game() = 0;
+    virtual void GameOver_To_ShopUi() = 0;
+    virtual void win_to_mainmenu() = 0;
+    virtual void Hide(bool state) = 0;
+    virtual engine::SceneObject* r_GameObject() = 0;
+};
