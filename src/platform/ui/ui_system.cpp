@@ -1,0 +1,72 @@
+// UiSystem: press, release and click of touch 0, focus, and typing into the focused field.
+#include "platform/ui/ui_system.h"
+
+#include "platform/ui/input_field.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_layout.h"
+
+namespace engine {
+
+void UiSystem::begin_frame(World& world) {
+    handle_pointer(world);
+    route_typing(world);
+}
+
+void UiSystem::set_focus(InputField* field) {
+    focused_ = field;
+}
+
+void UiSystem::release_press() {
+    if (Selectable* held = pressed_.get()) held->set_pressed(false);
+    pressed_.reset();
+}
+
+void UiSystem::handle_pointer(World& world) {
+    const Input& input = world.input();
+    if (input.touch_count() == 0) return;
+    const Touch& touch = input.touch(0);
+
+    switch (touch.phase) {
+    case TouchPhase::began: {
+        release_press();
+        const UiHit hit = hit_test(world, touch.position);
+        if (focused_ && hit.control != focused_.get()) set_focus(nullptr);
+        if (hit.control && hit.control->usable()) {
+            pressed_ = hit.control;
+            hit.control->set_pressed(true);
+        }
+        return;
+    }
+    case TouchPhase::ended: {
+        Selectable* held = pressed_.get();
+        release_press();
+        if (!held) return;
+        // Hit again where the finger left: sliding off a button and letting go clicks nothing.
+        if (hit_test(world, touch.position).control == held) held->click();
+        return;
+    }
+    case TouchPhase::cancelled:
+        release_press();
+        return;
+    case TouchPhase::moved:
+    case TouchPhase::stationary:
+        return;
+    }
+}
+
+void UiSystem::route_typing(World& world) {
+    InputField* field = focused_.get();
+    if (!field) return;
+    if (!field->usable()) {
+        set_focus(nullptr);
+        return;
+    }
+    const Input& input = world.input();
+    if (!input.text_typed().empty()) field->append(input.text_typed());
+    // The field may have lost its focus, or its object, to a change listener.
+    if (focused_.get() != field) return;
+    if (input.key_pressed(Key::backspace)) field->backspace();
+    if (focused_.get() == field && input.key_pressed(Key::enter)) set_focus(nullptr);
+}
+
+} // namespace engine

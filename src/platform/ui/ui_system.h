@@ -1,0 +1,52 @@
+// The UI's frame service: touch 0 presses and clicks controls, and typing goes to the focused field.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/scene/object.h"
+#include "platform/world.h"
+
+namespace engine {
+
+class Component;
+class InputField;
+class Selectable;
+
+// Maps a world point to screen pixels (origin bottom-left) through a camera component; empty
+// when the point is behind the camera. The application installs one for its camera type, so
+// the UI needs to know nothing of how cameras are built.
+using WorldToScreen = std::function<std::optional<Vec2>(const Component& camera, Vec3 world_point)>;
+
+// Runs in begin_frame, right after the platform events became input state, so a click's
+// listeners run before the game's per-frame ticks of the same frame: a button that opens the
+// shop has raised its flag before the swipe source looks at the same touch. The touch is not
+// consumed; the game's input sources see it as well.
+//
+// A click is a press (touch 0 began) and a release (touch 0 ended) whose top-most raycast
+// targets belong to the same usable control. A cancelled touch clicks nothing. A press that
+// does not land on the focused field ends its editing.
+class UiSystem : public Subsystem {
+public:
+    void begin_frame(World& world) override;
+
+    void set_world_to_screen(WorldToScreen fn) { world_to_screen_ = std::move(fn); }
+    const WorldToScreen& world_to_screen() const { return world_to_screen_; }
+
+    InputField* focused() const { return focused_.get(); }
+    // Null ends the editing.
+    void set_focus(InputField* field);
+    // The control touch 0 went down on, while it is held.
+    Selectable* pressed() const { return pressed_.get(); }
+
+private:
+    void handle_pointer(World& world);
+    void route_typing(World& world);
+    void release_press();
+
+    WorldToScreen world_to_screen_;
+    Ref<Selectable> pressed_;
+    Ref<InputField> focused_;
+};
+
+} // namespace engine
