@@ -15,6 +15,8 @@ SceneObject::~SceneObject() = default;
 
 World& SceneObject::world() const { return scene_.world(); }
 
+bool SceneObject::component_alive(const Component* c) { return c->alive(); }
+
 int SceneObject::sibling_index() const {
     const auto& list = parent_ ? parent_->children_ : scene_.roots_;
     auto it = std::find(list.begin(), list.end(), this);

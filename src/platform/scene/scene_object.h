@@ -64,14 +64,14 @@ public:
     template <class T>
     T* get_component() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && component_alive(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && component_alive(c.get())) out.push_back(t);
         return out;
     }
     // This object first, then children depth first in sibling order; inactive objects are
@@ -116,6 +116,9 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+
+    // Out of line, so this header does not need Component's definition.
+    static bool component_alive(const Component* c);
 
     void attach(std::unique_ptr<Component> component);
     void refresh_active(bool parent_active);
