@@ -1,4 +1,6 @@
 // UI toolkit: canvas scaling, element boxes, clicks and hit tests, input fields, draw list, script commands.
+//
+// Sections: canvas scaling and element boxes | clicks | input field | draw list | click command
 #include <gtest/gtest.h>
 
 #include <map>

@@ -26,7 +26,9 @@ enum class CanvasScaling {
 };
 
 // Only the outermost canvas of a hierarchy counts: a Canvas below another one is part of it.
-// Disabling the component hides the canvas and everything on it.
+// The canvas's own box comes from its reference resolution (screen) or `world_size` (world);
+// a RectTransform on the canvas object is not used. Disabling the component hides the canvas
+// and everything on it.
 class Canvas : public Component {
 public:
     static constexpr Vec2 kReferenceResolution{1080.0f, 1920.0f};

@@ -17,7 +17,11 @@ bool Selectable::click() {
 }
 
 void Selectable::on_create() {
-    if (!target_graphic) target_graphic = get_component<Graphic>();
+    refresh_tint();
+}
+
+// Again once the whole object is built: a template may add the image after the control.
+void Selectable::on_start() {
     refresh_tint();
 }
 
@@ -32,6 +36,7 @@ void Selectable::set_pressed(bool pressed) {
 }
 
 void Selectable::refresh_tint() {
+    if (!target_graphic) target_graphic = get_component<Graphic>();
     Graphic* target = target_graphic.get();
     if (!target) return;
     if (!interactable_)

@@ -15,7 +15,7 @@ class UiSystem;
 class Selectable : public Component {
 public:
     // The graphic that shows the control's state; the first Graphic on this object when left
-    // unset at creation.
+    // unset.
     Ref<Graphic> target_graphic;
     Color normal_tint = colors::white;
     Color pressed_tint{0.78f, 0.78f, 0.78f, 1.0f};
@@ -35,6 +35,7 @@ public:
 protected:
     virtual void on_clicked() = 0;
     void on_create() override;
+    void on_start() override;
     void on_disable() override;
 
 private:
