@@ -1,0 +1,49 @@
+// HeadlessAudioBackend: the record of plays, stops and volume changes.
+#include "platform/audio/headless_audio_backend.h"
+
+#include <algorithm>
+
+namespace engine {
+
+VoiceId HeadlessAudioBackend::play(const AudioClipPtr& clip, float volume, bool loop) {
+    if (!clip) return kNoVoice;
+    const VoiceId id = next_++;
+    open_.push_back({id, clip->name()});
+    events_.push_back({AudioEventKind::play, id, clip->name(), volume, loop, now_});
+    return id;
+}
+
+void HeadlessAudioBackend::stop(VoiceId voice) {
+    const Voice* v = find(voice);
+    if (!v) return;
+    events_.push_back({AudioEventKind::stop, voice, v->clip, 0.0f, false, now_});
+    open_.erase(std::remove_if(open_.begin(), open_.end(), [voice](const Voice& o) { return o.id == voice; }),
+                open_.end());
+}
+
+void HeadlessAudioBackend::set_volume(VoiceId voice, float volume) {
+    const Voice* v = find(voice);
+    if (!v) return;
+    events_.push_back({AudioEventKind::volume, voice, v->clip, volume, false, now_});
+}
+
+void HeadlessAudioBackend::set_loop(VoiceId voice, bool loop) {
+    const Voice* v = find(voice);
+    if (!v) return;
+    events_.push_back({AudioEventKind::loop, voice, v->clip, 0.0f, loop, now_});
+}
+
+std::vector<AudioEvent> HeadlessAudioBackend::plays() const {
+    std::vector<AudioEvent> out;
+    for (const AudioEvent& e : events_)
+        if (e.kind == AudioEventKind::play) out.push_back(e);
+    return out;
+}
+
+const HeadlessAudioBackend::Voice* HeadlessAudioBackend::find(VoiceId id) const {
+    for (const Voice& v : open_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+} // namespace engine

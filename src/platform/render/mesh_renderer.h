@@ -1,0 +1,34 @@
+// A component that draws a primitive mesh with a material at its object's pose.
+#pragma once
+
+#include <memory>
+
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/scene/component.h"
+
+namespace engine {
+
+// Drawn while its component is enabled and its object active. The material is shared with the
+// designer's asset list; assign another one to change the look (the game's ball and body skins).
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() : MeshRenderer(PrimitiveShape::box, nullptr) {}
+    MeshRenderer(PrimitiveShape shape, MaterialPtr mat) : material(std::move(mat)) { set_shape(shape); }
+
+    MaterialPtr material;
+    bool visible() const { return is_active_and_enabled(); }
+
+    PrimitiveShape shape() const { return shape_; }
+    void set_shape(PrimitiveShape shape) {
+        shape_ = shape;
+        mesh_ = Mesh::primitive(shape);
+    }
+    const Mesh& mesh() const { return *mesh_; }
+
+private:
+    PrimitiveShape shape_ = PrimitiveShape::box;
+    std::shared_ptr<const Mesh> mesh_;
+};
+
+} // namespace engine
