@@ -1,0 +1,194 @@
+// The animator's parameters, transitions and events.
+#include "platform/anim/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/animator_system.h"
+#include "platform/core/log.h"
+
+namespace engine {
+
+namespace {
+const std::string kEmpty;
+}
+
+void Animator::set_controller(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    triggers_.assign(controller_ ? controller_->triggers.size() : 0, false);
+    booleans_.assign(controller_ ? controller_->booleans.size() : 0, false);
+    state_ = -1;
+    if (!controller_ || controller_->states.empty()) return;
+    const int def =
+        controller_->default_state.empty() ? 0 : controller_->state_index(controller_->default_state);
+    enter(def < 0 ? 0 : def);
+}
+
+int Animator::parameter(const std::vector<std::string>& names, std::string_view name,
+                        const char* kind) const {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    log::warning(std::string("Animator: no ") + kind + " \"" + std::string(name) + "\"");
+    return -1;
+}
+
+void Animator::set_trigger(std::string_view name) {
+    if (!controller_) return;
+    if (int i = parameter(controller_->triggers, name, "trigger"); i >= 0)
+        triggers_[static_cast<size_t>(i)] = true;
+}
+
+void Animator::reset_trigger(std::string_view name) {
+    if (!controller_) return;
+    if (int i = parameter(controller_->triggers, name, "trigger"); i >= 0)
+        triggers_[static_cast<size_t>(i)] = false;
+}
+
+bool Animator::trigger_pending(std::string_view name) const {
+    if (!controller_) return false;
+    const int i = parameter(controller_->triggers, name, "trigger");
+    return i >= 0 && triggers_[static_cast<size_t>(i)];
+}
+
+void Animator::set_bool(std::string_view name, bool value) {
+    if (!controller_) return;
+    if (int i = parameter(controller_->booleans, name, "boolean"); i >= 0)
+        booleans_[static_cast<size_t>(i)] = value;
+}
+
+bool Animator::get_bool(std::string_view name) const {
+    if (!controller_) return false;
+    const int i = parameter(controller_->booleans, name, "boolean");
+    return i >= 0 && booleans_[static_cast<size_t>(i)];
+}
+
+void Animator::bind_event(std::string function, std::function<void()> fn) {
+    bound_[std::move(function)] = std::move(fn);
+}
+
+const AnimatorState* Animator::current_state() const {
+    return controller_ && state_ >= 0 ? &controller_->states[static_cast<size_t>(state_)] : nullptr;
+}
+
+const std::string& Animator::current_state_name() const {
+    const AnimatorState* s = current_state();
+    return s ? s->name : kEmpty;
+}
+
+const std::string& Animator::current_tag() const {
+    const AnimatorState* s = current_state();
+    return s ? s->tag : kEmpty;
+}
+
+float Animator::pose_time() const {
+    const AnimatorState* s = current_state();
+    if (!s) return 0.0f;
+    return s->loop ? normalized_ - std::floor(normalized_) : std::min(normalized_, 1.0f);
+}
+
+void Animator::play(std::string_view name) {
+    if (!controller_) return;
+    const int i = controller_->state_index(std::string(name));
+    if (i < 0) {
+        log::warning("Animator: no state \"" + std::string(name) + "\"");
+        return;
+    }
+    enter(i);
+}
+
+void Animator::enter(int state) {
+    state_ = state;
+    normalized_ = 0.0f;
+    just_entered_ = true;
+}
+
+bool Animator::conditions_hold(const AnimatorTransition& t) const {
+    for (const AnimatorCondition& c : t.conditions) {
+        const auto& names =
+            c.kind == AnimatorCondition::Kind::trigger ? controller_->triggers : controller_->booleans;
+        const auto it = std::find(names.begin(), names.end(), c.parameter);
+        if (it == names.end()) return false;
+        const size_t index = static_cast<size_t>(it - names.begin());
+        switch (c.kind) {
+        case AnimatorCondition::Kind::trigger:
+            if (!triggers_[index]) return false;
+            break;
+        case AnimatorCondition::Kind::is_true:
+            if (!booleans_[index]) return false;
+            break;
+        case AnimatorCondition::Kind::is_false:
+            if (booleans_[index]) return false;
+            break;
+        }
+    }
+    if (t.exit_time && normalized_ < *t.exit_time) return false;
+    return true;
+}
+
+void Animator::advance(float dt) {
+    if (!controller_ || state_ < 0) return;
+    const std::string& current = controller_->states[static_cast<size_t>(state_)].name;
+    const AnimatorTransition* taken = nullptr;
+    for (int pass = 0; pass < 2 && !taken; ++pass)
+        for (const AnimatorTransition& t : controller_->transitions) {
+            const bool any = t.from.empty();
+            if (pass == 0 ? !any : (any || t.from != current)) continue;
+            if (any && t.to == current) continue;
+            if (conditions_hold(t)) {
+                taken = &t;
+                break;
+            }
+        }
+    if (taken) {
+        for (const AnimatorCondition& c : taken->conditions)
+            if (c.kind == AnimatorCondition::Kind::trigger) {
+                const auto& names = controller_->triggers;
+                triggers_[static_cast<size_t>(std::find(names.begin(), names.end(), c.parameter) -
+                                              names.begin())] = false;
+            }
+        enter(controller_->state_index(taken->to));
+    }
+    const AnimatorState& s = controller_->states[static_cast<size_t>(state_)];
+    const float from = normalized_;
+    normalized_ += dt * s.speed / s.length;
+    const bool include_from = just_entered_;
+    just_entered_ = false;
+    fire_events(from, normalized_, include_from);
+}
+
+void Animator::fire_events(float from, float to, bool include_from) {
+    const int state = state_;
+    const AnimatorState& s = controller_->states[static_cast<size_t>(state)];
+    if (s.events.empty()) return;
+    // Copied: an operation may swap the controller or destroy this component.
+    const std::vector<AnimationEvent> events = s.events;
+    const int first_loop = s.loop ? static_cast<int>(std::floor(from)) : 0;
+    const int last_loop = s.loop ? static_cast<int>(std::floor(to)) : 0;
+    const std::shared_ptr<ObjectLife> life = this->life();
+    for (int loop = first_loop; loop <= last_loop; ++loop)
+        for (const AnimationEvent& e : events) {
+            const float at = static_cast<float>(loop) + e.time;
+            const bool passed = (at > from || (include_from && at == from)) && at <= to;
+            if (!passed) continue;
+            auto it = bound_.find(e.function);
+            if (it == bound_.end() || !it->second) {
+                log::warning("Animation event \"" + e.function + "\" has no operation bound");
+                continue;
+            }
+            auto fn = it->second;
+            fn();
+            if (!life->alive || state_ != state || !is_active_and_enabled()) return;
+        }
+}
+
+void Animator::on_enable() {
+    world().service<AnimatorSystem>().add(*this);
+    registered_ = true;
+}
+
+void Animator::on_disable() {
+    if (registered_) world().service<AnimatorSystem>().remove(*this);
+    registered_ = false;
+}
+
+} // namespace engine

@@ -1,0 +1,24 @@
+// The service that advances every active Animator in the animate step.
+#pragma once
+
+#include <vector>
+
+#include "platform/scene/object.h"
+#include "platform/world.h"
+
+namespace engine {
+
+class Animator;
+
+class AnimatorSystem : public Subsystem {
+public:
+    void add(Animator& animator);
+    void remove(Animator& animator);
+    // In the order the animators were enabled; ones enabled during the pass wait for the next.
+    void animate(World& world) override;
+
+private:
+    std::vector<Ref<Animator>> animators_;
+};
+
+} // namespace engine

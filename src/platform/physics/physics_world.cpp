@@ -1,0 +1,817 @@
+// Bullet behind the physics service: bodies built from our components, the fixed step, sweeps,
+// contact bookkeeping and the callbacks dispatched after the step.
+//
+// Sections:
+//   conversions and shapes
+//   Body, ObjectEntry, Impl
+//   joining and leaving the world (rebuild, teardown)
+//   syncing poses from transforms (teleports, kinematic motion of moved statics)
+//   sweeps (move-position's solid, triggers crossed)
+//   the step: drive, simulate, write back, collect contacts, dispatch
+//   ray casts
+#include "platform/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/scene_object.h"
+
+namespace engine {
+
+// ---- conversions and shapes ----
+
+namespace {
+
+btVector3 bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 to_vec3(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat to_quat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+// A contact "begins" once the surfaces are this close; triggers need a real overlap.
+constexpr btScalar kTouch = 0.01f;
+// A move-position stops this far short of the solid it would hit.
+constexpr float kBackoff = 0.001f;
+
+// Two surfaces take the average of their values (Bullet multiplies by default, which would make
+// every ball dead on a default floor).
+btScalar average_restitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+btScalar average_friction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+
+float max_abs(Vec3 v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+std::unique_ptr<btCollisionShape> make_shape(const Collider::Shape& s, Vec3 scale, Vec3 center) {
+    switch (s.kind) {
+    case Collider::Shape::Kind::box: {
+        const Vec3 half = glm::max(glm::abs(s.size * scale) * 0.5f, Vec3(0.0005f));
+        return std::make_unique<btBoxShape>(bt(half));
+    }
+    case Collider::Shape::Kind::sphere:
+        return std::make_unique<btSphereShape>(std::max(0.0005f, s.radius * max_abs(scale)));
+    case Collider::Shape::Kind::capsule: {
+        const int axis = s.direction;
+        const Vec3 a = glm::abs(scale);
+        const float radial = axis == 0   ? std::max(a.y, a.z)
+                             : axis == 1 ? std::max(a.x, a.z)
+                                         : std::max(a.x, a.y);
+        const float r = std::max(0.0005f, s.radius * radial);
+        const float h = std::max(0.0f, s.height * a[axis] - 2.0f * r);
+        if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+        if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+        return std::make_unique<btCapsuleShape>(r, h);
+    }
+    case Collider::Shape::Kind::plane:
+        return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), center.y * scale.y);
+    }
+    return std::make_unique<btEmptyShape>();
+}
+
+btTransform pose_of(const Transform& t) {
+    return btTransform(bt(t.rotation()), bt(t.position()));
+}
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+PairKey key_of(std::uint64_t a, std::uint64_t b) {
+    return a < b ? PairKey{a, b} : PairKey{b, a};
+}
+
+} // namespace
+
+// ---- Body, ObjectEntry, Impl ----
+
+struct Body {
+    SceneObject* object = nullptr;
+    Rigidbody* rigidbody = nullptr;   // the main body of an object with a Rigidbody
+    std::vector<Collider*> colliders; // compound child index -> collider
+    bool compound = false;
+    bool trigger = false;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes; // the children, then the root
+    btCollisionShape* shape = nullptr;
+    std::vector<std::pair<const btConvexShape*, btTransform>> convex_parts; // for sweeps
+    std::unique_ptr<btRigidBody> body;
+    unsigned long long version = 0; // of the transform, when last applied
+    Vec3 scale{1.0f};
+
+    // Statics that game code moves (and kinematic rigid bodies): the motion they carry.
+    bool moving = false;
+    btTransform synced_pose;
+    double synced_at = -1.0;
+    Vec3 kinematic_velocity{0.0f};
+    Vec3 kinematic_spin{0.0f};
+
+    // This step.
+    btTransform start;
+    Vec3 motion_velocity{0.0f};
+    bool driven = false;
+    btVector3 drive_target{0, 0, 0};
+    btVector3 drive_velocity{0, 0, 0};
+    btVector3 own_velocity{0, 0, 0};
+
+    bool dynamic() const { return rigidbody && !rigidbody->is_kinematic(); }
+    bool kinematic_rigidbody() const { return rigidbody && rigidbody->is_kinematic(); }
+    Collider* collider_at(int child) const {
+        if (compound && child >= 0 && child < static_cast<int>(colliders.size()))
+            return colliders[static_cast<size_t>(child)];
+        return colliders.empty() ? nullptr : colliders.front();
+    }
+};
+
+struct ObjectEntry {
+    std::vector<Collider*> colliders; // registered, in the order they joined
+    Rigidbody* rigidbody = nullptr;
+    std::vector<Body*> bodies;
+};
+
+struct PendingEvent {
+    bool trigger = false;
+    std::uint64_t a = 0, b = 0;         // a is the rigid body's side when there is one
+    std::vector<ContactPoint> contacts; // normals towards a
+    Vec3 velocity_a{0.0f}, velocity_b{0.0f};
+};
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+
+    std::unordered_map<SceneObject*, ObjectEntry> objects;
+    std::vector<SceneObject*> dirty;                        // in the order they changed
+    std::vector<std::unique_ptr<Body>> bodies;              // in the order they were built
+    std::unordered_map<std::uint64_t, Collider*> colliders; // every registered collider by id
+    std::set<PairKey> touching;                             // after the last step
+    std::set<PairKey> current;                              // being gathered in this step
+    std::vector<PendingEvent> events;
+    std::map<PairKey, size_t> event_of; // pair -> its event this step
+
+    Impl() {
+        world.setGravity(bt(gravity));
+        gCalculateCombinedRestitutionCallback = &average_restitution;
+        gCalculateCombinedFrictionCallback = &average_friction;
+    }
+    ~Impl() {
+        for (auto& b : bodies)
+            world.removeRigidBody(b->body.get());
+    }
+
+    static Body* body_of(const btCollisionObject* o) { return static_cast<Body*>(o->getUserPointer()); }
+
+    void mark_dirty(SceneObject* o) {
+        if (std::find(dirty.begin(), dirty.end(), o) == dirty.end()) dirty.push_back(o);
+    }
+    void teardown(ObjectEntry& e);
+    void rebuild(SceneObject* o);
+    Body& build(SceneObject& o, std::vector<Collider*> parts, Rigidbody* rb, bool trigger);
+    void make_moving(Body& b);
+    void sync(double now, float dt, bool for_query);
+    void sweep(const Body& b, const btTransform& from, const btTransform& to, bool triggers,
+               const std::function<void(const btCollisionWorld::LocalConvexResult&, Collider& mine)>& hit);
+    void drive_moves(float dt);
+    void finish_moves_and_write_back();
+    void sweep_triggers();
+    void collect_manifolds();
+    void begin_pair(Collider& a, Collider& b, const Body& ba, const Body& bb, bool trigger,
+                    const ContactPoint* cp);
+    bool eligible(const Body& ba, const Collider& ca, const Body& bb, const Collider& cb,
+                  bool& trigger) const;
+    void dispatch();
+};
+
+// ---- joining and leaving the world ----
+
+void PhysicsWorld::Impl::teardown(ObjectEntry& e) {
+    for (Body* b : e.bodies) {
+        if (b->rigidbody && b->rigidbody == e.rigidbody) {
+            b->rigidbody->velocity_ = to_vec3(b->body->getLinearVelocity());
+            b->rigidbody->angular_velocity_ = to_vec3(b->body->getAngularVelocity());
+        }
+        if (b->rigidbody) b->rigidbody->body_ = nullptr;
+        world.removeRigidBody(b->body.get());
+        bodies.erase(
+            std::remove_if(bodies.begin(), bodies.end(), [b](const auto& p) { return p.get() == b; }),
+            bodies.end());
+    }
+    e.bodies.clear();
+}
+
+Body& PhysicsWorld::Impl::build(SceneObject& o, std::vector<Collider*> parts, Rigidbody* rb, bool trigger) {
+    auto owned = std::make_unique<Body>();
+    Body& b = *owned;
+    Transform& tr = o.transform();
+    b.object = &o;
+    b.rigidbody = rb;
+    b.trigger = trigger;
+    b.scale = tr.lossy_scale();
+    b.colliders = parts;
+    b.version = tr.version();
+
+    const bool single = parts.size() == 1 && (parts[0]->center() == vec3::zero ||
+                                              parts[0]->shape().kind == Collider::Shape::Kind::plane);
+    if (parts.empty()) {
+        b.shapes.push_back(std::make_unique<btEmptyShape>());
+    } else if (single) {
+        b.shapes.push_back(make_shape(parts[0]->shape(), b.scale, parts[0]->center()));
+        if (b.shapes.back()->isConvex())
+            b.convex_parts.emplace_back(static_cast<const btConvexShape*>(b.shapes.back().get()),
+                                        btTransform::getIdentity());
+    } else {
+        b.compound = true;
+        auto compound = std::make_unique<btCompoundShape>();
+        for (Collider* c : parts) {
+            b.shapes.push_back(make_shape(c->shape(), b.scale, vec3::zero));
+            const btTransform local(btQuaternion::getIdentity(), bt(c->center() * b.scale));
+            compound->addChildShape(local, b.shapes.back().get());
+            if (b.shapes.back()->isConvex())
+                b.convex_parts.emplace_back(static_cast<const btConvexShape*>(b.shapes.back().get()), local);
+        }
+        b.shapes.push_back(std::move(compound));
+    }
+    b.shape = b.shapes.back().get();
+
+    const bool dynamic = rb && !rb->is_kinematic();
+    const btScalar mass = dynamic ? rb->mass() : 0.0f;
+    btVector3 inertia(0, 0, 0);
+    if (dynamic) {
+        if (parts.empty())
+            inertia = btVector3(1, 1, 1) * mass * 0.4f;
+        else
+            b.shape->calculateLocalInertia(mass, inertia);
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.shape, inertia);
+    info.m_startWorldTransform = pose_of(tr);
+    if (!parts.empty()) {
+        info.m_friction = parts[0]->material().friction;
+        info.m_restitution = parts[0]->material().bounciness;
+    }
+    if (rb) {
+        info.m_linearDamping = std::min(1.0f, rb->drag());
+        info.m_angularDamping = std::min(1.0f, rb->angular_drag());
+    }
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b);
+    b.synced_pose = info.m_startWorldTransform;
+    int flags = b.body->getCollisionFlags();
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (rb && rb->is_kinematic())
+        flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (dynamic && !rb->use_gravity()) flags |= BT_DISABLE_WORLD_GRAVITY;
+    b.body->setCollisionFlags(flags);
+
+    if (rb) {
+        // Rigid bodies never sleep: three balls are cheap, and a sleeping one would miss a
+        // velocity set from a routine.
+        b.body->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        if (dynamic) {
+            b.body->setLinearVelocity(bt(rb->velocity_));
+            b.body->setAngularVelocity(bt(rb->angular_velocity_));
+            b.body->setGravity(rb->use_gravity() ? bt(gravity) : btVector3(0, 0, 0));
+        }
+        b.moving = rb->is_kinematic();
+        rb->body_ = &b;
+    } else {
+        world.addRigidBody(b.body.get(), btBroadphaseProxy::StaticFilter,
+                           btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    }
+    bodies.push_back(std::move(owned));
+    return b;
+}
+
+void PhysicsWorld::Impl::rebuild(SceneObject* o) {
+    auto it = objects.find(o);
+    if (it == objects.end()) return;
+    ObjectEntry& e = it->second;
+    teardown(e);
+    if (e.colliders.empty() && !e.rigidbody) {
+        objects.erase(it);
+        return;
+    }
+    // Registered components are alive, so their object is too.
+    if (Rigidbody* rb = e.rigidbody) {
+        std::vector<Collider*> solid, apart;
+        for (Collider* c : e.colliders)
+            (c->is_trigger() || c->shape().kind == Collider::Shape::Kind::plane ? apart : solid).push_back(c);
+        e.bodies.push_back(&build(*o, solid, rb, false));
+        for (Collider* c : apart)
+            e.bodies.push_back(&build(*o, {c}, nullptr, c->is_trigger()));
+    } else {
+        for (Collider* c : e.colliders)
+            e.bodies.push_back(&build(*o, {c}, nullptr, c->is_trigger()));
+    }
+}
+
+void PhysicsWorld::Impl::make_moving(Body& b) {
+    // Out and back in: Bullet keeps static and kinematic objects in different lists.
+    world.removeRigidBody(b.body.get());
+    b.body->setCollisionFlags((b.body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                              btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.body->setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(b.body.get(), btBroadphaseProxy::StaticFilter,
+                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    b.moving = true;
+}
+
+// ---- syncing poses from transforms ----
+
+void PhysicsWorld::Impl::sync(double now, float dt, bool for_query) {
+    // Rebuilding may add more dirt (it never does today, but the loop would take it).
+    while (!dirty.empty()) {
+        auto list = std::move(dirty);
+        dirty.clear();
+        for (SceneObject* o : list)
+            rebuild(o);
+    }
+    std::vector<SceneObject*> rescaled;
+    for (auto& owned : bodies) {
+        Body& b = *owned;
+        const Transform& tr = b.object->transform();
+        const unsigned long long version = tr.version();
+        const bool changed = version != b.version;
+        if (changed && tr.lossy_scale() != b.scale) {
+            rescaled.push_back(b.object);
+            continue;
+        }
+        if (b.dynamic()) {
+            if (!changed) continue;
+            // Game code set the pose: teleport, keeping the velocity.
+            const btTransform pose = pose_of(tr);
+            b.body->setWorldTransform(pose);
+            b.body->setInterpolationWorldTransform(pose);
+            b.version = version;
+            continue;
+        }
+        if (for_query) {
+            // Queries see the pose now; the motion is measured at the next step.
+            if (changed) b.body->setWorldTransform(pose_of(tr));
+            continue;
+        }
+        const double elapsed = b.synced_at < 0.0 ? 0.0 : now - b.synced_at;
+        b.synced_at = now;
+        if (changed) {
+            if (!b.moving) make_moving(b);
+            const btTransform pose = pose_of(tr);
+            if (elapsed > 0.0) {
+                // The motion since the last step, spread over the time it took (frames and
+                // fixed steps do not line up), is what a ball hitting it feels.
+                const float inv = static_cast<float>(1.0 / elapsed);
+                b.kinematic_velocity = to_vec3(pose.getOrigin() - b.synced_pose.getOrigin()) * inv;
+                Quat d = to_quat(pose.getRotation()) * inverse(to_quat(b.synced_pose.getRotation()));
+                if (d.w < 0.0f) d = -d;
+                const float angle = glm::angle(d);
+                b.kinematic_spin = angle > 1e-6f ? glm::axis(d) * angle * inv : vec3::zero;
+            }
+            b.body->setWorldTransform(pose);
+            b.synced_pose = pose;
+            b.version = version;
+        } else if (b.moving && elapsed > 0.0) {
+            b.kinematic_velocity = vec3::zero;
+            b.kinematic_spin = vec3::zero;
+        }
+        if (!b.moving) continue;
+        // Bullet derives a kinematic body's velocity from its previous pose; hand it one that
+        // gives ours.
+        const btTransform& pose = b.body->getWorldTransform();
+        const float spin = length(b.kinematic_spin);
+        const Quat step = spin > 1e-6f ? glm::angleAxis(spin * dt, b.kinematic_spin / spin) : quat::identity;
+        btTransform before(bt(inverse(step) * to_quat(pose.getRotation())),
+                           pose.getOrigin() - bt(b.kinematic_velocity * dt));
+        b.body->setInterpolationWorldTransform(before);
+        b.body->setLinearVelocity(bt(b.kinematic_velocity));
+        b.body->setAngularVelocity(bt(b.kinematic_spin));
+    }
+    for (SceneObject* o : rescaled)
+        rebuild(o);
+    if (for_query) world.updateAabbs();
+}
+
+// ---- sweeps ----
+
+namespace {
+
+// Reports every hit of a sweep, not only the closest: keeps the closest fraction at 1.
+struct SweepAll : btCollisionWorld::ConvexResultCallback {
+    const Body* self = nullptr;
+    bool triggers = false;
+    std::function<void(const btCollisionWorld::LocalConvexResult&)> on_hit;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Body* b = static_cast<const Body*>(other->getUserPointer());
+        if (!b || b == self || b->object == self->object || b->trigger != triggers) return false;
+        return !b->object->destroyed() && b->object->active_in_hierarchy();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+        if (!normal_in_world)
+            r.m_hitNormalLocal = r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        on_hit(r);
+        return m_closestHitFraction;
+    }
+};
+
+} // namespace
+
+void PhysicsWorld::Impl::sweep(
+    const Body& b, const btTransform& from, const btTransform& to, bool triggers,
+    const std::function<void(const btCollisionWorld::LocalConvexResult&, Collider& mine)>& hit) {
+    for (size_t i = 0; i < b.convex_parts.size(); ++i) {
+        const auto& [shape, local] = b.convex_parts[i];
+        Collider* mine = b.collider_at(static_cast<int>(i));
+        if (!mine) continue;
+        SweepAll cb;
+        cb.self = &b;
+        cb.triggers = triggers;
+        cb.on_hit = [&](const btCollisionWorld::LocalConvexResult& r) { hit(r, *mine); };
+        world.convexSweepTest(shape, from * local, to * local, cb);
+    }
+}
+
+void PhysicsWorld::Impl::drive_moves(float dt) {
+    for (auto& owned : bodies) {
+        Body& b = *owned;
+        b.start = b.body->getWorldTransform();
+        b.driven = false;
+        b.motion_velocity = b.moving ? b.kinematic_velocity : to_vec3(b.body->getLinearVelocity());
+        if (!b.rigidbody || !b.rigidbody->move_target_) continue;
+        const btVector3 start = b.start.getOrigin();
+        btVector3 target = bt(*b.rigidbody->move_target_);
+        b.rigidbody->move_target_.reset();
+        const btVector3 delta = target - start;
+        const btScalar distance = delta.length();
+        b.driven = true;
+        if (b.kinematic_rigidbody()) {
+            b.body->setWorldTransform(btTransform(b.start.getRotation(), target));
+            b.body->setInterpolationWorldTransform(b.start);
+            b.drive_target = target;
+            b.motion_velocity = to_vec3(delta / dt);
+            continue;
+        }
+        if (distance > 1e-6f) {
+            // The first solid the body would run into on the way stops it there.
+            float first = 2.0f;
+            Collider* mine_hit = nullptr;
+            Collider* other_hit = nullptr;
+            const Body* other_body = nullptr;
+            ContactPoint contact;
+            const btTransform to(b.start.getRotation(), target);
+            sweep(b, b.start, to, false, [&](const btCollisionWorld::LocalConvexResult& r, Collider& mine) {
+                const btVector3 n = r.m_hitNormalLocal;
+                if (n.dot(delta) >= -1e-6f * distance) return; // sliding along or leaving it
+                if (r.m_hitFraction >= first) return;
+                const Body* other = body_of(r.m_hitCollisionObject);
+                const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+                Collider* oc = other->collider_at(child);
+                if (!oc) return;
+                first = r.m_hitFraction;
+                other_body = other;
+                mine_hit = &mine;
+                other_hit = oc;
+                contact = {to_vec3(r.m_hitPointLocal), to_vec3(n.normalized()), 0.0f};
+            });
+            if (other_hit) {
+                const float f = std::max(0.0f, first - kBackoff / distance);
+                target = start + delta * f;
+                begin_pair(*mine_hit, *other_hit, b, *other_body, false, &contact);
+            }
+        }
+        b.drive_target = target;
+        b.drive_velocity = (target - start) / dt;
+        b.own_velocity = b.body->getLinearVelocity();
+        b.motion_velocity = to_vec3(b.drive_velocity);
+        b.body->setLinearVelocity(b.drive_velocity);
+        b.body->setGravity(btVector3(0, 0, 0));
+    }
+}
+
+void PhysicsWorld::Impl::finish_moves_and_write_back() {
+    for (auto& owned : bodies) {
+        Body& b = *owned;
+        if (!b.rigidbody) continue;
+        if (b.driven && b.dynamic()) {
+            // Whatever push a contact gave it stays; the drive itself does not.
+            const btVector3 pushed = b.body->getLinearVelocity() - b.drive_velocity;
+            btTransform pose(b.body->getWorldTransform().getRotation(), b.drive_target);
+            b.body->setWorldTransform(pose);
+            b.body->setInterpolationWorldTransform(pose);
+            b.body->setLinearVelocity(b.own_velocity + pushed);
+            b.body->setGravity(b.rigidbody->use_gravity() ? bt(gravity) : btVector3(0, 0, 0));
+        }
+        if (!b.dynamic() && !b.driven) continue;
+        const btTransform& pose = b.body->getWorldTransform();
+        Transform& tr = b.object->transform();
+        tr.set_position_and_rotation(to_vec3(pose.getOrigin()), to_quat(pose.getRotation()));
+        b.version = tr.version();
+        if (b.moving) b.synced_pose = pose;
+    }
+}
+
+void PhysicsWorld::Impl::sweep_triggers() {
+    for (auto& owned : bodies) {
+        Body& b = *owned;
+        if (!b.dynamic() && !b.driven) continue;
+        const btTransform& end = b.body->getWorldTransform();
+        if ((end.getOrigin() - b.start.getOrigin()).length2() < 1e-10f) continue;
+        const btTransform from(end.getRotation(), b.start.getOrigin());
+        sweep(b, from, end, true, [&](const btCollisionWorld::LocalConvexResult& r, Collider& mine) {
+            Body* other = body_of(r.m_hitCollisionObject);
+            Collider* oc = other->collider_at(-1);
+            if (!oc) return;
+            const ContactPoint cp{to_vec3(r.m_hitPointLocal), to_vec3(r.m_hitNormalLocal), 0.0f};
+            begin_pair(mine, *oc, b, *other, true, &cp);
+        });
+    }
+}
+
+// ---- contacts ----
+
+bool PhysicsWorld::Impl::eligible(const Body& ba, const Collider& ca, const Body& bb, const Collider& cb,
+                                  bool& trigger) const {
+    if (ba.object == bb.object) return false;
+    if (ca.is_trigger() && cb.is_trigger()) return false;
+    trigger = ca.is_trigger() || cb.is_trigger();
+    if (trigger) return ba.rigidbody || bb.rigidbody;
+    return ba.dynamic() || bb.dynamic();
+}
+
+void PhysicsWorld::Impl::begin_pair(Collider& a, Collider& b, const Body& ba, const Body& bb, bool trigger,
+                                    const ContactPoint* cp) {
+    const PairKey key = key_of(a.physics_id(), b.physics_id());
+    current.insert(key);
+    if (touching.count(key)) return;
+    auto it = event_of.find(key);
+    if (it == event_of.end()) {
+        // The rigid body's side is told first.
+        const bool swap = !ba.rigidbody && bb.rigidbody;
+        PendingEvent e;
+        e.trigger = trigger;
+        e.a = swap ? b.physics_id() : a.physics_id();
+        e.b = swap ? a.physics_id() : b.physics_id();
+        e.velocity_a = swap ? bb.motion_velocity : ba.motion_velocity;
+        e.velocity_b = swap ? ba.motion_velocity : bb.motion_velocity;
+        it = event_of.emplace(key, events.size()).first;
+        events.push_back(std::move(e));
+    }
+    if (cp && !trigger) {
+        PendingEvent& e = events[it->second];
+        ContactPoint p = *cp;
+        if (e.a != a.physics_id()) p.normal = -p.normal;
+        e.contacts.push_back(p);
+    }
+}
+
+void PhysicsWorld::Impl::collect_manifolds() {
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const Body* b0 = body_of(m->getBody0());
+        const Body* b1 = body_of(m->getBody1());
+        if (!b0 || !b1) continue;
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            Collider* c0 = b0->collider_at(p.m_index0);
+            Collider* c1 = b1->collider_at(p.m_index1);
+            if (!c0 || !c1) continue;
+            bool trigger = false;
+            if (!eligible(*b0, *c0, *b1, *c1, trigger)) continue;
+            if (p.getDistance() > (trigger ? 0.0f : kTouch)) continue;
+            // The normal on body 1 points towards body 0.
+            const ContactPoint cp{to_vec3((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
+                                  to_vec3(p.m_normalWorldOnB), p.getDistance()};
+            begin_pair(*c0, *c1, *b0, *b1, trigger, &cp);
+        }
+    }
+}
+
+namespace {
+
+void deliver(Collider& self, const std::function<void(Component&)>& call) {
+    SceneObject& o = self.object();
+    if (!self.alive() || o.destroyed() || !o.active_in_hierarchy()) return;
+    const size_t n = o.components().size();
+    for (size_t i = 0; i < n && i < o.components().size(); ++i) {
+        if (!o.active_in_hierarchy()) return;
+        Component* c = o.components()[i].get();
+        if (c->alive()) call(*c);
+    }
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::dispatch() {
+    auto list = std::move(events);
+    events.clear();
+    event_of.clear();
+    for (PendingEvent& e : list) {
+        // Both colliders were registered when the event was queued; components are freed only
+        // at the end of the frame, so the pointers hold through this loop.
+        auto ia = colliders.find(e.a), ib = colliders.find(e.b);
+        if (ia == colliders.end() || ib == colliders.end()) continue;
+        Collider& a = *ia->second;
+        Collider& b = *ib->second;
+        if (e.trigger) {
+            deliver(a, [&](Component& c) { c.on_trigger_enter(b); });
+            deliver(b, [&](Component& c) { c.on_trigger_enter(a); });
+            continue;
+        }
+        Collision to_a;
+        to_a.collider = &b;
+        to_a.contacts = e.contacts;
+        to_a.normal = e.contacts.empty() ? vec3::zero : e.contacts.front().normal;
+        to_a.relative_velocity = e.velocity_a - e.velocity_b;
+        Collision to_b = to_a;
+        to_b.collider = &a;
+        for (auto& p : to_b.contacts)
+            p.normal = -p.normal;
+        to_b.normal = -to_a.normal;
+        to_b.relative_velocity = -to_a.relative_velocity;
+        deliver(a, [&](Component& c) { c.on_collision_enter(to_a); });
+        deliver(b, [&](Component& c) { c.on_collision_enter(to_b); });
+    }
+}
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::set_gravity(Vec3 g) {
+    impl_->gravity = g;
+    impl_->world.setGravity(bt(g));
+    for (auto& b : impl_->bodies)
+        if (b->dynamic() && b->rigidbody->use_gravity()) b->body->setGravity(bt(g));
+}
+
+size_t PhysicsWorld::body_count() const {
+    return impl_->bodies.size();
+}
+
+void PhysicsWorld::fixed_step(World& world) {
+    simulate(world.time().fixed_delta(), world.time().time);
+}
+
+void PhysicsWorld::simulate(float dt, double now) {
+    if (dt <= 0.0f) return;
+    Impl& m = *impl_;
+    m.current.clear();
+    m.sync(now, dt, false);
+    m.drive_moves(dt);
+    m.world.stepSimulation(dt, 0, dt);
+    m.finish_moves_and_write_back();
+    m.sweep_triggers();
+    m.collect_manifolds();
+    m.touching = std::move(m.current);
+    m.current.clear();
+    m.dispatch();
+}
+
+void PhysicsWorld::add(Collider& c) {
+    impl_->colliders[c.physics_id()] = &c;
+    ObjectEntry& e = impl_->objects[&c.object()];
+    impl_->teardown(e);
+    if (std::find(e.colliders.begin(), e.colliders.end(), &c) == e.colliders.end()) e.colliders.push_back(&c);
+    impl_->mark_dirty(&c.object());
+}
+
+void PhysicsWorld::remove(Collider& c) {
+    impl_->colliders.erase(c.physics_id());
+    for (auto it = impl_->touching.begin(); it != impl_->touching.end();)
+        it = it->first == c.physics_id() || it->second == c.physics_id() ? impl_->touching.erase(it)
+                                                                         : std::next(it);
+    auto found = impl_->objects.find(&c.object());
+    if (found == impl_->objects.end()) return;
+    ObjectEntry& e = found->second;
+    impl_->teardown(e);
+    e.colliders.erase(std::remove(e.colliders.begin(), e.colliders.end(), &c), e.colliders.end());
+    impl_->mark_dirty(&c.object());
+}
+
+void PhysicsWorld::changed(Collider& c) {
+    auto found = impl_->objects.find(&c.object());
+    if (found == impl_->objects.end()) return;
+    impl_->teardown(found->second);
+    impl_->mark_dirty(&c.object());
+}
+
+void PhysicsWorld::add(Rigidbody& rb) {
+    ObjectEntry& e = impl_->objects[&rb.object()];
+    impl_->teardown(e);
+    e.rigidbody = &rb;
+    impl_->mark_dirty(&rb.object());
+}
+
+void PhysicsWorld::remove(Rigidbody& rb) {
+    auto found = impl_->objects.find(&rb.object());
+    if (found == impl_->objects.end()) return;
+    impl_->teardown(found->second);
+    if (found->second.rigidbody == &rb) found->second.rigidbody = nullptr;
+    rb.body_ = nullptr;
+    impl_->mark_dirty(&rb.object());
+}
+
+void PhysicsWorld::changed(Rigidbody& rb) {
+    auto found = impl_->objects.find(&rb.object());
+    if (found == impl_->objects.end()) return;
+    impl_->teardown(found->second);
+    impl_->mark_dirty(&rb.object());
+}
+
+Vec3 PhysicsWorld::velocity_of(const Rigidbody& rb) const {
+    const Body* b = static_cast<const Body*>(rb.body_);
+    if (b->moving) return b->driven ? b->motion_velocity : b->kinematic_velocity;
+    return to_vec3(b->body->getLinearVelocity());
+}
+
+Vec3 PhysicsWorld::angular_velocity_of(const Rigidbody& rb) const {
+    const Body* b = static_cast<const Body*>(rb.body_);
+    return b->moving ? b->kinematic_spin : to_vec3(b->body->getAngularVelocity());
+}
+
+void PhysicsWorld::push_state(Rigidbody& rb) {
+    Body* b = static_cast<Body*>(rb.body_);
+    if (!b || !b->dynamic()) return;
+    b->body->setLinearVelocity(bt(rb.velocity_));
+    b->body->setAngularVelocity(bt(rb.angular_velocity_));
+    int flags = b->body->getFlags();
+    flags = rb.use_gravity() ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY;
+    b->body->setFlags(flags);
+    b->body->setGravity(rb.use_gravity() ? bt(impl_->gravity) : btVector3(0, 0, 0));
+    b->body->activate(true);
+}
+
+// ---- ray casts ----
+
+namespace {
+
+struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
+    LayerMask mask;
+    bool triggers = false;
+    int child = -1;
+    RayFilter(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Body* b = static_cast<const Body*>(o->getUserPointer());
+        if (!b || (b->trigger && !triggers)) return false;
+        if (b->object->destroyed() || !b->object->active_in_hierarchy()) return false;
+        return mask.contains(b->object->layer());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+        const btScalar f = ClosestRayResultCallback::addSingleResult(r, normal_in_world);
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return f;
+    }
+};
+
+} // namespace
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                                LayerMask mask) {
+    const Vec3 dir = normalize(direction);
+    if (dir == vec3::zero || !(max_distance > 0.0f)) return std::nullopt;
+    // An endless ray is cut at a distance no level reaches, so Bullet's fractions stay precise.
+    const float reach = std::min(max_distance, 100000.0f);
+    impl_->sync(0.0, 0.0f, true);
+    const btVector3 from = bt(origin), to = bt(origin + dir * reach);
+    RayFilter cb(from, to);
+    cb.mask = mask;
+    cb.triggers = queries_hit_triggers_;
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    const Body* b = Impl::body_of(cb.m_collisionObject);
+    RaycastHit hit;
+    hit.point = to_vec3(cb.m_hitPointWorld);
+    hit.normal = normalize(to_vec3(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.collider = b->collider_at(b->compound ? cb.child : -1);
+    if (!hit.collider) return std::nullopt;
+    return hit;
+}
+
+} // namespace engine
