@@ -4,10 +4,12 @@
 #include "app/script.h"
 
 #include <cmath>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/ui/ui_commands.h"
 #include "platform/world.h"
 
 namespace app {
@@ -298,9 +300,36 @@ private:
     bool started_ = false;
 };
 
+// Runs an action once; a message back means the command failed.
+class ActionStep : public ScriptStep {
+public:
+    using Action = std::function<std::optional<std::string>(engine::World&)>;
+    explicit ActionStep(Action a) : action_(std::move(a)) {}
+    StepStatus tick(ScriptContext& ctx) override {
+        if (auto error = action_(ctx.world)) {
+            ctx.failure = *error;
+            return StepStatus::failed;
+        }
+        return StepStatus::done;
+    }
+
+private:
+    Action action_;
+};
+
 } // namespace
 
 ScriptCommands::ScriptCommands() {
+    add("click", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        const std::string name = l.rest(1);
+        if (name.empty()) throw BadArgument("usage: click NAME");
+        return std::make_unique<ActionStep>([name](engine::World& w) { return engine::click_by_name(w, name); });
+    });
+    add("type", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        const std::string text = l.rest(1);
+        if (l.words.size() < 2) throw BadArgument("usage: type TEXT");
+        return std::make_unique<ActionStep>([text](engine::World& w) { return engine::type_text(w, text); });
+    });
     add("wait", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         need_words(l, 2, 2, "wait SECONDS");
         const float s = parse_float(l.words[1], "SECONDS");
