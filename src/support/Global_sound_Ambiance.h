@@ -1,0 +1,18 @@
+// Holds the ambient sound of the scene; the level change finds it to fade the ambience out.
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/scene/component.h"
+
+namespace engine {
+class AudioSource;
+}
+
+// No behaviour of its own: the source plays as configured (looping, play on awake).
+class Global_sound_Ambiance : public engine::Component {
+public:
+    engine::AudioSource* audio_source = nullptr;
+    std::vector<engine::AudioClipPtr> audios_clipe; // kept for the designers; nothing reads them
+};
