@@ -1,0 +1,74 @@
+// CameraBrain: choosing the live virtual camera and easing between views.
+#include "platform/camera/camera_brain.h"
+
+#include "platform/camera/virtual_camera.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/world.h"
+
+namespace engine {
+
+namespace {
+float ease_in_out(float t) {
+    t = clamp01(t);
+    return t * t * (3.0f - 2.0f * t);
+}
+} // namespace
+
+VirtualCamera* CameraBrain::pick(const Scene& scene) {
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* v : scene.find_objects_of_type<VirtualCamera>()) {
+        if (!v->is_live()) continue;
+        if (!best || v->priority > best->priority ||
+            (v->priority == best->priority && v->enabled_order() > best->enabled_order()))
+            best = v;
+    }
+    return best;
+}
+
+float CameraBrain::blend_progress() const {
+    if (!blending_ || blend_duration_ <= 0.0f) return 1.0f;
+    return clamp01(blend_elapsed_ / blend_duration_);
+}
+
+void CameraBrain::begin_blend() {
+    blending_ = blend_time > 0.0f;
+    blend_elapsed_ = 0.0f;
+    blend_duration_ = blend_time;
+    from_position_ = transform().position();
+    from_rotation_ = transform().rotation();
+    const Camera* lens = get_component<Camera>();
+    from_fov_ = lens ? lens->field_of_view : 60.0f;
+}
+
+void CameraBrain::on_late_update() {
+    VirtualCamera* live = pick(scene());
+    if (!live) return;
+    const float dt = world().time().frame_delta;
+
+    if (live != active_.get()) {
+        // A camera switched to mid-blend blends again from wherever the view is now.
+        if (has_picked_) begin_blend();
+        else blending_ = false;
+        has_picked_ = true;
+        active_ = live;
+        live->snap();
+    }
+    live->step(dt);
+
+    Vec3 position = live->transform().position();
+    Quat rotation = live->transform().rotation();
+    float fov = live->field_of_view;
+    if (blending_) {
+        blend_elapsed_ += dt;
+        const float t = ease_in_out(blend_progress());
+        position = lerp(from_position_, position, t);
+        rotation = slerp(from_rotation_, rotation, t);
+        fov = from_fov_ + (fov - from_fov_) * t;
+        if (blend_elapsed_ >= blend_duration_) blending_ = false;
+    }
+    transform().set_position_and_rotation(position, rotation);
+    if (Camera* lens = get_component<Camera>()) lens->field_of_view = fov;
+}
+
+} // namespace engine

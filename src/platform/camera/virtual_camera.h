@@ -1,0 +1,60 @@
+// A view the game can switch to: where a camera would stand and look, following and aiming at targets.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+
+namespace engine {
+
+enum class OffsetSpace {
+    world,  // the offset is added as it stands
+    target, // the offset turns with the follow target (a view over the player's shoulder)
+};
+
+// A virtual camera draws nothing. While it is the live one, the CameraBrain on the main camera
+// steps it each frame and copies its pose; the virtual camera moves its own object to that pose,
+// so its transform is always where it would film from.
+//
+// Live = active and enabled; among the live ones the highest priority wins, and of equal
+// priorities the one enabled last (the game switches views by deactivating one and activating
+// another). Without a follow target it stays where it is put; without a look-at target it keeps
+// its own rotation.
+//
+// Damping is a time constant in seconds: after `damping` seconds the camera has made up about
+// two thirds of the gap to where it wants to be; 0 follows rigidly. A camera that becomes the
+// live one starts at its wanted pose, never damped in from a stale one.
+class VirtualCamera : public Component {
+public:
+    Ref<SceneObject> follow;
+    Ref<SceneObject> look_at;
+    Vec3 follow_offset{0.0f, 2.0f, -5.0f};
+    OffsetSpace offset_space = OffsetSpace::world;
+    Vec3 look_at_offset{0.0f}; // world units added to the look-at target's position
+    float position_damping = 0.0f;
+    float rotation_damping = 0.0f;
+    int priority = 10;
+    float field_of_view = 60.0f;
+
+    bool is_live() const { return is_active_and_enabled(); }
+    // Larger for the one enabled more recently; breaks priority ties.
+    std::uint64_t enabled_order() const { return enabled_order_; }
+
+    // Where it would stand and how it would turn with no damping.
+    Vec3 wanted_position() const;
+    Quat wanted_rotation(Vec3 from) const;
+    // One step: moves its own object towards the wanted pose (at once on the first step after snap()).
+    void step(float dt);
+    void snap() { snap_ = true; }
+
+protected:
+    void on_enable() override;
+
+private:
+    bool snap_ = true;
+    std::uint64_t enabled_order_ = 0;
+};
+
+} // namespace engine

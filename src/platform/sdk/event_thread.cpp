@@ -1,0 +1,77 @@
+// EventThread: the queue, the worker loop, waiting for idle and shutting down.
+#include "platform/sdk/event_thread.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace engine::sdk {
+
+struct EventThread::Queue {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> calls;
+    bool busy = false;
+    bool stopping = false;
+    std::thread::id worker;
+};
+
+namespace {
+void run(std::shared_ptr<EventThread::Queue> q) {
+    std::unique_lock lock(q->mutex);
+    for (;;) {
+        q->wake.wait(lock, [&] { return q->stopping || !q->calls.empty(); });
+        if (q->stopping) break;
+        std::function<void()> call = std::move(q->calls.front());
+        q->calls.pop_front();
+        q->busy = true;
+        lock.unlock();
+        call();
+        call = nullptr; // whatever it captured is released on this thread, outside the lock
+        lock.lock();
+        q->busy = false;
+        if (q->calls.empty()) q->idle.notify_all();
+    }
+    q->busy = false;
+    q->idle.notify_all();
+}
+} // namespace
+
+EventThread::EventThread() : queue_(std::make_shared<Queue>()) {}
+
+EventThread::~EventThread() {
+    {
+        std::lock_guard lock(queue_->mutex);
+        queue_->stopping = true;
+        queue_->calls.clear();
+    }
+    queue_->wake.notify_all();
+    if (!thread_.joinable()) return;
+    if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
+    else thread_.join();
+}
+
+void EventThread::post(std::function<void()> call) {
+    std::lock_guard lock(queue_->mutex);
+    if (queue_->stopping) return;
+    if (!thread_.joinable()) {
+        thread_ = std::thread(run, queue_);
+        queue_->worker = thread_.get_id();
+    }
+    queue_->calls.push_back(std::move(call));
+    queue_->wake.notify_one();
+}
+
+void EventThread::wait_idle() {
+    std::unique_lock lock(queue_->mutex);
+    if (queue_->worker == std::this_thread::get_id()) return;
+    queue_->idle.wait(lock, [&] { return queue_->stopping || (queue_->calls.empty() && !queue_->busy); });
+}
+
+bool EventThread::on_this_thread() const {
+    std::lock_guard lock(queue_->mutex);
+    return queue_->worker == std::this_thread::get_id();
+}
+
+} // namespace engine::sdk
