@@ -278,8 +278,8 @@ Body& PhysicsWorld::Impl::build(SceneObject& o, std::vector<Collider*> parts, Ri
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (rb && rb->is_kinematic())
         flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
-    if (dynamic && !rb->use_gravity()) flags |= BT_DISABLE_WORLD_GRAVITY;
     b.body->setCollisionFlags(flags);
+    if (dynamic && !rb->use_gravity()) b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
 
     if (rb) {
         // Rigid bodies never sleep: three balls are cheap, and a sleeping one would miss a

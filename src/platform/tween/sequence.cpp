@@ -42,7 +42,11 @@ void SequenceCore::extend_to(double end) {
 
 bool SequenceCore::advance_to(double t) {
     if (ended()) return true;
-    if (target_gone()) {
+    // What is left of a sequence usually touches the objects its tweens move; it stops with them.
+    const bool orphaned = std::any_of(items_.begin(), items_.end(), [](const Item& i) {
+        return i.tween && i.tween->target && !i.tween->target->alive;
+    });
+    if (target_gone() || orphaned) {
         end_killed();
         return true;
     }

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-// The timeline of a sequence. Items run in the order of their start times (items that start
+// The timeline of a sequence. It stops (killed: what is left does not run) as soon as the object
+// of any of its tweens is destroyed. Items run in the order of their start times (items that start
 // together in the order they were added); a tween captures its start value when the timeline
 // reaches it, so an appended tween starts from where the previous one left the object.
 class SequenceCore : public TweenCore {
