@@ -1,6 +1,7 @@
 // The game manager: owns the game states, the players list, the progress and the level in the scene.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +56,9 @@ public:
     static inline int m_Ball_skin_id = 0;
     static inline int m_Level_Id = 0;
     static inline int m_Sub_Level_Id = 0;
+    // FIXME(match): the fade home calls Score_Manager::instance->backHome_AddScore() once the coin
+    // manager lands; until then whoever needs to know plugs in here.
+    static inline std::function<void()> on_back_home;
 
     // ---- per object (configured fields are set by the scene builder) ----
     bool m_bonus_end = false;
@@ -107,6 +111,9 @@ protected:
 private:
     void start_level();
     const Levels& level_entry_for(int level_id);
+
+    // Drops the class-wide pointers to this manager's states before they are freed.
+    void forget_states();
 
     // The seven states live as long as the manager.
     std::vector<std::unique_ptr<Game_Base_State>> states_;

@@ -17,6 +17,9 @@ class Component;
 
 using UiList = std::vector<engine::SceneObject*>;
 
+// A state is a plain object owned by the game manager for the whole run; its timed routines run
+// on the game manager, so they stop with it. The routines take their lists by value: a routine
+// outlives the call that started it, and it must not watch the caller's list change under it.
 class Game_Base_State {
 public:
     virtual ~Game_Base_State() = default;
@@ -28,8 +31,10 @@ public:
     virtual void Disable_UI() = 0;
     virtual void enable_UI() {}
     virtual engine::Routine Player_Spawn(engine::Template prefab, std::vector<engine::Vec3> m_pos);
-    virtual engine::Routine Start_Party(std::vector<Single_Player_Score*> s_palyer_scor, std::vector<I_Player*> P_Instances);
-    virtual void Pre_Start_Party(const std::vector<Single_Player_Score*>& s_p_s, const std::vector<I_Player*>& P_I);
+    virtual engine::Routine Start_Party(std::vector<Single_Player_Score*> s_palyer_scor,
+                                        std::vector<I_Player*> P_Instances);
+    virtual void Pre_Start_Party(const std::vector<Single_Player_Score*>& s_p_s,
+                                 const std::vector<I_Player*>& P_I);
     virtual void End_Modes_Game(int id, const std::vector<I_Player*>& P_Instances, engine::Component& t);
     virtual int Player_Scored(int id, int score_Count, bool isMainPlayer);
     virtual engine::Routine fading(engine::Image* f_image, bool continuePlay, bool BackHome);
@@ -39,4 +44,13 @@ public:
     virtual void Start_State() {}
 
     GameManager* g_manager = nullptr;
+
+protected:
+    // Every object of a screen on or off, in list order.
+    static void set_screen_active(const UiList& ui, bool active);
+    // A screen that slides in or out element by element.
+    // FIXME(match): the slides go through Ui_Animation_Manager::instance->Ui_in / Ui_out once the
+    // panel animator lands; until then the elements simply appear and disappear.
+    static void slide_in(const UiList& ui);
+    static void slide_out(const UiList& ui);
 };

@@ -1,0 +1,297 @@
+// The game manager: owns the game states, the players list, the progress and the level in the scene.
+//
+// Sections: lifecycle · states and transitions · players · controls · level progression
+#include "flow/GameManager.h"
+
+#include <algorithm>
+
+#include "flow/Game_BonusMode_State.h"
+#include "flow/Game_Lose_State.h"
+#include "flow/Game_MainMenu_State.h"
+#include "flow/Game_NormalMode_State.h"
+#include "flow/Game_ShopUi_State.h"
+#include "flow/Game_TimeMode_State.h"
+#include "flow/Game_Win_State.h"
+#include "flow/World_Level_Controller.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/random.h"
+#include "platform/sdk/analytics.h"
+#include "platform/sdk/social.h"
+#include "platform/tween/tween_manager.h"
+#include "players/I_Player.h"
+#include "save/SaveSystem.h"
+#include "save/save_hooks.h"
+#include "support/Global_sound_Ambiance.h"
+#include "ui/Ui_Manager.h"
+
+namespace {
+
+// The caption shows the progress counted from 1. It is scene data that may be absent where a
+// scene is built without it (tools, other folders' tests).
+void show_caption(int level_id, int sub_level_id) {
+    if (World_Level_Controller::instance)
+        World_Level_Controller::instance->setWorld_ui(level_id + 1, sub_level_id + 1);
+}
+
+} // namespace
+
+// ---- lifecycle ----
+
+GameManager::GameManager() = default;
+
+GameManager::~GameManager() {
+    forget_states();
+}
+
+void GameManager::on_create() {
+    engine::sdk::social()->initialize();
+    engine::sdk::analytics()->initialize();
+    instance = this;
+    Players_Instances.clear();
+    PlayerCount = static_cast<int>(pos.size());
+    mainPlayer = 1;
+    canvas = scene().find_with_tag("canvas");
+    save::SaveHooks::current_level = [] { return std::pair{m_Level_Id, m_Sub_Level_Id}; };
+}
+
+void GameManager::on_start() {
+    // Every state takes its screen from the UI manager, which was created before anyone started.
+    Ui_Manager& ui = *Ui_Manager::instance;
+    auto make = [this](auto state) {
+        auto* raw = state.get();
+        states_.push_back(std::move(state));
+        return raw;
+    };
+    MainMenu_Game_State = make(std::make_unique<Game_MainMenu_State>(ui.mainMenu_UI));
+    NormalMode_Game_State = make(std::make_unique<Game_NormalMode_State>(ui.Game_Ui_Normal));
+    TimeMode_Game_State = make(std::make_unique<Game_TimeMode_State>(ui.Game_Ui_timer));
+    BonusMode_Game_State = make(std::make_unique<Game_BonusMode_State>());
+    Win_Game_State = make(std::make_unique<Game_Win_State>(ui.GameWinner_Ui));
+    ShopUi_Game_State = make(std::make_unique<Game_ShopUi_State>(ui.Shop_Ui));
+    Lose_Game_State = make(std::make_unique<Game_Lose_State>(ui.GameOver_Ui));
+
+    // Starting "from" the normal mode makes the first transition switch the play screen off.
+    Current_State = NormalMode_Game_State;
+    Current_State->g_manager = this;
+    transition_To_State(MainMenu_Game_State);
+
+    start_level();
+
+    s_data = SaveSystem::Load_Player_Shop();
+    m_Ball_skin_id = s_data ? s_data->Ball_Skin_Id : 1;
+    m_character_skin_id = s_data ? s_data->Character_Skin_Id : 1;
+
+    start_routine(Current_State->Player_Spawn(PlayerPrefab, pos));
+}
+
+void GameManager::on_destroy() {
+    if (instance != this) return;
+    instance = nullptr;
+    save::SaveHooks::current_level = nullptr;
+}
+
+void GameManager::forget_states() {
+    auto mine = [this](const Game_Base_State* s) {
+        return std::any_of(states_.begin(), states_.end(), [s](const auto& own) { return own.get() == s; });
+    };
+    if (mine(Current_State)) Current_State = nullptr;
+    if (mine(Previous_State)) Previous_State = nullptr;
+    if (mine(Next_State)) Next_State = nullptr;
+    if (mine(MainMenu_Game_State)) MainMenu_Game_State = nullptr;
+    if (mine(NormalMode_Game_State)) NormalMode_Game_State = nullptr;
+    if (mine(TimeMode_Game_State)) TimeMode_Game_State = nullptr;
+    if (mine(BonusMode_Game_State)) BonusMode_Game_State = nullptr;
+    if (mine(Win_Game_State)) Win_Game_State = nullptr;
+    if (mine(ShopUi_Game_State)) ShopUi_Game_State = nullptr;
+    if (mine(Lose_Game_State)) Lose_Game_State = nullptr;
+}
+
+void GameManager::reset_statics() {
+    Current_State = Previous_State = Next_State = nullptr;
+    MainMenu_Game_State = nullptr;
+    NormalMode_Game_State = nullptr;
+    TimeMode_Game_State = nullptr;
+    BonusMode_Game_State = nullptr;
+    Win_Game_State = nullptr;
+    ShopUi_Game_State = nullptr;
+    Lose_Game_State = nullptr;
+    instance = nullptr;
+    Players_Instances.clear();
+    mainPlayer = 1;
+    PlayerCount = 0;
+    WinnerGame = false;
+    Winner_Id = -1;
+    canvas = nullptr;
+    p_data.reset();
+    s_data.reset();
+    player_for_shop = nullptr;
+    Tutorial_state = false;
+    m_character_skin_id = 0;
+    m_Ball_skin_id = 0;
+    m_Level_Id = 0;
+    m_Sub_Level_Id = 0;
+    on_back_home = nullptr;
+    save::SaveHooks::current_level = nullptr;
+}
+
+// ---- states and transitions ----
+
+void GameManager::transition_To_State(Game_Base_State* state) {
+    Previous_State = Current_State;
+    Current_State = state;
+    Previous_State->Disable_UI();
+    Current_State->enable_UI();
+    Current_State->EnterState();
+}
+
+// ---- players ----
+
+engine::SceneObject& GameManager::instatitate_forbase(const engine::Template& t, engine::Vec3 m_pos) {
+    return instance->scene().instantiate(t, m_pos, engine::quat::identity);
+}
+
+int GameManager::PlayerID(I_Player* pl) {
+    auto it = std::find(Players_Instances.begin(), Players_Instances.end(), pl);
+    return it == Players_Instances.end() ? -1 : static_cast<int>(it - Players_Instances.begin());
+}
+
+void GameManager::Activate_Player_Object(bool state) {
+    for (I_Player* player : Players_Instances)
+        if (!player->is_MainPlayer()) player->r_GameObject()->set_active(state);
+}
+
+void GameManager::Hide_Npc_Shop(bool st) {
+    // The shop can be opened in the first frames, before the spawn points have built everybody.
+    for (size_t id : {size_t{0}, size_t{2}})
+        if (id < Players_Instances.size()) Players_Instances[id]->Hide(st);
+}
+
+Player_OBject GameManager::Unique_id() {
+    // The one identity left may come back at once: the pool is topped up, not replaced.
+    if (m_player_Object.size() <= 1)
+        m_player_Object.insert(m_player_Object.end(), m_player_Object_static.begin(),
+                               m_player_Object_static.end());
+    const int index = engine::random::range(0, static_cast<int>(m_player_Object.size()));
+    Player_OBject drawn = m_player_Object[static_cast<size_t>(index)];
+    m_player_Object.erase(std::find(m_player_Object.begin(), m_player_Object.end(), drawn));
+    return drawn;
+}
+
+// ---- controls ----
+
+void GameManager::Button_Start() {
+    if (Current_State != MainMenu_Game_State) return;
+    start_routine(Current_State->Start_Party(s_palyer_scor, Players_Instances));
+}
+
+void GameManager::Button_Replay() {
+    start_routine(Current_State->fading(fading_Image, true, false));
+}
+
+void GameManager::Button_Home() {
+    start_routine(Current_State->fading(fading_Image, false, true));
+}
+
+// ---- level progression ----
+
+void GameManager::start_level() {
+    p_data = SaveSystem::Load_Player_Level();
+    if (!p_data) {
+        Tutorial_state = true;
+        Level_In_Game = &scene().instantiate(level_Config[0].m_Level);
+        subLevel_In_Game = &scene().instantiate(level_Config[0].m_sub_level[0]);
+        show_caption(0, 0);
+        return;
+    }
+    Tutorial_state = false;
+    m_Level_Id = p_data->Level_Id;
+    m_Sub_Level_Id = p_data->Sub_Level_Id;
+    show_caption(m_Level_Id, m_Sub_Level_Id);
+    // Beyond the catalogue one draw serves both the scenery and the sub-level.
+    const Levels& entry = level_entry_for(m_Level_Id);
+    Level_In_Game = &scene().instantiate(entry.m_Level);
+    subLevel_In_Game = &scene().instantiate(entry.m_sub_level[static_cast<size_t>(m_Sub_Level_Id)]);
+}
+
+const Levels& GameManager::level_entry_for(int level_id) {
+    const int count = static_cast<int>(level_Config.size());
+    const int index = level_id < count ? level_id : engine::random::range(0, count);
+    return level_Config[static_cast<size_t>(index)];
+}
+
+void GameManager::level_type() {
+    switch (m_Sub_Level_Id) {
+    case 1:
+        Activate_Player_Object(true);
+        Next_State = TimeMode_Game_State;
+        break;
+    case 3:
+        Activate_Player_Object(false);
+        Next_State = BonusMode_Game_State;
+        break;
+    default:
+        Activate_Player_Object(true);
+        Next_State = NormalMode_Game_State;
+        break;
+    }
+    change_Level_SubLevel();
+}
+
+void GameManager::change_Level_SubLevel() {
+    if (Change_Level) {
+        Change_Level = false;
+        start_routine(instantiate_Level());
+    }
+    if (Change_SubLevel) {
+        Change_SubLevel = false;
+        instantiate_Sub_Level();
+    }
+}
+
+engine::Routine GameManager::instantiate_Level() {
+    // The ambience fades out alongside; nothing waits for it.
+    if (auto* ambiance = scene().find_object_of_type<Global_sound_Ambiance>();
+        ambiance && ambiance->audio_source) {
+        engine::AudioSource* source = ambiance->audio_source;
+        world()
+            .service<engine::TweenManager>()
+            .to_float([source] { return source->volume(); }, [source](float v) { source->set_volume(v); },
+                      0.0f, 1.0f)
+            .set_target(*source);
+    }
+    engine::Ref<engine::SceneObject> old_level = Level_In_Game;
+    if (old_level) old_level->set_active(false);
+    Level_In_Game = &scene().instantiate(level_entry_for(m_Level_Id).m_Level);
+    co_await engine::WaitForSeconds(1.0f);
+    if (old_level) scene().destroy(*old_level);
+}
+
+void GameManager::instantiate_Sub_Level() {
+    if (subLevel_In_Game) scene().destroy(*subLevel_In_Game);
+    // Drawn again on its own: beyond the catalogue scenery and sub-level need not match.
+    const Levels& entry = level_entry_for(m_Level_Id);
+    subLevel_In_Game = &scene().instantiate(entry.m_sub_level[static_cast<size_t>(m_Sub_Level_Id)]);
+}
+
+void GameManager::Save_Progression() {
+    m_Sub_Level_Id += 1;
+    instance->Change_SubLevel = true;
+    if ((m_Sub_Level_Id & 3) == 0) {
+        m_Sub_Level_Id = 0;
+        m_Level_Id += 1;
+        instance->Change_Level = true;
+    }
+    show_caption(m_Level_Id, m_Sub_Level_Id);
+    SaveSystem::Save_Player_Levels();
+}
+
+void GameManager::Data_Player() {
+    p_data = SaveSystem::Load_Player_Level();
+    // A record that cannot be read leaves the progress in memory and the scene as they are: the
+    // start-up always writes the file, so this is a damaged file, and the in-memory progress is
+    // what the last save wrote anyway.
+    if (!p_data) return;
+    m_Level_Id = p_data->Level_Id;
+    m_Sub_Level_Id = p_data->Sub_Level_Id;
+    show_caption(m_Level_Id, m_Sub_Level_Id);
+}

@@ -1,0 +1,106 @@
+// The base of the seven game states: spawning, starting a match, the fade between matches, the common end.
+#include "flow/Game_Base_State.h"
+
+#include "flow/GameManager.h"
+#include "flow/Game_MainMenu_State.h"
+#include "platform/core/log.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/ui/image.h"
+#include "players/I_Player.h"
+#include "players/Player_start.h"
+
+namespace {
+
+// The fading image's alpha; the tween is bound to the image, so it stops if the image goes.
+engine::Tween fade_alpha(engine::Image& image, float to, float duration) {
+    engine::TweenManager& tweens = image.world().service<engine::TweenManager>();
+    return tweens
+        .to_float([&image] { return image.color.a; }, [&image](float a) { image.color.a = a; }, to, duration)
+        .set_target(image);
+}
+
+} // namespace
+
+engine::Routine Game_Base_State::Player_Spawn(engine::Template prefab, std::vector<engine::Vec3> m_pos) {
+    for (size_t i = 0; i < m_pos.size(); ++i) {
+        engine::SceneObject& spawned = GameManager::instatitate_forbase(prefab, m_pos[i]);
+        if (i != 1) continue;
+        // The start point builds its character when it starts, after this frame's spawning.
+        if (auto* start = spawned.get_component<Player_start>()) start->start_main_palyer = true;
+    }
+    // The players register from their own creation steps, in spawn order, which is what makes the
+    // second one id 1.
+    while (GameManager::Players_Instances.size() != 3)
+        co_await engine::end_of_frame;
+    GameManager::instance->level_type();
+}
+
+engine::Routine Game_Base_State::Start_Party(std::vector<Single_Player_Score*> s_palyer_scor,
+                                             std::vector<I_Player*> P_Instances) {
+    Pre_Start_Party(s_palyer_scor, P_Instances);
+    co_await engine::WaitForSeconds(0.1f);
+    GameManager::Winner_Id = -1;
+    GameManager::WinnerGame = false;
+    GameManager::transition_To_State(GameManager::Next_State);
+}
+
+void Game_Base_State::Pre_Start_Party(const std::vector<Single_Player_Score*>& /*s_p_s*/,
+                                      const std::vector<I_Player*>& P_I) {
+    for (I_Player* player : P_I)
+        player->Ball_Reset();
+}
+
+void Game_Base_State::End_Modes_Game(int id, const std::vector<I_Player*>& P_Instances,
+                                     engine::Component& t) {
+    engine::log::info("End mode game From base");
+    // FIXME(match): deactivates bonus_ui::instance's scene object once the bonus display lands.
+    for (I_Player* player : P_Instances) {
+        t.start_routine(player->Player_End_Result(id));
+        player->MainPlayer_CanShoot(false);
+    }
+}
+
+int Game_Base_State::Player_Scored(int /*id*/, int /*score_Count*/, bool /*isMainPlayer*/) {
+    engine::log::error("hapend here score player add");
+    return 0;
+}
+
+engine::Routine Game_Base_State::fading(engine::Image* f_image, bool continuePlay, bool BackHome) {
+    GameManager::Winner_Id = -1;
+    GameManager::WinnerGame = false;
+    f_image->object().set_active(true);
+    co_await fade_alpha(*f_image, 1.0f, 0.5f).completion();
+
+    // Under the covered screen: the next mode, and the scenery when the progress moved on.
+    GameManager::instance->level_type();
+    // Opponents that level_type has just hidden for the bonus round keep their state.
+    for (I_Player* player : GameManager::Players_Instances)
+        if (player->r_GameObject()->active_in_hierarchy()) player->Player_Reset();
+    GameManager::transition_To_State(continuePlay ? GameManager::Next_State
+                                                  : GameManager::MainMenu_Game_State);
+    if (BackHome && GameManager::on_back_home) GameManager::on_back_home();
+
+    co_await engine::WaitForSeconds(0.4f);
+    co_await fade_alpha(*f_image, 0.0f, 0.5f).completion();
+    f_image->object().set_active(false);
+}
+
+void Game_Base_State::execute_GO_Shop(const std::vector<I_Player*>& /*P_I*/) {}
+
+engine::Routine Game_Base_State::Set_Winner(std::vector<I_Player*> /*Player_instance*/) {
+    engine::log::error("not ine Time state error");
+    co_await engine::end_of_frame;
+}
+
+void Game_Base_State::set_screen_active(const UiList& ui, bool active) {
+    for (engine::SceneObject* element : ui)
+        element->set_active(active);
+}
+
+void Game_Base_State::slide_in(const UiList& ui) {
+    set_screen_active(ui, true);
+}
+
+void Game_Base_State::slide_out(const UiList& ui) {
+    set_screen_active(ui, false);
+}

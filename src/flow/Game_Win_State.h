@@ -1,0 +1,18 @@
+// The win screen: the coins of a won match, then the next match, home or the shop.
+#pragma once
+
+#include "flow/Game_Base_State.h"
+
+// FIXME(match): the entry log line, the analytics result event and execute_GO_Shop come with the
+// result screens.
+class Game_Win_State : public Game_Base_State {
+public:
+    explicit Game_Win_State(UiList ui);
+
+    const char* name() const override { return "Game_Win_State"; }
+    void EnterState() override;
+    void Disable_UI() override;
+    void enable_UI() override;
+
+    UiList Ui_State;
+};
