@@ -1,12 +1,14 @@
 // UI toolkit: canvas scaling, element boxes, clicks and hit tests, input fields, draw list, script commands.
 //
-// Sections: canvas scaling and element boxes | clicks | input field | draw list | click command
+// Sections: canvas scaling and element boxes | clicks | input field | draw list | click command |
+// tweens
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/ui_commands.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -213,6 +216,25 @@ TEST_F(UiTest, WorldCanvasProjectsThroughItsCamera) {
     EXPECT_FALSE(rect->screen_rect().has_value());
     tap({500, 500});
     EXPECT_EQ(clicked, 1);
+}
+
+TEST_F(UiTest, WorldCanvasSeenByTheEngineCameraWithoutSetup) {
+    auto& camera = world.scene().create_object("Main Camera").add_component<Camera>();
+    SceneObject& overhead = world.scene().create_object("Overhead");
+    auto& panel = overhead.add_component<Canvas>();
+    panel.mode = CanvasMode::world;
+    panel.world_camera = camera;
+    overhead.transform().set_position({0, 0, 10});
+    overhead.transform().set_local_scale(Vec3{0.01f});
+    SceneObject& flag = world.scene().create_object("Flag", &overhead);
+    flag.add_component<RectTransform>().size = {20, 20};
+
+    const std::optional<UiRect> rect = flag.get_component<RectTransform>()->screen_rect();
+    ASSERT_TRUE(rect.has_value());
+    EXPECT_NEAR(rect->center().x, 540.0f, 0.01f);
+    EXPECT_NEAR(rect->center().y, 960.0f, 0.01f);
+    camera.transform().set_rotation(from_euler(0, 180, 0)); // looking away
+    EXPECT_FALSE(flag.get_component<RectTransform>()->screen_rect().has_value());
 }
 
 // ---- clicks ----
@@ -470,6 +492,32 @@ TEST_F(UiTest, ClickByNameSaysWhyNothingWasClicked) {
         EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
     }
     EXPECT_TRUE(clicks.empty());
+}
+
+// ---- tweens ----
+
+TEST_F(UiTest, ColorAndAlphaTweensReachTheirEndAndStopWithTheirGraphic) {
+    Button& b = button("Fade", {100, 100}, {50, 50});
+    auto& image = *b.object().get_component<Image>();
+    b.set_interactable(false);
+    tween_color(image, {0, 0.5f, 1, 0.25f}, 0.5f);
+    auto& label = world.scene().create_object("Label", &canvas->object()).add_component<Text>();
+    label.color = {1, 0, 0, 1};
+    tween_alpha(label, 0.0f, 0.5f);
+    auto& doomed = element("Doomed", {0, 0}, {1, 1}).add_component<Image>();
+    tween_color(doomed, colors::black, 0.5f);
+
+    for (int i = 0; i < 10; ++i)
+        world.step(kDt);
+    EXPECT_GT(label.color.a, 0.0f);
+    EXPECT_LT(label.color.a, 1.0f);
+    world.scene().destroy(doomed);
+    for (int i = 0; i < 30; ++i)
+        world.step(kDt);
+
+    EXPECT_EQ(image.color, (Color{0, 0.5f, 1, 0.25f}));
+    EXPECT_EQ(image.state_tint(), b.disabled_tint) << "the control's tint is not the tween's";
+    EXPECT_EQ(label.color, (Color{1, 0, 0, 0}));
 }
 
 } // namespace

@@ -1,11 +1,20 @@
 // UiSystem: press, release and click of touch 0, focus, and typing into the focused field.
 #include "platform/ui/ui_system.h"
 
+#include "platform/render/camera.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_layout.h"
 
 namespace engine {
+
+UiSystem::UiSystem() {
+    world_to_screen_ = [](const Component& camera, Vec3 world_point) -> std::optional<Vec2> {
+        const auto* lens = dynamic_cast<const Camera*>(&camera);
+        if (!lens) return std::nullopt;
+        return lens->world_to_screen_visible(world_point);
+    };
+}
 
 void UiSystem::begin_frame(World& world) {
     handle_pointer(world);

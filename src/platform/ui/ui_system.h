@@ -14,8 +14,8 @@ class InputField;
 class Selectable;
 
 // Maps a world point to screen pixels (origin bottom-left) through a camera component; empty
-// when the point is behind the camera. The application installs one for its camera type, so
-// the UI needs to know nothing of how cameras are built.
+// when the point is behind the camera. The default knows the engine's Camera; a front end with
+// cameras of its own installs its projection instead.
 using WorldToScreen = std::function<std::optional<Vec2>(const Component& camera, Vec3 world_point)>;
 
 // Runs in begin_frame, right after the platform events became input state, so a click's
@@ -28,6 +28,8 @@ using WorldToScreen = std::function<std::optional<Vec2>(const Component& camera,
 // does not land on the focused field ends its editing.
 class UiSystem : public Subsystem {
 public:
+    UiSystem();
+
     void begin_frame(World& world) override;
 
     void set_world_to_screen(WorldToScreen fn) { world_to_screen_ = std::move(fn); }
