@@ -16,7 +16,7 @@ struct Player_OBject {
     std::shared_ptr<const engine::Picture> Flag_Sprite;
     std::shared_ptr<engine::Material> mats;
     friend bool operator==(const Player_OBject& a, const Player_OBject& b) {
-        return a.Player_name == b.Player_name && a.Player_id == b.Player_id && a.Flag_Sprite == b.Flag_Sprite &&
-               a.mats == b.mats;
+        return a.Player_name == b.Player_name && a.Player_id == b.Player_id &&
+               a.Flag_Sprite == b.Flag_Sprite && a.mats == b.mats;
     }
 };

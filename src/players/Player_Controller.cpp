@@ -1,0 +1,342 @@
+// A player of a match, human or computer: set-up, the swipe that requests a throw, resets, outfits and ball
+// looks.
+//
+// Sections: lifecycle, set-up, the swipe, resets and the shop, looks, the round.
+#include "players/Player_Controller.h"
+
+#include <algorithm>
+
+#include "flow/GameManager.h"
+#include "platform/anim/animator.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/world.h"
+#include "players/Camera_Follow.h"
+#include "players/InputMoth.h"
+#include "players/ParabolaController.h"
+#include "score/Player_Ui_Manager.h"
+#include "support/single_audio_controller.h"
+#include "support/tagsRootEnd.h"
+#include "ui/Ui_Manager.h"
+
+namespace {
+const engine::Vec3 kHeadAbove{0.0f, 4.0f, 0.0f};
+const engine::Vec3 kShopLookAtAbove{0.0f, 2.0f, 0.0f};
+const engine::Vec3 kStandBehindSpawn{0.0f, 0.0f, 1.0f};
+const engine::Vec3 kPathContainerLocal{0.0f, 0.5f, 0.0f};
+const engine::Vec3 kPathEndAboveHit{0.0f, 1.5f, 0.0f};
+constexpr float kAimRayLength = 100.0f;
+constexpr float kShootVolume = 0.2f;
+constexpr float kAimSpread = 10.0f; // degrees either side of the target, for a target standing still
+const char* const kTargetName = "Target";
+
+// Pixels to the canvas units of the text's canvas, then the text moved so its pivot lands there.
+void place_on_screen(engine::Text& text, engine::Vec2 pixel) {
+    auto* box = text.get_component<engine::RectTransform>();
+    if (!box) return;
+    engine::Canvas* canvas = box->canvas();
+    if (!canvas) return;
+    const std::optional<engine::UiRect> unit = canvas->to_screen(engine::UiRect{{0.0f, 0.0f}, {1.0f, 1.0f}});
+    const std::optional<engine::UiRect> now = box->canvas_rect();
+    if (!unit || !now || !(unit->size.x > 0.0f)) return;
+    const engine::Vec2 wanted = (pixel - unit->min) / unit->size.x;
+    const engine::Vec2 pivot = now->min + box->pivot * now->size;
+    const engine::Vec2 delta = wanted - pivot;
+    text.transform().set_local_position(text.transform().local_position() +
+                                        engine::Vec3{delta.x, delta.y, 0.0f});
+}
+} // namespace
+
+// ---- lifecycle ----
+
+void Player_Controller::on_create() {
+    GameManager::Players_Instances.push_back(this);
+}
+
+void Player_Controller::on_start() {
+    init();
+    start_routine(Set_Players());
+}
+
+void Player_Controller::on_destroy() {
+    // Players live as long as the scene; leaving the list only keeps it free of dangling
+    // entries once the scene itself goes away.
+    auto& players = GameManager::Players_Instances;
+    players.erase(std::remove(players.begin(), players.end(), static_cast<I_Player*>(this)), players.end());
+    if (GameManager::player_for_shop == this) GameManager::player_for_shop = nullptr;
+}
+
+void Player_Controller::on_update() {
+    if (!Score || !headTarget || !cam) return;
+    const engine::Vec3 screen = cam->world_to_screen(headTarget->transform().position());
+    place_on_screen(*Score, engine::Vec2{screen.x, screen.y});
+}
+
+// ---- set-up ----
+
+void Player_Controller::init() {
+    player_parent = object().parent();
+    if (player_parent) {
+        for (engine::SceneObject* child : player_parent->children()) {
+            if (child->compare_tag("curve_path")) {
+                Root_Container = child;
+            } else if (child->compare_tag("Ball")) {
+                Parabola_ctr = child->get_component<ParabolaController>();
+                if (Parabola_ctr) Parabola_ctr->player_phy = this;
+            }
+        }
+        if (auto* end = player_parent->get_component_in_children<tagsRootEnd>()) RootEnd = &end->object();
+    }
+    anim = get_component<engine::Animator>();
+    if (anim) anim->bind_event("testUniformShoot", [this] { testUniformShoot(); });
+    m_Player_Ui_Manager = get_component<Player_Ui_Manager>();
+    cam = engine::Camera::main(scene());
+    autoShoot_Accuracy = engine::random::range(3.5f, 5.0f);
+    headTarget = &scene().create_object("Camera_HeadTarget");
+    headTarget->transform().set_position(transform().position() + kHeadAbove);
+    headTarget->set_parent(&object(), true);
+    A_Controller = get_component<single_audio_controller>();
+    Target_Pos_Backward = transform().position();
+}
+
+engine::Routine Player_Controller::Set_Players() {
+    PlayerId = GameManager::PlayerID(this);
+    cam_f = scene().find_object_of_type<Camera_Follow>();
+    if (PlayerId == GameManager::mainPlayer) {
+        m_isMainPlayer = true;
+        DelVoidVec began, moved, ended;
+        began.add(this, &Player_Controller::Control_Start);
+        moved.add(this, &Player_Controller::Control_Move);
+        ended.add(this, &Player_Controller::Control_End);
+        InputMoth::Assign_ControlsToAllInput(began, moved, ended);
+        GameManager::player_for_shop = this;
+        Setup_Camera_shop();
+        if (cam_f) {
+            cam_f->set_enabled(true);
+            Camera_Follow::instance->PlayerFollow = headTarget;
+            Camera_Follow::instance->Change_Camera(Camera_Follow::instance->Game, headTarget);
+        }
+        if (m_Player_Ui_Manager) m_Player_Ui_Manager->Set_Player_Visual(true, false, playerMesh);
+        change_clothes(GameManager::m_character_skin_id);
+        changeBall_Mats(GameManager::m_Ball_skin_id);
+    } else {
+        m_isMainPlayer = false;
+        dress_as_new_opponent();
+    }
+    // The human player waits for a play state to grant its first throw.
+    co_await Wait_For_Target();
+}
+
+void Player_Controller::Setup_Camera_shop() {
+    engine::SceneObject& look_at = scene().create_object("shop_look_at");
+    look_at.transform().set_position(transform().position() + kShopLookAtAbove);
+    look_at.set_parent(&object(), true);
+    GameManager* manager = GameManager::instance;
+    if (!manager) return;
+    manager->LA_character_shop = &look_at.transform();
+    manager->hd_character_shop = headTarget ? &headTarget->transform() : nullptr;
+    manager->hd_ball_shop = Parabola_ctr ? &Parabola_ctr->transform() : nullptr;
+    manager->LA_ball_shop =
+        Parabola_ctr && Parabola_ctr->lookat ? &Parabola_ctr->lookat->transform() : nullptr;
+}
+
+// ---- the swipe ----
+
+void Player_Controller::Control_Start(engine::Vec2 pos) {
+    First_Pos = pos;
+}
+
+void Player_Controller::Control_Move(engine::Vec2 /*pos*/) {}
+
+void Player_Controller::Control_End(engine::Vec2 pos) {
+    if (!m_MainPlayer_CanShoot || GameManager::WinnerGame) return;
+    if (Ui_Manager::instance && Ui_Manager::instance->isShop) return;
+    if (!(pos.y - First_Pos.y > 0.0f)) return;
+    // One throw per permission: a second delivery of the same touch-up finds it used.
+    m_MainPlayer_CanShoot = false;
+    Direction_From_To_Target(convertToV3(First_Pos), convertToV3(pos));
+    if (anim) anim->set_trigger("Shoot");
+}
+
+engine::Vec3 Player_Controller::Direction_From_To_Target(engine::Vec3 start, engine::Vec3 end) {
+    m_targetrotation = end - start;
+    return m_targetrotation;
+}
+
+bool Player_Controller::MainPlayer_CanShoot(bool cShoot) {
+    m_MainPlayer_CanShoot = cShoot;
+    return cShoot;
+}
+
+// ---- resets and the shop ----
+
+void Player_Controller::Player_Reset() {
+    // Only the routines this player hosts; what the states run on the game manager goes on.
+    stop_all_routines();
+    start_routine(Wait_For_Target());
+    effect_multi = 0;
+    Score_count = 0;
+    if (Parabola_ctr) Parabola_ctr->reset_effect();
+    if (anim) {
+        anim->set_bool("BackWard", false);
+        anim->reset_trigger("Shoot");
+        if (!anim->has_tag("idle")) anim->set_trigger("Restart");
+    }
+    GameManager* manager = GameManager::instance;
+    if (manager && PlayerId >= 0 && PlayerId < static_cast<int>(manager->pos.size())) {
+        const engine::Vec3 stand = manager->pos[static_cast<size_t>(PlayerId)] - kStandBehindSpawn;
+        transform().set_position(stand);
+        Target_Pos_Backward = stand;
+    }
+    if (Root_Container) Root_Container->transform().set_local_position(kPathContainerLocal);
+    if (m_isMainPlayer) {
+        if (Camera_Follow* rig = Camera_Follow::instance) {
+            rig->PlayerFollow = headTarget;
+            rig->Change_Camera(rig->Game, headTarget);
+        }
+    } else {
+        // Every match brings the opponent a new identity and look.
+        dress_as_new_opponent();
+    }
+    if (Parabola_ctr) Parabola_ctr->resetPosRigidBody();
+    face_forward();
+}
+
+void Player_Controller::Ball_Reset() {
+    if (Parabola_ctr) Parabola_ctr->resetPosRigidBody();
+    face_forward();
+}
+
+void Player_Controller::GameOver_To_ShopUi() {
+    Player_Reset();
+    if (Parabola_ctr) {
+        Parabola_ctr->resetBall_Shop();
+        Parabola_ctr->reset_effect();
+    }
+    if (!m_isMainPlayer && player_parent) player_parent->set_active(false);
+}
+
+void Player_Controller::win_to_mainmenu() {
+    Player_Reset();
+    if (!Parabola_ctr) return;
+    Parabola_ctr->resetBall_Shop();
+    Parabola_ctr->reset_effect();
+}
+
+void Player_Controller::Hide(bool state) {
+    if (player_parent) player_parent->set_active(state);
+}
+
+void Player_Controller::face_forward() {
+    transform().set_rotation(engine::look_rotation(engine::vec3::forward, engine::vec3::up));
+}
+
+// ---- looks ----
+
+void Player_Controller::dress_as_new_opponent() {
+    // Id 0 is never drawn: it and 1 both mean "no outfit" and "the first ball".
+    change_clothes(engine::random::range(1, static_cast<int>(list_Clothes.size())));
+    changeBall_Mats(engine::random::range(1, static_cast<int>(list_ball_materials.size())));
+    if (m_Player_Ui_Manager && GameManager::instance)
+        m_Player_Ui_Manager->Set_Player_Visual(GameManager::instance->Unique_id(), false, false, playerMesh);
+}
+
+void Player_Controller::change_clothes(int id) {
+    // The shop's catalogue and the saved selection are meant to stay inside the list; an id
+    // outside it leaves the player as it is.
+    if (id < 0 || id >= static_cast<int>(list_Clothes.size())) return;
+    engine::SceneObject* outfit = list_Clothes[static_cast<size_t>(id)];
+    if (id > 1) {
+        if (current_clothes) current_clothes->set_active(false);
+        current_clothes = outfit;
+        if (current_clothes) current_clothes->set_active(true);
+        return;
+    }
+    // 0 and 1 wear nothing.
+    if (!current_clothes) return;
+    current_clothes->set_active(false);
+    current_clothes = outfit;
+    if (current_clothes) current_clothes->set_active(false);
+}
+
+void Player_Controller::changeBall_Mats(int id) {
+    if (id < 0 || id >= static_cast<int>(list_ball_materials.size()) || !Parabola_ctr) return;
+    if (auto* look = Parabola_ctr->get_component<engine::MeshRenderer>())
+        look->material = list_ball_materials[static_cast<size_t>(id)];
+}
+
+// ---- the round ----
+
+engine::Routine Player_Controller::Wait_For_Target() {
+    // FIXME(match): the target is the scene's moveTarget once the hazards land; until then the
+    // sub-level's trigger volume is found by its name.
+    while (!target) {
+        if (engine::SceneObject* found = scene().find(kTargetName)) {
+            target = found;
+            break;
+        }
+        co_await engine::end_of_frame;
+    }
+    // Every run adds one more subscription; collisiontriggere lets only the first call of a throw count.
+    if (Parabola_ctr) Parabola_ctr->oncollision.add(this, &Player_Controller::collisiontriggere);
+}
+
+void Player_Controller::testUniformShoot() {
+    if (GameManager::WinnerGame) return;
+    // FIXME(match): the bonus mode's Count_shoot() comes first here.
+    engine::Vec3 v = m_targetrotation;
+    if (!m_isMainPlayer) {
+        if (!target) return;
+        // FIXME(match): ±15° times moveTarget::instance->direction while the target moves.
+        const float r = engine::random::range(-kAimSpread, kAimSpread);
+        autoShoot_Accuracy = r;
+        v = engine::angle_axis(r, engine::vec3::up) *
+            (target->transform().position() - transform().position());
+        m_targetrotation = v;
+    }
+    if (!Root_Container || !RootEnd || !Parabola_ctr) return;
+    engine::Transform& container = Root_Container->transform();
+    container.set_rotation(engine::look_rotation(v, engine::vec3::up));
+    hit = world().service<engine::PhysicsWorld>().raycast(container.position(), container.forward(),
+                                                          kAimRayLength, mask);
+    if (!hit) return;
+    RootEnd->transform().set_local_position(container.inverse_transform_point(hit->point + kPathEndAboveHit));
+    if (!Parabola_ctr->object().active_in_hierarchy()) {
+        engine::log::info("npc not active");
+        return;
+    }
+    Parabola_ctr->FollowParabola();
+    if (A_Controller) A_Controller->play_audio(shoot, kShootVolume);
+    start_routine(Checking_For_In_target());
+}
+
+void Player_Controller::collisiontriggere(std::string /*name*/) {
+    // FIXME(match): a "Target" report scores through Current_State->Player_Scored once per throw.
+}
+
+engine::Routine Player_Controller::Checking_For_In_target() {
+    // FIXME(match): watches the throw for 3 s, then steps back after a hit or starts the next round.
+    co_return;
+}
+
+engine::Routine Player_Controller::new_Round_Shoot() {
+    // FIXME(match): Ball_Reset, 0.1 s, then the human player's permission or the opponent's AI_Shoot.
+    co_return;
+}
+
+engine::Routine Player_Controller::AI_Shoot() {
+    // FIXME(match): a random pause of 0.8 s to 3 s, then "Shoot" unless the match is decided.
+    co_return;
+}
+
+engine::Routine Player_Controller::Player_End_Result(int /*id*/) {
+    // FIXME(match): "win" (with the progression saved and the win camera) or "lose".
+    co_return;
+}

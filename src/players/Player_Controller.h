@@ -1,0 +1,113 @@
+// A player of a match, human or computer: set-up, the swipe that requests a throw, resets, outfits and ball
+// looks.
+//
+// Sections: configured and run-time fields, I_Player, the player's own operations, the round.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/math.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/render/material.h"
+#include "platform/routine/routine.h"
+#include "platform/scene/component.h"
+#include "players/I_Player.h"
+
+namespace engine {
+class Animator;
+class Camera;
+class MeshRenderer;
+class SceneObject;
+class Text;
+} // namespace engine
+
+class Camera_Follow;
+class ParabolaController;
+class Player_Ui_Manager;
+class single_audio_controller;
+
+class Player_Controller : public engine::Component, public I_Player {
+public:
+    // ---- fields (configured ones are set on the character template) ----
+    engine::SceneObject* player_parent = nullptr; // the player root, parent of the character
+    int PlayerId = -1;                            // index in GameManager::Players_Instances
+    bool m_isMainPlayer = false;
+    Player_Ui_Manager* m_Player_Ui_Manager = nullptr;
+    bool m_MainPlayer_CanShoot = false;
+    engine::Animator* anim = nullptr;
+    engine::Ref<engine::SceneObject> target; // lives in the sub-level, which a level change replaces
+    engine::SceneObject* Root_Container = nullptr;
+    engine::SceneObject* RootEnd = nullptr;
+    ParabolaController* Parabola_ctr = nullptr;
+    engine::LayerMask mask = engine::LayerMask::everything(); // configured: what the aiming ray hits
+    single_audio_controller* A_Controller = nullptr;
+    engine::AudioClipPtr shoot;    // configured: the release sound
+    engine::Text* Score = nullptr; // configured: floats over the character's head
+    std::string playerFont;        // configured, never read
+    engine::Ref<engine::Camera> cam;
+    bool InTarget = false;
+    int goalCount = 0;
+    float autoShoot_Accuracy = 0.0f;
+    engine::Vec2 First_Pos{0.0f};
+    engine::Vec3 m_targetrotation{0.0f};
+    engine::SceneObject* headTarget = nullptr;
+    engine::Ref<Camera_Follow> cam_f;
+    engine::Vec3 Target_Pos_Backward{0.0f};
+    std::optional<engine::RaycastHit> hit;
+    engine::WaitForSeconds wait{0.0f};
+    engine::WaitFrame waitFixedUpdate;
+    engine::MeshRenderer* playerMesh = nullptr; // configured: the body
+    int effect_multi = 0;                       // hit streak
+    int Score_count = 0;
+    std::vector<engine::SceneObject*> list_Clothes; // configured: index = outfit id; 0 and 1 wear nothing
+    engine::SceneObject* current_clothes = nullptr;
+    std::vector<engine::MaterialPtr> list_ball_materials; // configured: index = ball id
+
+    // ---- I_Player ----
+    void Control_Start(engine::Vec2 pos) override;
+    void Control_Move(engine::Vec2 pos) override;
+    void Control_End(engine::Vec2 pos) override;
+    int R_score_Count() override { return Score_count; }
+    engine::Routine new_Round_Shoot() override;
+    engine::Routine Set_Players() override;
+    void Player_Reset() override;
+    void Ball_Reset() override;
+    engine::Routine Checking_For_In_target() override;
+    bool is_MainPlayer() override { return m_isMainPlayer; }
+    bool MainPlayer_CanShoot(bool cShoot) override;
+    engine::Routine AI_Shoot() override;
+    engine::Routine Player_End_Result(int id) override;
+    void new_game() override {}
+    void GameOver_To_ShopUi() override;
+    void win_to_mainmenu() override;
+    void Hide(bool state) override;
+    engine::SceneObject* r_GameObject() override { return player_parent; }
+
+    // ---- the player's own operations ----
+    engine::SceneObject* m_head_target() const { return headTarget; }
+    void init();
+    static engine::Vec3 convertToV3(engine::Vec2 pos2) { return engine::Vec3{pos2.x, 0.0f, pos2.y}; }
+    engine::Vec3 Direction_From_To_Target(engine::Vec3 start, engine::Vec3 end);
+    void Setup_Camera_shop();
+    void change_clothes(int id);
+    void changeBall_Mats(int id);
+
+    // ---- the round ----
+    engine::Routine Wait_For_Target();
+    void testUniformShoot();
+    void collisiontriggere(std::string name);
+
+protected:
+    void on_create() override;
+    void on_start() override;
+    void on_update() override;
+    void on_destroy() override;
+
+private:
+    void dress_as_new_opponent();
+    void face_forward();
+};
