@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/sdk/test_ad_network.h"
 #include "platform/ui/ui_commands.h"
 #include "platform/world.h"
 
@@ -324,6 +325,19 @@ ScriptCommands::ScriptCommands() {
         const std::string name = l.rest(1);
         if (name.empty()) throw BadArgument("usage: click NAME");
         return std::make_unique<ActionStep>([name](engine::World& w) { return engine::click_by_name(w, name); });
+    });
+    add("ad", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        need_words(l, 2, 2, "ad earn|close");
+        const std::string what = l.words[1];
+        if (what != "earn" && what != "close") throw BadArgument("ad takes earn or close, got \"" + what + "\"");
+        return std::make_unique<ActionStep>([what](engine::World&) -> std::optional<std::string> {
+            auto net = std::dynamic_pointer_cast<engine::sdk::TestAdNetwork>(engine::sdk::ad_network());
+            if (!net) return std::string("the advertising network is not the test stand-in");
+            const bool done = what == "earn" ? net->earn() : net->close();
+            if (!done) return std::string("ad ") + what + ": no advert is on show";
+            net->wait_for_events();
+            return std::nullopt;
+        });
     });
     add("type", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         const std::string text = l.rest(1);

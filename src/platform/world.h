@@ -88,6 +88,9 @@ public:
     bool quit_requested() const { return quit_requested_; }
 
 private:
+    template <class Fn>
+    void for_each_subsystem(Fn&& fn);
+
     Time time_;
     Input input_;
     Screen screen_;
