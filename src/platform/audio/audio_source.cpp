@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
@@ -32,6 +33,7 @@ void AudioSource::set_loop(bool loop) {
 
 void AudioSource::play() {
     if (!is_active_and_enabled()) return;
+    awake_due_ = false;
     AudioSystem& audio = AudioSystem::of(world());
     if (voice_ != kNoVoice) audio.stop(voice_);
     voice_ = kNoVoice;
@@ -42,6 +44,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
+    awake_due_ = false;
     if (voice_ == kNoVoice) return;
     AudioSystem::of(world()).stop(voice_);
     voice_ = kNoVoice;
@@ -81,11 +84,16 @@ void AudioSource::stop_all() {
     one_shots_.clear();
 }
 
-void AudioSource::on_enable() {
-    if (play_on_awake) play();
+void AudioSource::on_enable() { awake_due_ = true; }
+
+void AudioSource::on_update() {
+    if (std::exchange(awake_due_, false) && play_on_awake) play();
 }
 
-void AudioSource::on_disable() { stop_all(); }
+void AudioSource::on_disable() {
+    awake_due_ = false;
+    stop_all();
+}
 
 void AudioSource::on_destroy() { stop_all(); }
 

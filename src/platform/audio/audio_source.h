@@ -11,7 +11,9 @@ namespace engine {
 // is_playing is kept in game time: a clip played once stops playing when its length has passed
 // since play(), whatever the device does. One-shots never change the main clip or is_playing.
 // Disabling or deactivating the source stops everything it plays; enabling it again plays the
-// main clip from the start when play_on_awake is set (the ambient loop relies on that).
+// main clip from the start when play_on_awake is set (the ambient loop relies on that). That
+// start comes with the source's next per-frame tick, so fields set right after add_component
+// still count, and a play() or stop() in between wins over it.
 class AudioSource : public Component {
 public:
     AudioSource() = default;
@@ -38,6 +40,7 @@ public:
 
 protected:
     void on_enable() override;
+    void on_update() override;
     void on_disable() override;
     void on_destroy() override;
 
@@ -48,6 +51,7 @@ private:
     AudioClipPtr clip_;
     float volume_ = 1.0f;
     bool loop_ = false;
+    bool awake_due_ = false;
     VoiceId voice_ = kNoVoice;
     AudioClipPtr playing_; // the clip of voice_, which set_clip does not change
     double started_at_ = 0.0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "platform/render/effects_system.h"
 #include "platform/scene/scene_object.h"
@@ -26,23 +27,26 @@ void for_systems(ParticleSystem& self, bool with_children, Fn&& fn) {
 
 void ParticleSystem::on_create() { world().service<EffectsSystem>(); }
 
-void ParticleSystem::on_enable() {
-    if (play_on_awake) start_playing();
-}
+void ParticleSystem::on_enable() { awake_due_ = true; }
 
 void ParticleSystem::on_disable() {
+    awake_due_ = false;
     emitting_ = false;
     particles_.clear();
 }
 
 void ParticleSystem::play(bool with_children) {
     for_systems(*this, with_children, [](ParticleSystem& ps) {
+        ps.awake_due_ = false;
         if (!ps.emitting_) ps.start_playing();
     });
 }
 
 void ParticleSystem::stop(bool with_children) {
-    for_systems(*this, with_children, [](ParticleSystem& ps) { ps.emitting_ = false; });
+    for_systems(*this, with_children, [](ParticleSystem& ps) {
+        ps.awake_due_ = false;
+        ps.emitting_ = false;
+    });
 }
 
 void ParticleSystem::clear(bool with_children) {
@@ -104,6 +108,7 @@ void ParticleSystem::spawn_one() {
 }
 
 void ParticleSystem::simulate(float dt) {
+    if (std::exchange(awake_due_, false) && play_on_awake) start_playing();
     if (dt <= 0.0f) return;
     Vec3 gravity = vec3::down * (kGravity * gravity_modifier);
     if (simulation_space == SimulationSpace::local) gravity = transform().inverse_transform_direction(gravity);

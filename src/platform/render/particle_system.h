@@ -27,7 +27,9 @@ struct Particle {
 // play/stop/clear reach the active particle systems below this one too (this one first, then
 // children depth first). Stopping ends emission only: particles already out live their life.
 // Deactivating the object (or disabling the component) stops it and drops its particles;
-// activating it again plays it from the start when play_on_awake is set.
+// activating it again plays it from the start when play_on_awake is set. That start waits for
+// the next effects step, so fields set right after add_component still count, and a play() or
+// stop() in between wins over it.
 //
 // Space: in local space particles ride along with the emitter; in world space they stay where
 // they were emitted (a trail of sparks behind a flying ball). Gravity pulls along world down.
@@ -83,6 +85,7 @@ private:
 
     std::vector<Particle> particles_;
     bool emitting_ = false;
+    bool awake_due_ = false;
     bool burst_due_ = false;
     float cycle_time_ = 0.0f;
     float emission_debt_ = 0.0f;

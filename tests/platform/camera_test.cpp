@@ -1,0 +1,164 @@
+// The main camera's projection to screen pixels, and virtual cameras driving it through the brain.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/camera/camera_brain.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/render/camera.h"
+#include "platform/world.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void expect_near(Vec3 a, Vec3 b, float tolerance = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+TEST(CameraProjection, WorldPointsLandOnTheirPixelsWithTheOriginBottomLeft) {
+    World world; // 540 x 960 portrait, 60 degrees vertical
+    SceneObject& eye = world.scene().create_object("Main Camera");
+    eye.set_tag(Camera::kMainTag);
+    Camera& camera = eye.add_component<Camera>();
+    const float up10 = 10.0f * std::tan(glm::radians(30.0f)); // half the view's height at depth 10
+    const float right10 = up10 * 540.0f / 960.0f;
+
+    struct Case {
+        const char* what;
+        Vec3 eye_position;
+        float yaw; // degrees about up
+        Vec3 point;
+        Vec3 expected; // pixels and depth
+    };
+    const Case cases[] = {
+        {"centre", {0, 0, 0}, 0, {0, 0, 10}, {270, 480, 10}},
+        {"top edge", {0, 0, 0}, 0, {0, up10, 10}, {270, 960, 10}},
+        {"bottom-left corner", {0, 0, 0}, 0, {-right10, -up10, 10}, {0, 0, 10}},
+        {"right edge", {0, 0, 0}, 0, {right10, 0, 10}, {540, 480, 10}},
+        {"twice as far, half way out", {0, 0, 0}, 0, {right10, up10, 20}, {405, 720, 20}},
+        {"moved camera", {5, 2, -3}, 0, {5, 2, 7}, {270, 480, 10}},
+        // a positive turn about up faces +x; what was on the right is now towards -z
+        {"turned to +x", {0, 0, 0}, 90, {10, 0, 0}, {270, 480, 10}},
+        {"turned, right edge", {0, 0, 0}, 90, {10, 0, -right10}, {540, 480, 10}},
+        {"behind", {0, 0, 0}, 0, {0, 0, -10}, {270, 480, -10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eye.transform().set_position_and_rotation(c.eye_position, from_euler(0, c.yaw, 0));
+        expect_near(camera.world_to_screen(c.point), c.expected, 2e-2f);
+        EXPECT_EQ(camera.world_to_screen_visible(c.point).has_value(), c.expected.z > 0);
+        if (c.expected.z <= 0) continue;
+        // back through the same pixel: the ray passes through the point
+        const Ray ray = camera.screen_point_to_ray({c.expected.x, c.expected.y});
+        const float along = glm::dot(c.point - ray.origin, ray.direction);
+        expect_near(ray.point_at(along), c.point, 1e-3f);
+    }
+    EXPECT_EQ(Camera::main(world.scene()), &camera);
+    eye.set_tag("Untagged");
+    EXPECT_EQ(Camera::main(world.scene()), nullptr);
+}
+
+struct CameraRig : ::testing::Test {
+    World world;
+    SceneObject& eye = world.scene().create_object("Main Camera");
+    Camera& camera = eye.add_component<Camera>();
+    CameraBrain& brain = eye.add_component<CameraBrain>();
+    SceneObject& player = world.scene().create_object("head");
+    SceneObject& ball = world.scene().create_object("ball look");
+
+    VirtualCamera& make_view(const char* name, Vec3 offset, float fov, bool active) {
+        SceneObject& o = world.scene().create_object(name);
+        o.set_active(active);
+        auto& v = o.add_component<VirtualCamera>();
+        v.follow = &player;
+        v.look_at = &player;
+        v.follow_offset = offset;
+        v.field_of_view = fov;
+        return v;
+    }
+    void run(float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) world.step(kFrame);
+    }
+    Vec3 pos() const { return eye.transform().position(); }
+};
+
+TEST_F(CameraRig, SwitchingViewsBlendsFromTheOldPoseToTheNewOneFollowingItsTarget) {
+    eye.set_tag(Camera::kMainTag);
+    player.transform().set_position({0, 1, 0});
+    VirtualCamera& game = make_view("Game", {0, 3, -6}, 60, true);
+    VirtualCamera& win = make_view("Win", {0, 1.5f, 4}, 40, false);
+
+    world.step(kFrame);
+    EXPECT_EQ(brain.active_camera(), &game);
+    EXPECT_FALSE(brain.is_blending()) << "the first view is a cut";
+    expect_near(pos(), {0, 4, -6});
+    EXPECT_FLOAT_EQ(camera.field_of_view, 60);
+    expect_near(eye.transform().forward(), normalize(Vec3{0, -3, 6}));
+
+    // as the game's rig does it: the view in use off, the chosen one on
+    game.object().set_active(false);
+    win.object().set_active(true);
+    world.step(kFrame);
+    EXPECT_EQ(brain.active_camera(), &win);
+    EXPECT_TRUE(brain.is_blending());
+    run(0.2f);
+    EXPECT_GT(brain.blend_progress(), 0.3f);
+    EXPECT_LT(brain.blend_progress(), 0.6f);
+    EXPECT_GT(pos().z, -6.0f);
+    EXPECT_LT(pos().z, 4.0f);
+    EXPECT_GT(camera.field_of_view, 40);
+    EXPECT_LT(camera.field_of_view, 60);
+
+    player.transform().set_position({2, 1, 0}); // the winner walks during the blend
+    run(0.35f);
+    EXPECT_FALSE(brain.is_blending());
+    expect_near(pos(), {2, 2.5f, 4});
+    expect_near(eye.transform().forward(), normalize(Vec3{0, -1.5f, -4}));
+    EXPECT_FLOAT_EQ(camera.field_of_view, 40);
+}
+
+TEST_F(CameraRig, HighestPriorityWinsAndOfEqualOnesTheLastEnabled) {
+    VirtualCamera& a = make_view("a", {0, 0, -1}, 60, true);
+    VirtualCamera& b = make_view("b", {0, 0, -2}, 60, true);
+    brain.blend_time = 0.0f;
+    world.step(kFrame);
+    EXPECT_EQ(brain.active_camera(), &b) << "enabled last";
+
+    a.priority = 20;
+    world.step(kFrame);
+    EXPECT_EQ(brain.active_camera(), &a);
+    expect_near(pos(), {0, 0, -1});
+
+    a.object().set_active(false);
+    world.step(kFrame);
+    EXPECT_EQ(brain.active_camera(), &b);
+    SCOPED_TRACE("blend time 0 cuts");
+    expect_near(pos(), {0, 0, -2});
+
+    b.object().set_active(false);
+    world.step(kFrame);
+    SCOPED_TRACE("no live view: the camera stays");
+    expect_near(pos(), {0, 0, -2});
+}
+
+TEST_F(CameraRig, DampingLagsBehindAMovingTargetAndCatchesUp) {
+    VirtualCamera& v = make_view("Game", {0, 0, -5}, 60, true);
+    v.look_at = nullptr;
+    v.position_damping = 0.5f;
+    world.step(kFrame);
+    SCOPED_TRACE("a view that goes live starts where it wants to be");
+    expect_near(pos(), {0, 0, -5});
+
+    player.transform().set_position({10, 0, 0});
+    run(0.5f);
+    EXPECT_NEAR(pos().x, 10.0f * (1.0f - std::exp(-1.0f)), 0.2f) << "two thirds of the way after one damping time";
+    run(5.0f);
+    expect_near(pos(), {10, 0, -5}, 1e-2f);
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// Effects and looks: particle and trail emission on and off, primitive meshes, the sky.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/render/effects_system.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sky.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/world.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct EffectsTest : ::testing::Test {
+    World world;
+    void run(float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) world.step(kFrame);
+    }
+    ParticleSystem& make_system(const char* name, SceneObject* parent = nullptr) {
+        auto& ps = world.scene().create_object(name, parent).add_component<ParticleSystem>();
+        ps.play_on_awake = false;
+        ps.emission_rate = 20.0f;
+        ps.burst_count = 5;
+        ps.start_lifetime = 1.0f;
+        return ps;
+    }
+};
+
+TEST_F(EffectsTest, ParticlesComeOutWhilePlayingAndDieOutAfterStop) {
+    ParticleSystem& ps = make_system("confetti");
+    run(0.5f);
+    EXPECT_EQ(ps.particle_count(), 0) << "not playing on awake";
+
+    ps.play();
+    world.step(kFrame);
+    EXPECT_EQ(ps.particle_count(), 5) << "the burst, the rate has not made a whole particle yet";
+    run(0.5f);
+    EXPECT_NEAR(ps.particle_count(), 5 + 20 * 0.5 + 1, 1);
+    run(1.0f);
+    EXPECT_NEAR(ps.particle_count(), 20, 1) << "a second's worth: older ones have died";
+
+    ps.stop();
+    EXPECT_FALSE(ps.is_emitting());
+    const int left = ps.particle_count();
+    world.step(kFrame);
+    EXPECT_LE(ps.particle_count(), left) << "nothing new after stop";
+    EXPECT_GT(ps.particle_count(), 0) << "what was out lives on";
+    run(1.0f);
+    EXPECT_EQ(ps.particle_count(), 0);
+    EXPECT_FALSE(ps.is_alive());
+}
+
+TEST_F(EffectsTest, PlayAndStopReachChildSystemsAndDeactivationEmpties) {
+    ParticleSystem& parent = make_system("effect");
+    ParticleSystem& child = make_system("sparks", &parent.object());
+    ParticleSystem& alone = make_system("other");
+
+    parent.play();
+    EXPECT_TRUE(child.is_emitting());
+    EXPECT_FALSE(alone.is_emitting());
+    run(0.2f);
+    EXPECT_GT(child.particle_count(), 0);
+
+    parent.stop();
+    EXPECT_FALSE(parent.is_emitting());
+    EXPECT_FALSE(child.is_emitting());
+
+    parent.play();
+    parent.object().set_active(false);
+    EXPECT_EQ(parent.particle_count(), 0);
+    EXPECT_EQ(child.particle_count(), 0);
+    EXPECT_FALSE(child.is_emitting());
+}
+
+TEST_F(EffectsTest, ACycleThatDoesNotLoopStopsEmittingAfterItsDuration) {
+    ParticleSystem& ps = make_system("puff");
+    ps.looping = false;
+    ps.duration = 0.25f;
+    ps.play();
+    run(0.2f);
+    EXPECT_TRUE(ps.is_emitting());
+    run(0.1f);
+    EXPECT_FALSE(ps.is_emitting());
+    EXPECT_TRUE(ps.is_alive());
+}
+
+TEST_F(EffectsTest, WorldSpaceParticlesStayBehindLocalOnesRideAlongAndGravityPulls) {
+    struct Case {
+        SimulationSpace space;
+        bool rides_along;
+    };
+    for (Case c : {Case{SimulationSpace::world, false}, Case{SimulationSpace::local, true}}) {
+        SCOPED_TRACE(c.rides_along ? "local" : "world");
+        ParticleSystem& ps = make_system("emitter");
+        ps.simulation_space = c.space;
+        ps.emission_rate = 0.0f;
+        ps.burst_count = 1;
+        ps.start_speed = 0.0f;
+        ps.radius = 0.0f;
+        ps.gravity_modifier = 1.0f;
+        ps.play();
+        world.step(kFrame);
+        ASSERT_EQ(ps.particle_count(), 1);
+        ps.transform().set_position({10.0f, 0.0f, 0.0f});
+        run(0.5f);
+        const Vec3 p = ps.world_position(ps.particles()[0]);
+        EXPECT_NEAR(p.x, c.rides_along ? 10.0f : 0.0f, 1e-4f);
+        EXPECT_NEAR(p.y, -0.5f * 9.81f * 0.25f, 0.1f) << "half g t squared after half a second";
+        world.scene().destroy(ps.object());
+        world.step(kFrame);
+    }
+}
+
+TEST_F(EffectsTest, ParticleColourRunsFromStartToEndOverItsLife) {
+    ParticleSystem& ps = make_system("fade");
+    ps.start_color = colors::red;
+    ps.end_color = colors::clear;
+    ps.emit(1);
+    Particle p = ps.particles()[0];
+    EXPECT_EQ(ps.color_of(p), colors::red);
+    p.age = 0.5f;
+    EXPECT_NEAR(ps.color_of(p).a, 0.5f, 1e-6f);
+}
+
+TEST_F(EffectsTest, TrailLaysPointsWhileEmittingMovingAndForgetsThemAfterItsTime) {
+    SceneObject& ball = world.scene().create_object("Ball");
+    auto& trail = ball.add_component<TrailRenderer>();
+    trail.time = 0.3f;
+    trail.min_vertex_distance = 0.05f;
+    trail.emitting = false;
+
+    auto fly = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) {
+            ball.transform().translate({0.0f, 0.0f, 0.2f});
+            world.step(kFrame);
+        }
+    };
+    fly(0.2f);
+    EXPECT_EQ(trail.point_count(), 0) << "not emitting";
+
+    trail.emitting = true;
+    fly(0.1f);
+    EXPECT_EQ(trail.point_count(), 6);
+    fly(0.5f);
+    EXPECT_NEAR(trail.point_count(), 18, 1) << "0.3 s of points at one a frame";
+    EXPECT_FLOAT_EQ(trail.points().back().position.z, ball.transform().position().z);
+
+    for (int i = 0; i < 5; ++i) world.step(kFrame);
+    const int resting = trail.point_count();
+    EXPECT_LT(resting, 18) << "a resting object lays no points, the old ones go";
+
+    trail.emitting = false;
+    fly(0.35f);
+    EXPECT_EQ(trail.point_count(), 0);
+
+    trail.emitting = true;
+    fly(0.1f);
+    trail.clear();
+    EXPECT_EQ(trail.point_count(), 0);
+}
+
+TEST(Meshes, EveryPrimitiveHasItsSizeAndFacesOutward) {
+    struct Case {
+        PrimitiveShape shape;
+        Vec3 min, max;
+    };
+    const Case cases[] = {
+        {PrimitiveShape::box, Vec3{-0.5f}, Vec3{0.5f}},
+        {PrimitiveShape::sphere, Vec3{-0.5f}, Vec3{0.5f}},
+        {PrimitiveShape::capsule, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
+        {PrimitiveShape::cylinder, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
+        {PrimitiveShape::plane, {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(to_string(c.shape));
+        const Mesh& m = *Mesh::primitive(c.shape);
+        ASSERT_GT(m.triangle_count(), 0u);
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(m.bounds_min()[k], c.min[k], 1e-3f);
+            EXPECT_NEAR(m.bounds_max()[k], c.max[k], 1e-3f);
+        }
+        // Clockwise seen from outside, in our left-handed space: the plain cross product of the
+        // edges points away from the centre (up for the plane).
+        int inward = 0;
+        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+            const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                       d = m.positions[m.indices[i + 2]];
+            const Vec3 out = c.shape == PrimitiveShape::plane ? vec3::up : (a + b + d) / 3.0f;
+            if (glm::dot(glm::cross(b - a, d - a), out) <= 0.0f) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
+        for (const Vec3& n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    }
+}
+
+TEST(SkyTest, GradientBandsAndRuntimeChange) {
+    World world;
+    Sky& sky = world.service<Sky>();
+    const SkyGradient dusk{colors::blue, colors::red, colors::black};
+    sky.set_material(Material::make_sky("Dusk", dusk));
+    EXPECT_EQ(sky.color_at(vec3::up), colors::blue);
+    EXPECT_EQ(sky.color_at(vec3::forward), colors::red);
+    EXPECT_EQ(sky.color_at({0.0f, -5.0f, 0.0f}), colors::black);
+
+    sky.set_material(Material::make("Flat", colors::green));
+    EXPECT_EQ(sky.color_at(vec3::up), colors::green) << "a plain material paints the whole sky";
+    sky.set_material(nullptr);
+    ASSERT_TRUE(sky.material());
+    EXPECT_TRUE(sky.material()->sky.has_value());
+}
+
+} // namespace
