@@ -4,22 +4,10 @@
 #include "flow/GameManager.h"
 #include "flow/Game_MainMenu_State.h"
 #include "platform/core/log.h"
-#include "platform/tween/tween_manager.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ui_tweens.h"
 #include "players/I_Player.h"
 #include "players/Player_start.h"
-
-namespace {
-
-// The fading image's alpha; the tween is bound to the image, so it stops if the image goes.
-engine::Tween fade_alpha(engine::Image& image, float to, float duration) {
-    engine::TweenManager& tweens = image.world().service<engine::TweenManager>();
-    return tweens
-        .to_float([&image] { return image.color.a; }, [&image](float a) { image.color.a = a; }, to, duration)
-        .set_target(image);
-}
-
-} // namespace
 
 engine::Routine Game_Base_State::Player_Spawn(engine::Template prefab, std::vector<engine::Vec3> m_pos) {
     for (size_t i = 0; i < m_pos.size(); ++i) {
@@ -69,7 +57,7 @@ engine::Routine Game_Base_State::fading(engine::Image* f_image, bool continuePla
     GameManager::Winner_Id = -1;
     GameManager::WinnerGame = false;
     f_image->object().set_active(true);
-    co_await fade_alpha(*f_image, 1.0f, 0.5f).completion();
+    co_await engine::tween_alpha(*f_image, 1.0f, 0.5f).completion();
 
     // Under the covered screen: the next mode, and the scenery when the progress moved on.
     GameManager::instance->level_type();
@@ -81,7 +69,7 @@ engine::Routine Game_Base_State::fading(engine::Image* f_image, bool continuePla
     if (BackHome && GameManager::on_back_home) GameManager::on_back_home();
 
     co_await engine::WaitForSeconds(0.4f);
-    co_await fade_alpha(*f_image, 0.0f, 0.5f).completion();
+    co_await engine::tween_alpha(*f_image, 0.0f, 0.5f).completion();
     f_image->object().set_active(false);
 }
 

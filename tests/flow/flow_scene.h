@@ -1,0 +1,203 @@
+// A small game scene for the flow tests: UI screens, the caption, the fading image, a level
+// catalogue of named templates and stand-in players that register themselves like real ones.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flow/GameManager.h"
+#include "flow/Game_Base_State.h"
+#include "flow/World_Level_Controller.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/world.h"
+#include "players/I_Player.h"
+#include "players/Player_start.h"
+#include "save/SaveSystem.h"
+#include "support/Global_sound_Ambiance.h"
+#include "support/temp_dir.h"
+#include "ui/Ui_Manager.h"
+
+namespace flowtest {
+
+inline engine::Routine no_routine() {
+    co_return;
+}
+
+// Registers in its creation step, as the player controller does, and counts what the states ask of it.
+class StandInPlayer : public engine::Component, public I_Player {
+public:
+    explicit StandInPlayer(bool main) : main_(main) {}
+
+    int ball_resets = 0;
+    int player_resets = 0;
+
+    void Control_Start(engine::Vec2) override {}
+    void Control_Move(engine::Vec2) override {}
+    void Control_End(engine::Vec2) override {}
+    int R_score_Count() override { return 0; }
+    engine::Routine new_Round_Shoot() override { return no_routine(); }
+    engine::Routine Set_Players() override { return no_routine(); }
+    void Player_Reset() override { ++player_resets; }
+    void Ball_Reset() override { ++ball_resets; }
+    engine::Routine Checking_For_In_target() override { return no_routine(); }
+    bool is_MainPlayer() override { return main_; }
+    bool MainPlayer_CanShoot(bool c) override { return c; }
+    engine::Routine AI_Shoot() override { return no_routine(); }
+    engine::Routine Player_End_Result(int) override { return no_routine(); }
+    void new_game() override {}
+    void GameOver_To_ShopUi() override {}
+    void win_to_mainmenu() override {}
+    void Hide(bool) override {}
+    engine::SceneObject* r_GameObject() override { return &object(); }
+
+protected:
+    void on_create() override { GameManager::Players_Instances.push_back(this); }
+
+private:
+    bool main_;
+};
+
+inline engine::Template named_template(const std::string& name) {
+    return engine::Template(
+        name, [name](engine::Scene& s) -> engine::SceneObject& { return s.create_object(name); });
+}
+
+inline engine::Template player_template(bool main) {
+    return engine::Template(main ? "human" : "opponent", [main](engine::Scene& s) -> engine::SceneObject& {
+        engine::SceneObject& o = s.create_object(main ? "human" : "opponent");
+        o.add_component<StandInPlayer>(main);
+        return o;
+    });
+}
+
+struct SceneOptions {
+    int levels = 3;
+    // A spawn point with the real start point, building stand-in characters; without it the spawn
+    // points build nobody and a test registers players by hand.
+    bool spawn_players = true;
+    std::optional<std::pair<int, int>> saved_level; // written before the scene loads
+};
+
+class FlowScene : public ::testing::Test {
+protected:
+    FlowScene() {
+        engine::data_folder::set(data.str());
+        engine::log::set_console(false);
+        reset_all();
+        engine::random::seed(7);
+    }
+    ~FlowScene() override {
+        world.reset();
+        reset_all();
+        engine::data_folder::set("");
+        engine::log::set_console(true);
+    }
+
+    static void reset_all() {
+        GameManager::reset_statics();
+        Ui_Manager::reset_statics();
+        World_Level_Controller::reset_statics();
+    }
+
+    engine::SceneObject& screen(const std::string& name, bool active) {
+        engine::SceneObject& o = scene().create_object(name);
+        o.set_active(active);
+        return o;
+    }
+
+    void build(const SceneOptions& options = {}) {
+        if (options.saved_level)
+            SaveSystem::Save_Player_Levels(options.saved_level->first, options.saved_level->second);
+        engine::Scene& s = scene();
+        s.begin_load();
+        s.create_object("canvas").set_tag("canvas");
+
+        auto& ui = s.create_object("ui").add_component<Ui_Manager>();
+        ui.mainMenu_UI = {&screen("main menu", false)};
+        ui.Game_Ui_Normal = {&screen("normal screen", true), &screen("normal marks", true)};
+        ui.Game_Ui_timer = {&screen("timer screen", false)};
+        ui.GameWinner_Ui = {&screen("win screen", false)};
+        ui.GameOver_Ui = {&screen("lose screen", false)};
+        ui.Shop_Ui = {&screen("shop screen", false)};
+
+        auto& caption = s.create_object("caption").add_component<World_Level_Controller>();
+        caption.Level_N = &s.create_object("caption text").add_component<engine::Text>();
+        for (int i = 0; i < 3; ++i)
+            caption.images.push_back(&s.create_object("mark " + std::to_string(i)));
+
+        engine::SceneObject& ambience = s.create_object("ambience");
+        ambience.add_component<Global_sound_Ambiance>().audio_source =
+            &ambience.add_component<engine::AudioSource>();
+
+        engine::SceneObject& fade = screen("fade", false);
+        fading = &fade.add_component<engine::Image>();
+        fading->color = {0.0f, 0.0f, 0.0f, 0.0f};
+
+        gm = &s.create_object("game manager").add_component<GameManager>();
+        gm->pos = {{-2.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}};
+        gm->fading_Image = fading;
+        for (int l = 0; l < options.levels; ++l) {
+            Levels entry{named_template("Level " + std::to_string(l)), {}};
+            for (int sub = 0; sub < 4; ++sub)
+                entry.m_sub_level.push_back(
+                    named_template("Level " + std::to_string(l) + " / Sub " + std::to_string(sub)));
+            gm->level_Config.push_back(entry);
+        }
+        const bool spawn = options.spawn_players;
+        gm->PlayerPrefab =
+            engine::Template("spawn point", [spawn](engine::Scene& sc) -> engine::SceneObject& {
+                engine::SceneObject& o = sc.create_object("spawn point");
+                if (!spawn) return o;
+                auto& start = o.add_component<Player_start>();
+                start.players_prefabs = {player_template(false), player_template(true)};
+                start.id_Item = 1;
+                return o;
+            });
+        s.end_load();
+    }
+
+    // Runs frames until the spawn routine has chosen the first mode (or gives up).
+    void start_up() {
+        for (int i = 0; i < 10 && !GameManager::Next_State; ++i)
+            step();
+        ASSERT_NE(GameManager::Next_State, nullptr) << "the spawn routine never finished";
+    }
+
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            world->step(1.0f / 60);
+    }
+    void run_for(float seconds) { step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+    engine::Scene& scene() { return world->scene(); }
+    bool active(const std::string& name) {
+        engine::SceneObject* o = scene().find(name);
+        return o && o->active_in_hierarchy();
+    }
+    StandInPlayer& player(int id) {
+        return *dynamic_cast<StandInPlayer*>(GameManager::Players_Instances.at(id));
+    }
+    int marks_lit() {
+        int lit = 0;
+        for (engine::SceneObject* m : World_Level_Controller::instance->images)
+            lit += m->active_self() ? 1 : 0;
+        return lit;
+    }
+    std::string caption() { return World_Level_Controller::instance->Level_N->text; }
+
+    testsupport::TempDir data;
+    engine::ScopedLogCapture log;
+    std::optional<engine::World> world{std::in_place};
+    GameManager* gm = nullptr;
+    engine::Image* fading = nullptr;
+};
+
+} // namespace flowtest
