@@ -1,6 +1,23 @@
-// Builds the game into a fresh world.
+// Builds the game into a fresh world: the engine services the game needs, then the scene from assets/.
 #include "app/game_setup.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "content/assets.h"
+#include "content/data_error.h"
+#include "content/game_assets.h"
+#include "content/game_scene.h"
+#include "content/layers.h"
+#include "platform/anim/animator_system.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/effects_system.h"
+#include "platform/render/sky.h"
+#include "platform/sdk/ad_network_ticker.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/ui/ui_system.h"
 #include "platform/world.h"
 
 namespace app {
@@ -8,7 +25,34 @@ namespace app {
 void build_game(engine::World& world, const Options& options) {
     world.screen().width = options.width;
     world.screen().height = options.height;
-    // FIXME(game scene): the game's content is built here once the scene builders land.
+
+    // Services run in the order they are added; each joins the frame at its own fixed point.
+    world.service<engine::PhysicsWorld>();
+    world.service<engine::TweenManager>();
+    world.service<engine::AnimatorSystem>();
+    world.service<engine::UiSystem>();
+    world.service<engine::EffectsSystem>();
+    world.service<engine::Sky>();
+    // The headless backend until a window installs its audio device.
+    world.service<engine::AudioSystem>();
+    world.service<engine::sdk::AdNetworkTicker>();
+
+    content::layers::name_layers();
+    content::GameAssets assets;
+    try {
+        assets = content::make_game_assets(content::load_game_data(content::assets_dir()));
+    } catch (const content::DataError& e) {
+        // The data is checked before anything is built: a bad file stops the game at once,
+        // with no save file touched.
+        engine::log::error(e.what());
+        std::fflush(nullptr);
+        std::_Exit(3);
+    }
+
+    engine::Scene& scene = world.scene();
+    scene.begin_load();
+    content::build_game_scene(scene, assets);
+    scene.end_load();
 }
 
 } // namespace app

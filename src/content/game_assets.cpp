@@ -1,0 +1,55 @@
+// The shared pieces the builders hand out: materials, pictures, clips, animation data, identities.
+#include "content/game_assets.h"
+
+#include <map>
+#include <tuple>
+
+#include "content/layers.h"
+#include "content/paint.h"
+#include "platform/audio/synthesizer.h"
+
+namespace content {
+
+void layers::name_layers() {
+    engine::LayerMask::set_layer_name(level, "Level");
+    engine::LayerMask::set_layer_name(ball, "Ball");
+}
+
+engine::MaterialPtr material_for(engine::Color color) {
+    // Props of one colour share their material, as a designer's asset would be shared.
+    static std::map<std::tuple<float, float, float, float>, engine::MaterialPtr> cache;
+    const auto key = std::make_tuple(color.r, color.g, color.b, color.a);
+    auto& slot = cache[key];
+    if (!slot) slot = engine::Material::make("prop", color);
+    return slot;
+}
+
+GameAssets make_game_assets(GameData data) {
+    GameAssets a;
+    auto shared = std::make_shared<const GameData>(std::move(data));
+    const GameData& d = *shared;
+    a.data = shared;
+    a.animation = std::make_shared<const engine::AnimatorController>(d.animation);
+    for (const IdentityData& id : d.identities)
+        a.identities.push_back({id.name, id.id, paint_flag(id.flag, id.name + "_flag"),
+                                engine::Material::make(id.name + "_body", id.body)});
+    for (const BallLookData& b : d.balls)
+        a.ball_materials.push_back(
+            engine::Material::make(b.name, engine::colors::white, paint_ball(b.paint, b.name)));
+    a.body = engine::Material::make("Body", d.character.body);
+    a.human_marker = engine::Material::make("Human_Marker", d.character.human_marker);
+    a.trail = engine::Material::make("Trail", d.character.trail_color);
+
+    namespace synth = engine::synth;
+    a.throw_clip = synth::sweep("throw", 320.0f, 980.0f, 0.22f, engine::Waveform::triangle,
+                                {0.005f, 0.05f, 0.6f, 0.08f}, 0.5f);
+    a.bounce_clip = synth::noise_burst("bounce", 0.18f, 0.25f, {0.002f, 0.04f, 0.3f, 0.1f}, 0.8f, 7);
+    std::vector<engine::Note> notes;
+    for (int n : d.scene.ambience_notes)
+        notes.push_back({engine::midi_frequency(n), 0.6f, 0.5f});
+    a.ambience_clip =
+        synth::jingle("ambience", notes, engine::Waveform::sine, {0.08f, 0.2f, 0.6f, 0.2f}, 0.4f);
+    return a;
+}
+
+} // namespace content

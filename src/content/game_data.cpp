@@ -1,0 +1,346 @@
+// Parsing and checking the designer files; every problem names its file, its entry and what is wrong.
+//
+// Sections: shared pieces (props, paints), scene, levels, character, outfits and balls,
+// identities, animation, the whole folder.
+#include "content/game_data.h"
+
+#include <algorithm>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "content/data_entry.h"
+#include "content/data_error.h"
+
+namespace content {
+
+namespace {
+
+// ---- shared pieces ----
+
+PropData read_prop(const DataEntry& e) {
+    PropData p;
+    p.name = e.text("name");
+    p.shape = e.shape("shape");
+    p.position = e.vec3("position");
+    p.rotation = e.vec3_or("rotation", engine::Vec3(0.0f));
+    p.scale = e.vec3_or("scale", engine::Vec3(1.0f));
+    if (p.scale.x <= 0.0f || p.scale.y <= 0.0f || p.scale.z <= 0.0f)
+        e.fail_field("scale", "every size must be above 0");
+    p.color = e.color("color");
+    p.solid = e.flag_or("solid", true);
+    return p;
+}
+
+const std::set<std::string> kFlagPatterns = {"bands_vertical", "bands_horizontal", "cross", "disc",
+                                             "diagonal"};
+const std::set<std::string> kBallPatterns = {
+    "solid",          "stripes",          "dots",  "halves", "rings",
+    "bands_vertical", "bands_horizontal", "cross", "disc",   "diagonal"};
+
+PaintData read_paint(const DataEntry& e, const std::set<std::string>& patterns) {
+    PaintData p;
+    p.pattern = e.text("pattern");
+    if (!patterns.contains(p.pattern)) {
+        std::string known;
+        for (const auto& name : patterns)
+            known += (known.empty() ? "" : ", ") + name;
+        e.fail_field("pattern", "\"" + p.pattern + "\" is not a pattern (" + known + ")");
+    }
+    p.colors = e.colors("colors", p.pattern == "solid" ? 1 : 2);
+    return p;
+}
+
+// Ids are positions in their list: the shop and the save files address items by them.
+template <class T>
+void check_ids_in_order(const std::vector<DataEntry>& entries, const std::vector<T>& items) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].id != static_cast<int>(i))
+            entries[i].fail_field("id", "is " + std::to_string(items[i].id) +
+                                            ", ids must run 0, 1, 2... in order (expected " +
+                                            std::to_string(i) + ")");
+}
+
+VirtualCameraData read_view(const DataEntry& e) {
+    VirtualCameraData v;
+    v.follow_offset = e.vec3("follow_offset");
+    v.look_at_offset = e.vec3_or("look_at_offset", engine::Vec3(0.0f));
+    v.rotation = e.vec3_or("rotation", engine::Vec3(0.0f));
+    v.offset_follows_target = e.flag_or("offset_follows_target", false);
+    v.damping = e.number_or("damping", 0.0f);
+    v.field_of_view = e.number_or("field_of_view", 60.0f);
+    if (v.damping < 0.0f) e.fail_field("damping", "cannot be negative");
+    return v;
+}
+
+} // namespace
+
+// ---- scene ----
+
+SceneData parse_scene(const nlohmann::json& j, const std::string& file) {
+    const DataEntry root(j, file);
+    SceneData s;
+    const auto spawns = root.list("spawn_positions");
+    if (spawns.size() != 3)
+        root.fail_field("spawn_positions", "has " + std::to_string(spawns.size()) +
+                                               " positions, the game spawns exactly three players");
+    const auto& raw_spawns = root.json().at("spawn_positions");
+    for (size_t i = 0; i < raw_spawns.size(); ++i) {
+        const nlohmann::json holder = {{"position", raw_spawns[i]}};
+        s.spawn_positions.push_back(DataEntry(holder, file, spawns[i].path()).vec3("position"));
+    }
+
+    const DataEntry camera = root.at("camera");
+    s.camera_position = camera.vec3("position");
+    s.camera_rotation = camera.vec3_or("rotation", engine::Vec3(0.0f));
+    s.camera_field_of_view = camera.number_or("field_of_view", 60.0f);
+    s.blend_time = camera.number_or("blend_time", 0.5f);
+    s.game = read_view(camera.at("game"));
+    s.win = read_view(camera.at("win"));
+    s.shop_character = read_view(camera.at("shop_character"));
+    s.shop_ball = read_view(camera.at("shop_ball"));
+
+    const DataEntry light = root.at("light");
+    s.light_rotation = light.vec3("rotation");
+    s.light_color = light.color("color");
+
+    const DataEntry sky = root.at("sky");
+    s.sky = {sky.color("top"), sky.color("horizon"), sky.color("bottom")};
+
+    const DataEntry ambience = root.at("ambience");
+    s.ambience_volume = ambience.number("volume");
+    for (const DataEntry& note : ambience.list("notes", 1)) {
+        if (!note.json().is_number_integer() || note.json().get<int>() < 0 || note.json().get<int>() > 127)
+            note.fail("should be a note number from 0 to 127");
+        s.ambience_notes.push_back(note.json().get<int>());
+    }
+
+    s.sub_level_marks = root.integer("sub_level_marks");
+    if (s.sub_level_marks < 1) root.fail_field("sub_level_marks", "needs at least one mark");
+
+    std::set<std::string> tags;
+    for (const DataEntry& e : root.list("effect_pools")) {
+        PoolData p{e.text("tag"), e.integer("size"), e.color("color")};
+        if (p.size < 1)
+            e.fail_field("size", "is " + std::to_string(p.size) + ", a pool needs at least 1 copy");
+        if (!tags.insert(p.tag).second)
+            e.fail_field("tag", "\"" + p.tag + "\" is already the tag of another pool");
+        s.pools.push_back(p);
+    }
+    s.fade_color = root.color("fade_color");
+    return s;
+}
+
+// ---- levels ----
+
+std::vector<LevelData> parse_levels(const nlohmann::json& j, const std::string& file) {
+    const DataEntry root(j, file);
+    std::vector<LevelData> levels;
+    for (const DataEntry& e : root.list("levels", 1)) {
+        LevelData level;
+        level.info.level_name = e.text("level_name");
+        level.info.level_id = e.integer("level_id");
+        if (e.has("motions")) {
+            const DataEntry m = e.at("motions");
+            level.info.InPlaceSpine = m.flag_or("InPlaceSpine", false);
+            level.info.MoveRightLeft = m.flag_or("MoveRightLeft", false);
+            level.info.MoveUpDown = m.flag_or("MoveUpDown", false);
+            level.info.RotateAround = m.flag_or("RotateAround", false);
+            level.info.cubicmovement = m.flag_or("cubicmovement", false);
+        }
+        level.ground = e.color("ground");
+        level.walls = e.color("walls");
+        for (const DataEntry& d : e.list("decorations"))
+            level.decorations.push_back(read_prop(d));
+
+        const auto subs = e.list("sub_levels");
+        if (subs.size() < 4)
+            e.fail_field("sub_levels",
+                         "has " + std::to_string(subs.size()) + " sub-levels, a level needs at least 4");
+        for (const DataEntry& s : subs) {
+            SubLevelData sub;
+            sub.name = s.text("name");
+            const DataEntry t = s.at("target");
+            sub.target.position = t.vec3("position");
+            sub.target.stand_height = t.number("stand_height");
+            sub.target.radius = t.number("radius");
+            sub.target.color = t.color("color");
+            sub.target.stand_color = t.color("stand_color");
+            sub.target.motion = t.text_or("motion", "none");
+            if (sub.target.stand_height <= 0.0f)
+                t.fail_field("stand_height", "the target stands raised: needs a height above 0");
+            if (sub.target.radius <= 0.0f) t.fail_field("radius", "must be above 0");
+            for (const DataEntry& o : s.list("obstacles"))
+                sub.obstacles.push_back({read_prop(o), o.text_or("motion", "none")});
+            level.sub_levels.push_back(std::move(sub));
+        }
+        levels.push_back(std::move(level));
+    }
+    return levels;
+}
+
+// ---- character ----
+
+CharacterData parse_character(const nlohmann::json& j, const std::string& file) {
+    const DataEntry root(j, file);
+    CharacterData c;
+    c.body = root.color("body");
+    c.human_marker = root.color("human_marker");
+
+    const auto points = root.list("path_points", 3);
+    // The flight chains arcs through points 2i, 2i+1, 2i+2: an even count leaves a point over.
+    if (points.size() % 2 == 0)
+        root.fail_field("path_points",
+                        "has " + std::to_string(points.size()) + " points, a path needs an odd number");
+    const auto& raw = root.json().at("path_points");
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const nlohmann::json holder = {{"point", raw[i]}};
+        c.path_points.push_back(DataEntry(holder, file, points[i].path()).vec3("point"));
+    }
+    c.end_point = static_cast<int>(c.path_points.size()) - 1;
+
+    const DataEntry ball = root.at("ball");
+    c.ball_radius = ball.number("radius");
+    c.ball_mass = ball.number("mass");
+    c.ball_speed = ball.number("speed");
+    c.ball_spin = ball.vec3("spin");
+    if (c.ball_radius <= 0.0f) ball.fail_field("radius", "must be above 0");
+    if (c.ball_mass <= 0.0f) ball.fail_field("mass", "must be above 0");
+    if (c.ball_speed <= 0.0f) ball.fail_field("speed", "must be above 0");
+    const DataEntry trail = ball.at("trail");
+    c.trail_time = trail.number("time");
+    c.trail_width = trail.number("width");
+    c.trail_color = trail.color("color");
+    for (const DataEntry& fx : ball.list("flight_effects", 3))
+        c.flight_effects.push_back(
+            {fx.text("name"), fx.color("color"), fx.number("rate"), fx.number("size")});
+    return c;
+}
+
+// ---- outfits and balls ----
+
+std::vector<OutfitData> parse_outfits(const nlohmann::json& j, const std::string& file) {
+    const DataEntry root(j, file);
+    const auto entries = root.list("outfits", 2);
+    std::vector<OutfitData> out;
+    for (const DataEntry& e : entries) {
+        OutfitData o{e.integer("id"), e.text("name"), {}};
+        for (const DataEntry& p : e.list("parts"))
+            o.parts.push_back(read_prop(p));
+        // 0 and 1 are "wearing nothing": the default selection must not dress anyone.
+        if (o.id <= 1 && !o.parts.empty())
+            e.fail_field("parts", "outfits 0 and 1 wear nothing and take no parts");
+        if (o.id > 1 && o.parts.empty())
+            e.fail_field("parts", "an outfit from id 2 on needs at least one part");
+        out.push_back(std::move(o));
+    }
+    check_ids_in_order(entries, out);
+    return out;
+}
+
+std::vector<BallLookData> parse_balls(const nlohmann::json& j, const std::string& file) {
+    const DataEntry root(j, file);
+    const auto entries = root.list("balls", 2);
+    std::vector<BallLookData> out;
+    for (const DataEntry& e : entries)
+        out.push_back({e.integer("id"), e.text("name"), read_paint(e.at("paint"), kBallPatterns)});
+    check_ids_in_order(entries, out);
+    return out;
+}
+
+// ---- identities ----
+
+std::vector<IdentityData> parse_identities(const nlohmann::json& j, const std::string& file) {
+    const DataEntry root(j, file);
+    // Two opponents play at once and each wants an identity of its own.
+    const auto entries = root.list("identities", 2);
+    std::vector<IdentityData> out;
+    std::set<std::string> names;
+    for (const DataEntry& e : entries) {
+        IdentityData id{e.text("Player_name"), e.integer("Player_id"),
+                        read_paint(e.at("flag"), kFlagPatterns), e.color("body")};
+        if (id.name.empty()) e.fail_field("Player_name", "is empty");
+        if (!names.insert(id.name).second)
+            e.fail_field("Player_name", "\"" + id.name + "\" is used by another identity");
+        out.push_back(std::move(id));
+    }
+    return out;
+}
+
+// ---- animation ----
+
+engine::AnimatorController parse_animation(const nlohmann::json& j, const std::string& file) {
+    const DataEntry root(j, file);
+    engine::AnimatorController c;
+    for (const DataEntry& s : root.list("states", 1)) {
+        engine::AnimatorState st;
+        st.name = s.text("name");
+        st.tag = s.text_or("tag", "");
+        st.length = s.number("length");
+        st.loop = s.flag_or("loop", false);
+        st.speed = s.number_or("speed", 1.0f);
+        if (st.length <= 0.0f) s.fail_field("length", "must be above 0");
+        if (s.has("events"))
+            for (const DataEntry& ev : s.list("events"))
+                st.events.push_back({ev.number("time"), ev.text("function")});
+        c.states.push_back(std::move(st));
+    }
+    for (const DataEntry& p : root.list("triggers")) {
+        if (!p.json().is_string()) p.fail("should be a trigger name");
+        c.triggers.push_back(p.json().get<std::string>());
+    }
+    for (const DataEntry& p : root.list("booleans")) {
+        if (!p.json().is_string()) p.fail("should be a boolean name");
+        c.booleans.push_back(p.json().get<std::string>());
+    }
+    for (const DataEntry& t : root.list("transitions")) {
+        engine::AnimatorTransition tr;
+        tr.from = t.text_or("from", "");
+        tr.to = t.text("to");
+        if (t.has("exit_time")) tr.exit_time = t.number("exit_time");
+        if (t.has("trigger"))
+            tr.conditions.push_back({engine::AnimatorCondition::Kind::trigger, t.text("trigger")});
+        if (t.has("when_true"))
+            tr.conditions.push_back({engine::AnimatorCondition::Kind::is_true, t.text("when_true")});
+        if (t.has("when_false"))
+            tr.conditions.push_back({engine::AnimatorCondition::Kind::is_false, t.text("when_false")});
+        c.transitions.push_back(std::move(tr));
+    }
+    c.default_state = root.text_or("default_state", "");
+    if (const auto problems = c.validate(); !problems.empty()) root.fail(problems.front());
+
+    // What the players drive the character by.
+    auto has = [](const std::vector<std::string>& names, const char* n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    for (const char* trigger : {"Shoot", "Restart", "win", "lose"})
+        if (!has(c.triggers, trigger))
+            root.fail_field("triggers", std::string("lacks the trigger \"") + trigger + "\"");
+    if (!has(c.booleans, "BackWard")) root.fail_field("booleans", "lacks the boolean \"BackWard\"");
+    const int first = c.default_state.empty() ? 0 : c.state_index(c.default_state);
+    if (c.states[static_cast<size_t>(first)].tag != "idle")
+        root.fail_field("states", "the first state (where a character rests) must carry the tag \"idle\"");
+    bool release = false;
+    for (const auto& st : c.states)
+        for (const auto& ev : st.events)
+            release |= ev.function == "testUniformShoot";
+    if (!release) root.fail_field("states", "no state has the release event \"testUniformShoot\"");
+    return c;
+}
+
+// ---- the whole folder ----
+
+GameData load_game_data(const std::string& dir) {
+    auto read = [&](const char* name) { return DataEntry::read_file(dir + "/" + name, name); };
+    GameData d;
+    d.scene = parse_scene(read("scene.json"));
+    d.levels = parse_levels(read("levels.json"));
+    d.character = parse_character(read("character.json"));
+    d.outfits = parse_outfits(read("outfits.json"));
+    d.balls = parse_balls(read("balls.json"));
+    d.identities = parse_identities(read("identities.json"));
+    d.animation = parse_animation(read("animation.json"));
+    return d;
+}
+
+} // namespace content
