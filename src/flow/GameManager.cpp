@@ -179,16 +179,19 @@ Player_OBject GameManager::Unique_id() {
 
 // ---- controls ----
 
+// The controls can be pressed in the very first frame, before the states exist.
 void GameManager::Button_Start() {
-    if (Current_State != MainMenu_Game_State) return;
+    if (!Current_State || Current_State != MainMenu_Game_State) return;
     start_routine(Current_State->Start_Party(s_palyer_scor, Players_Instances));
 }
 
 void GameManager::Button_Replay() {
+    if (!Current_State) return;
     start_routine(Current_State->fading(fading_Image, true, false));
 }
 
 void GameManager::Button_Home() {
+    if (!Current_State) return;
     start_routine(Current_State->fading(fading_Image, false, true));
 }
 

@@ -29,6 +29,11 @@ engine::Routine Game_Base_State::Start_Party(std::vector<Single_Player_Score*> s
     co_await engine::WaitForSeconds(0.1f);
     GameManager::Winner_Id = -1;
     GameManager::WinnerGame = false;
+    // A win followed by the shop comes back to the menu without a fade, so the won sub-level's
+    // successor is still pending here; without this the match would replay the old mode and
+    // scenery and the next win would skip a sub-level.
+    GameManager* manager = GameManager::instance;
+    if (manager->Change_Level || manager->Change_SubLevel) manager->level_type();
     GameManager::transition_To_State(GameManager::Next_State);
 }
 

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "flow/Game_BonusMode_State.h"
 #include "flow/Game_Lose_State.h"
 #include "flow/Game_MainMenu_State.h"
 #include "flow/Game_NormalMode_State.h"
 #include "flow/Game_ShopUi_State.h"
+#include "flow/Game_TimeMode_State.h"
 #include "flow/Game_Win_State.h"
 #include "flow_scene.h"
 #include "save/save_hooks.h"
@@ -201,6 +203,41 @@ TEST_F(FlowScene, StartControlActsOnlyInTheMainMenu) {
     EXPECT_EQ(GameManager::Winner_Id, -1);
     EXPECT_FALSE(active("main menu"));
     EXPECT_TRUE(active("normal screen"));
+}
+
+TEST_F(FlowScene, StartAfterAWinThroughTheShopPlaysTheSubLevelWon) {
+    build();
+    start_up();
+    // Win, open the shop from the win screen, close it: no fade has placed the next sub-level.
+    GameManager::transition_To_State(GameManager::Win_Game_State);
+    GameManager::Save_Progression();
+    gm->Data_Player();
+    GameManager::transition_To_State(GameManager::ShopUi_Game_State);
+    GameManager::transition_To_State(GameManager::MainMenu_Game_State);
+    ASSERT_EQ(GameManager::Next_State, GameManager::NormalMode_Game_State);
+
+    gm->Button_Start();
+    run_for(0.15f);
+    EXPECT_EQ(GameManager::Current_State, GameManager::TimeMode_Game_State);
+    EXPECT_EQ(gm->subLevel_In_Game->name(), "Level 0 / Sub 1");
+    EXPECT_FALSE(gm->Change_SubLevel);
+
+    // With nothing pending the start keeps the mode already chosen.
+    GameManager::transition_To_State(GameManager::MainMenu_Game_State);
+    GameManager::Next_State = GameManager::BonusMode_Game_State;
+    gm->Button_Start();
+    run_for(0.15f);
+    EXPECT_EQ(GameManager::Current_State, GameManager::BonusMode_Game_State);
+    EXPECT_EQ(gm->subLevel_In_Game->name(), "Level 0 / Sub 1");
+}
+
+TEST_F(FlowScene, ControlsPressedBeforeTheFirstFrameDoNothing) {
+    build();
+    gm->Button_Start();
+    gm->Button_Replay();
+    gm->Button_Home();
+    start_up();
+    EXPECT_EQ(GameManager::Current_State, GameManager::MainMenu_Game_State);
 }
 
 struct FadeCase {
