@@ -33,7 +33,9 @@ TEST(AudioClips, EverySynthesisedClipHasItsLengthStaysInRangeAndStartsAndEndsSil
         {"tone", synth::tone("click", 1000.0f, 0.05f, Waveform::square), 0.05f},
         {"sweep", synth::sweep("whoosh", 200.0f, 1200.0f, 0.3f, Waveform::saw), 0.3f},
         {"noise", synth::noise_burst("bounce", 0.15f, 0.3f), 0.15f},
-        {"jingle", synth::jingle("win", {{midi_frequency(72), 0.15f}, {0.0f, 0.05f}, {midi_frequency(79), 0.3f}}), 0.5f},
+        {"jingle",
+         synth::jingle("win", {{midi_frequency(72), 0.15f}, {0.0f, 0.05f}, {midi_frequency(79), 0.3f}}),
+         0.5f},
         {"mix", synth::mix("both", {synth::tone("a", 440, 1.0f), synth::tone("b", 660, 0.5f)}), 1.0f},
     };
     for (const Case& c : cases) {
@@ -69,7 +71,8 @@ struct AudioSourceTest : ::testing::Test {
 
     HeadlessAudioBackend& heard() { return *world.service<AudioSystem>().headless(); }
     void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) world.step(kFrame);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i)
+            world.step(kFrame);
     }
 };
 
@@ -109,8 +112,9 @@ TEST_F(AudioSourceTest, PlayingAnotherClipCutsOffTheFirstAndVolumeChangesReachTh
     // The new volume reaches the voice still playing, which is then cut off by the new play.
     const auto& e = heard().events();
     const std::vector<std::pair<AudioEventKind, std::string>> expected = {
-        {AudioEventKind::play, "bounce"}, {AudioEventKind::volume, "bounce"}, {AudioEventKind::stop, "bounce"},
-        {AudioEventKind::play, "throw"},  {AudioEventKind::volume, "throw"},
+        {AudioEventKind::play, "bounce"},  {AudioEventKind::volume, "bounce"},
+        {AudioEventKind::stop, "bounce"},  {AudioEventKind::play, "throw"},
+        {AudioEventKind::volume, "throw"},
     };
     ASSERT_EQ(e.size(), expected.size());
     for (std::size_t i = 0; i < e.size(); ++i) {

@@ -82,7 +82,8 @@ struct CameraRig : ::testing::Test {
         return v;
     }
     void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) world.step(kFrame);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i)
+            world.step(kFrame);
     }
     Vec3 pos() const { return eye.transform().position(); }
 };
@@ -156,7 +157,8 @@ TEST_F(CameraRig, DampingLagsBehindAMovingTargetAndCatchesUp) {
 
     player.transform().set_position({10, 0, 0});
     run(0.5f);
-    EXPECT_NEAR(pos().x, 10.0f * (1.0f - std::exp(-1.0f)), 0.2f) << "two thirds of the way after one damping time";
+    EXPECT_NEAR(pos().x, 10.0f * (1.0f - std::exp(-1.0f)), 0.2f)
+        << "two thirds of the way after one damping time";
     run(5.0f);
     expect_near(pos(), {10, 0, -5}, 1e-2f);
 }

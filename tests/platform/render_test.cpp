@@ -19,7 +19,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct EffectsTest : ::testing::Test {
     World world;
     void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) world.step(kFrame);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i)
+            world.step(kFrame);
     }
     ParticleSystem& make_system(const char* name, SceneObject* parent = nullptr) {
         auto& ps = world.scene().create_object(name, parent).add_component<ParticleSystem>();
@@ -150,7 +151,8 @@ TEST_F(EffectsTest, TrailLaysPointsWhileEmittingMovingAndForgetsThemAfterItsTime
     EXPECT_NEAR(trail.point_count(), 18, 1) << "0.3 s of points at one a frame";
     EXPECT_FLOAT_EQ(trail.points().back().position.z, ball.transform().position().z);
 
-    for (int i = 0; i < 5; ++i) world.step(kFrame);
+    for (int i = 0; i < 5; ++i)
+        world.step(kFrame);
     const int resting = trail.point_count();
     EXPECT_LT(resting, 18) << "a resting object lays no points, the old ones go";
 
@@ -195,7 +197,8 @@ TEST(Meshes, EveryPrimitiveHasItsSizeAndFacesOutward) {
             if (glm::dot(glm::cross(b - a, d - a), out) <= 0.0f) ++inward;
         }
         EXPECT_EQ(inward, 0);
-        for (const Vec3& n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+        for (const Vec3& n : m.normals)
+            EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
     }
 }
 

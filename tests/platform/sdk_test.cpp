@@ -59,7 +59,8 @@ struct AdsTest : ::testing::Test {
         set_ad_network(network);
     }
     void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) world.step(kFrame);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i)
+            world.step(kFrame);
         network->wait_for_events();
     }
     static AdRequest npa(const char* v) { return AdRequest().add_extra("npa", v); }
@@ -225,7 +226,9 @@ TEST_F(AdsTest, FailuresFollowTheSettings) {
     const Case cases[] = {
         {"no fill, banner", no_fill, AdFormat::banner, {"failed: No fill."}},
         {"no fill, interstitial", no_fill, AdFormat::interstitial, {"failed: No fill."}},
-        {"forced, rewarded", forced, AdFormat::rewarded,
+        {"forced, rewarded",
+         forced,
+         AdFormat::rewarded,
          {"failed: Internal error", "failed to show: Ad is not ready to be shown."}},
         {"forced elsewhere, interstitial loads", forced, AdFormat::interstitial, {"loaded", "opening"}, true},
         {"show fails, rewarded", show_fails, AdFormat::rewarded, {"loaded", "failed to show: Ad expired"}},
@@ -340,7 +343,8 @@ TEST_F(AdsTest, EventsFromAnotherThreadArriveInOrderAndHandlersMayCallBackIn) {
 
     std::lock_guard lock(heard.mutex);
     EXPECT_EQ(heard.events, (Events{"loaded", "opening", "closed", "loaded"}));
-    for (const auto& id : heard.threads) EXPECT_NE(id, main_thread);
+    for (const auto& id : heard.threads)
+        EXPECT_NE(id, main_thread);
 }
 
 TEST_F(AdsTest, ANetworkDroppedWithEventsInFlightShutsDownCleanly) {
@@ -368,7 +372,8 @@ struct AnalyticsTest : ::testing::Test {
     std::vector<nlohmann::json> lines() {
         std::vector<nlohmann::json> out;
         std::ifstream in(dir.path() / "analytics.jsonl");
-        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+        for (std::string line; std::getline(in, line);)
+            out.push_back(nlohmann::json::parse(line));
         return out;
     }
 };
@@ -385,7 +390,8 @@ TEST_F(AnalyticsTest, ProgressionEventsBecomeJsonLinesAndLogLines) {
     const std::string start = "Game Start NORMAL MODE  LEVEL  0     SUBLevel  0";
     analytics()->progression_event(ProgressionStatus::start, start);
     world.step(0.25f);
-    analytics()->progression_event(ProgressionStatus::complete, "Game WIN Game_NormalMode_State LEVEL 0 SUBLevel1");
+    analytics()->progression_event(ProgressionStatus::complete,
+                                   "Game WIN Game_NormalMode_State LEVEL 0 SUBLevel1");
     analytics()->progression_event(ProgressionStatus::fail, "Game Over x");
 
     const auto got = lines();

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-double AudioSource::now() const { return world().time().time; }
+double AudioSource::now() const {
+    return world().time().time;
+}
 
 void AudioSource::set_volume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
@@ -84,7 +86,9 @@ void AudioSource::stop_all() {
     one_shots_.clear();
 }
 
-void AudioSource::on_enable() { awake_due_ = true; }
+void AudioSource::on_enable() {
+    awake_due_ = true;
+}
 
 void AudioSource::on_update() {
     if (std::exchange(awake_due_, false) && play_on_awake) play();
@@ -95,6 +99,8 @@ void AudioSource::on_disable() {
     stop_all();
 }
 
-void AudioSource::on_destroy() { stop_all(); }
+void AudioSource::on_destroy() {
+    stop_all();
+}
 
 } // namespace engine

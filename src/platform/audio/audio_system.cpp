@@ -21,7 +21,9 @@ AudioSystem& AudioSystem::of(World& world) {
     return audio;
 }
 
-void AudioSystem::begin_frame(World& world) { sync_clock(world.time().time); }
+void AudioSystem::begin_frame(World& world) {
+    sync_clock(world.time().time);
+}
 
 void AudioSystem::sync_clock(double game_time) {
     if (game_time == clock_) return;
@@ -35,7 +37,9 @@ void AudioSystem::set_backend(std::unique_ptr<AudioBackend> backend) {
     clock_ = -1.0;
 }
 
-HeadlessAudioBackend* AudioSystem::headless() const { return dynamic_cast<HeadlessAudioBackend*>(backend_.get()); }
+HeadlessAudioBackend* AudioSystem::headless() const {
+    return dynamic_cast<HeadlessAudioBackend*>(backend_.get());
+}
 
 VoiceId AudioSystem::play(const AudioClipPtr& clip, float volume, bool loop) {
     return backend_->play(clip, std::clamp(volume, 0.0f, 1.0f), loop);

@@ -19,18 +19,22 @@ std::size_t sample_count(float duration) {
 // phase in cycles, [0, 1)
 float oscillate(Waveform wave, float phase) {
     switch (wave) {
-    case Waveform::sine: return std::sin(kTwoPi * phase);
-    case Waveform::square: return phase < 0.5f ? 1.0f : -1.0f;
-    case Waveform::triangle: return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
-    case Waveform::saw: return 2.0f * phase - 1.0f;
+    case Waveform::sine:
+        return std::sin(kTwoPi * phase);
+    case Waveform::square:
+        return phase < 0.5f ? 1.0f : -1.0f;
+    case Waveform::triangle:
+        return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+    case Waveform::saw:
+        return 2.0f * phase - 1.0f;
     }
     return 0.0f;
 }
 
 // Appends one enveloped oscillator run whose frequency follows freq_at(t).
 template <class FreqAt>
-void render_voice(std::vector<float>& out, float duration, Waveform wave, const Envelope& env, float amplitude,
-                  FreqAt&& freq_at) {
+void render_voice(std::vector<float>& out, float duration, Waveform wave, const Envelope& env,
+                  float amplitude, FreqAt&& freq_at) {
     const std::size_t n = sample_count(duration);
     const float dt = 1.0f / static_cast<float>(AudioClip::kSampleRate);
     double phase = 0.0;
@@ -57,7 +61,9 @@ float Envelope::gain(float t, float duration) const {
     return std::clamp(level, 0.0f, 1.0f);
 }
 
-float midi_frequency(int midi_note) { return 440.0f * std::pow(2.0f, static_cast<float>(midi_note - 69) / 12.0f); }
+float midi_frequency(int midi_note) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(midi_note - 69) / 12.0f);
+}
 
 namespace synth {
 
@@ -69,8 +75,8 @@ AudioClipPtr tone(std::string name, float frequency, float duration, Waveform wa
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples));
 }
 
-AudioClipPtr sweep(std::string name, float from_hz, float to_hz, float duration, Waveform wave, Envelope envelope,
-                   float amplitude) {
+AudioClipPtr sweep(std::string name, float from_hz, float to_hz, float duration, Waveform wave,
+                   Envelope envelope, float amplitude) {
     std::vector<float> samples;
     samples.reserve(sample_count(duration));
     const float lo = std::max(from_hz, 1.0f);
@@ -80,8 +86,8 @@ AudioClipPtr sweep(std::string name, float from_hz, float to_hz, float duration,
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples));
 }
 
-AudioClipPtr noise_burst(std::string name, float duration, float brightness, Envelope envelope, float amplitude,
-                         std::uint32_t seed) {
+AudioClipPtr noise_burst(std::string name, float duration, float brightness, Envelope envelope,
+                         float amplitude, std::uint32_t seed) {
     const std::size_t n = sample_count(duration);
     std::vector<float> samples;
     samples.reserve(n);
@@ -110,7 +116,8 @@ AudioClipPtr jingle(std::string name, const std::vector<Note>& notes, Waveform w
             continue;
         }
         const float f = note.frequency;
-        render_voice(samples, note.duration, wave, envelope, amplitude * note.volume, [f](float) { return f; });
+        render_voice(samples, note.duration, wave, envelope, amplitude * note.volume,
+                     [f](float) { return f; });
     }
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples));
 }
@@ -122,12 +129,15 @@ AudioClipPtr mix(std::string name, const std::vector<AudioClipPtr>& clips) {
     std::vector<float> samples(n, 0.0f);
     for (const auto& c : clips) {
         if (!c) continue;
-        for (std::size_t i = 0; i < c->sample_count(); ++i) samples[i] += c->samples()[i];
+        for (std::size_t i = 0; i < c->sample_count(); ++i)
+            samples[i] += c->samples()[i];
     }
     float peak = 0.0f;
-    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
     if (peak > 1.0f)
-        for (float& s : samples) s /= peak;
+        for (float& s : samples)
+            s /= peak;
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples));
 }
 

@@ -38,8 +38,8 @@ namespace synth {
 AudioClipPtr tone(std::string name, float frequency, float duration, Waveform wave = Waveform::sine,
                   Envelope envelope = {}, float amplitude = 0.8f);
 // Frequency glides exponentially from `from_hz` to `to_hz` (a whoosh, a rising "ping").
-AudioClipPtr sweep(std::string name, float from_hz, float to_hz, float duration, Waveform wave = Waveform::sine,
-                   Envelope envelope = {}, float amplitude = 0.8f);
+AudioClipPtr sweep(std::string name, float from_hz, float to_hz, float duration,
+                   Waveform wave = Waveform::sine, Envelope envelope = {}, float amplitude = 0.8f);
 // White noise through a one-pole low-pass filter; brightness 1 = unfiltered, near 0 = dull thud.
 AudioClipPtr noise_burst(std::string name, float duration, float brightness = 0.5f, Envelope envelope = {},
                          float amplitude = 0.8f, std::uint32_t seed = 1);

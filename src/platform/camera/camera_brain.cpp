@@ -48,8 +48,10 @@ void CameraBrain::on_late_update() {
 
     if (live != active_.get()) {
         // A camera switched to mid-blend blends again from wherever the view is now.
-        if (has_picked_) begin_blend();
-        else blending_ = false;
+        if (has_picked_)
+            begin_blend();
+        else
+            blending_ = false;
         has_picked_ = true;
         active_ = live;
         live->snap();

@@ -46,7 +46,8 @@ void VirtualCamera::step(float dt) {
     const Vec3 wanted = wanted_position();
     const Vec3 position = jump ? wanted : lerp(self.position(), wanted, damp_factor(position_damping, dt));
     const Quat wanted_turn = wanted_rotation(position);
-    const Quat rotation = jump ? wanted_turn : slerp(self.rotation(), wanted_turn, damp_factor(rotation_damping, dt));
+    const Quat rotation =
+        jump ? wanted_turn : slerp(self.rotation(), wanted_turn, damp_factor(rotation_damping, dt));
     self.set_position_and_rotation(position, rotation);
 }
 

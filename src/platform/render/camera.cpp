@@ -8,8 +8,12 @@
 namespace engine {
 
 namespace {
-float tan_half(float fov_degrees) { return std::tan(glm::radians(fov_degrees) * 0.5f); }
-float aspect_of(Screen s) { return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f; }
+float tan_half(float fov_degrees) {
+    return std::tan(glm::radians(fov_degrees) * 0.5f);
+}
+float aspect_of(Screen s) {
+    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
 } // namespace
 
 Vec3 Camera::project(Vec3 world_point, Vec3 eye, Quat rotation, float fov_degrees, Screen screen) {
@@ -24,17 +28,20 @@ Vec3 Camera::project(Vec3 world_point, Vec3 eye, Quat rotation, float fov_degree
             (ndc_y + 1.0f) * 0.5f * static_cast<float>(screen.height), depth};
 }
 
-Ray Camera::unproject(Vec2 pixel, Vec3 eye, Quat rotation, float fov_degrees, float near_clip, Screen screen) {
+Ray Camera::unproject(Vec2 pixel, Vec3 eye, Quat rotation, float fov_degrees, float near_clip,
+                      Screen screen) {
     const float w = static_cast<float>(screen.width > 0 ? screen.width : 1);
     const float h = static_cast<float>(screen.height > 0 ? screen.height : 1);
     const float t = tan_half(fov_degrees);
-    const Vec3 local{(2.0f * pixel.x / w - 1.0f) * t * aspect_of(screen), (2.0f * pixel.y / h - 1.0f) * t, 1.0f};
+    const Vec3 local{(2.0f * pixel.x / w - 1.0f) * t * aspect_of(screen), (2.0f * pixel.y / h - 1.0f) * t,
+                     1.0f};
     const Vec3 direction = normalize(rotation * local);
     return {eye + rotation * (local * near_clip), direction};
 }
 
 Vec3 Camera::world_to_screen(Vec3 world_point) const {
-    return project(world_point, transform().position(), transform().rotation(), field_of_view, world().screen());
+    return project(world_point, transform().position(), transform().rotation(), field_of_view,
+                   world().screen());
 }
 
 std::optional<Vec2> Camera::world_to_screen_visible(Vec3 world_point) const {
@@ -44,12 +51,23 @@ std::optional<Vec2> Camera::world_to_screen_visible(Vec3 world_point) const {
 }
 
 Ray Camera::screen_point_to_ray(Vec2 pixel) const {
-    return unproject(pixel, transform().position(), transform().rotation(), field_of_view, near_clip, world().screen());
+    return unproject(pixel, transform().position(), transform().rotation(), field_of_view, near_clip,
+                     world().screen());
 }
 
-Mat4 Camera::view_matrix() const { return transform().world_to_local(); }
+Mat4 Camera::view_matrix() const {
+    return transform().world_to_local();
+}
 
-float Camera::aspect() const { return aspect_of(world().screen()); }
+float Camera::aspect() const {
+    return aspect_of(world().screen());
+}
+
+std::optional<Vec2> Camera::world_to_screen_of(const Component& camera, Vec3 world_point) {
+    const auto* c = dynamic_cast<const Camera*>(&camera);
+    if (!c) return std::nullopt;
+    return c->world_to_screen_visible(world_point);
+}
 
 Camera* Camera::main(const Scene& scene) {
     for (Camera* c : scene.find_objects_of_type<Camera>())

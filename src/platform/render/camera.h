@@ -42,9 +42,14 @@ public:
     static Camera* main(const Scene& scene);
     static Camera* main(); // in World::current()
 
+    // For code that holds cameras as plain components (the UI's world-space canvases): the
+    // visible projection when `camera` is a Camera, else nothing.
+    static std::optional<Vec2> world_to_screen_of(const Component& camera, Vec3 world_point);
+
     // The projection itself, for anything that has a pose but no camera component.
     static Vec3 project(Vec3 world_point, Vec3 eye, Quat rotation, float fov_degrees, Screen screen);
-    static Ray unproject(Vec2 pixel, Vec3 eye, Quat rotation, float fov_degrees, float near_clip, Screen screen);
+    static Ray unproject(Vec2 pixel, Vec3 eye, Quat rotation, float fov_degrees, float near_clip,
+                         Screen screen);
 };
 
 } // namespace engine

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Vec3 DirectionalLight::direction() const { return transform().forward(); }
+Vec3 DirectionalLight::direction() const {
+    return transform().forward();
+}
 
 DirectionalLight* DirectionalLight::main(const Scene& scene) {
     for (DirectionalLight* l : scene.find_objects_of_type<DirectionalLight>())

@@ -48,7 +48,8 @@ public:
         const auto stride = static_cast<std::uint32_t>(columns + 1);
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
-                const std::uint32_t i = base + static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(c);
+                const std::uint32_t i =
+                    base + static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(c);
                 triangle(i, i + stride, i + stride + 1);
                 triangle(i, i + stride + 1, i + 1);
             }
@@ -77,7 +78,8 @@ constexpr int kRings = 16;
 Vec3 on_sphere(float u, float v) {
     const float longitude = 2.0f * kPi * u;
     const float latitude = kPi * (v - 0.5f);
-    return {std::cos(latitude) * std::cos(longitude), std::sin(latitude), std::cos(latitude) * std::sin(longitude)};
+    return {std::cos(latitude) * std::cos(longitude), std::sin(latitude),
+            std::cos(latitude) * std::sin(longitude)};
 }
 
 void build_box(MeshBuilder& b) {
@@ -126,18 +128,25 @@ void build_capsule(MeshBuilder& b) {
 }
 
 void build_plane(MeshBuilder& b) {
-    b.patch(10, 10, [](float u, float v) { return std::pair{Vec3{10.0f * u - 5.0f, 0.0f, 10.0f * v - 5.0f}, vec3::up}; });
+    b.patch(10, 10, [](float u, float v) {
+        return std::pair{Vec3{10.0f * u - 5.0f, 0.0f, 10.0f * v - 5.0f}, vec3::up};
+    });
 }
 
 } // namespace
 
 const char* to_string(PrimitiveShape shape) {
     switch (shape) {
-    case PrimitiveShape::box: return "box";
-    case PrimitiveShape::sphere: return "sphere";
-    case PrimitiveShape::capsule: return "capsule";
-    case PrimitiveShape::cylinder: return "cylinder";
-    case PrimitiveShape::plane: return "plane";
+    case PrimitiveShape::box:
+        return "box";
+    case PrimitiveShape::sphere:
+        return "sphere";
+    case PrimitiveShape::capsule:
+        return "capsule";
+    case PrimitiveShape::cylinder:
+        return "cylinder";
+    case PrimitiveShape::plane:
+        return "plane";
     }
     return "box";
 }
@@ -145,14 +154,16 @@ const char* to_string(PrimitiveShape shape) {
 Vec3 Mesh::bounds_min() const {
     if (positions.empty()) return vec3::zero;
     Vec3 m = positions.front();
-    for (const Vec3& p : positions) m = glm::min(m, p);
+    for (const Vec3& p : positions)
+        m = glm::min(m, p);
     return m;
 }
 
 Vec3 Mesh::bounds_max() const {
     if (positions.empty()) return vec3::zero;
     Vec3 m = positions.front();
-    for (const Vec3& p : positions) m = glm::max(m, p);
+    for (const Vec3& p : positions)
+        m = glm::max(m, p);
     return m;
 }
 
@@ -161,11 +172,21 @@ Mesh Mesh::build(PrimitiveShape shape) {
     m.shape = shape;
     MeshBuilder b(m);
     switch (shape) {
-    case PrimitiveShape::box: build_box(b); break;
-    case PrimitiveShape::sphere: build_sphere(b); break;
-    case PrimitiveShape::capsule: build_capsule(b); break;
-    case PrimitiveShape::cylinder: build_cylinder(b); break;
-    case PrimitiveShape::plane: build_plane(b); break;
+    case PrimitiveShape::box:
+        build_box(b);
+        break;
+    case PrimitiveShape::sphere:
+        build_sphere(b);
+        break;
+    case PrimitiveShape::capsule:
+        build_capsule(b);
+        break;
+    case PrimitiveShape::cylinder:
+        build_cylinder(b);
+        break;
+    case PrimitiveShape::plane:
+        build_plane(b);
+        break;
     }
     return m;
 }

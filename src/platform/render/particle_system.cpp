@@ -15,19 +15,23 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 
-template <class Fn>
-void for_systems(ParticleSystem& self, bool with_children, Fn&& fn) {
+template <class Fn> void for_systems(ParticleSystem& self, bool with_children, Fn&& fn) {
     if (!with_children) {
         fn(self);
         return;
     }
-    for (ParticleSystem* ps : self.object().get_components_in_children<ParticleSystem>()) fn(*ps);
+    for (ParticleSystem* ps : self.object().get_components_in_children<ParticleSystem>())
+        fn(*ps);
 }
 } // namespace
 
-void ParticleSystem::on_create() { world().service<EffectsSystem>(); }
+void ParticleSystem::on_create() {
+    world().service<EffectsSystem>();
+}
 
-void ParticleSystem::on_enable() { awake_due_ = true; }
+void ParticleSystem::on_enable() {
+    awake_due_ = true;
+}
 
 void ParticleSystem::on_disable() {
     awake_due_ = false;
@@ -63,7 +67,8 @@ void ParticleSystem::start_playing() {
 
 void ParticleSystem::emit(int count) {
     if (rng_ == 0) rng_ = random_seed ? random_seed : 1u;
-    for (int i = 0; i < count; ++i) spawn_one();
+    for (int i = 0; i < count; ++i)
+        spawn_one();
 }
 
 float ParticleSystem::random01() {
@@ -111,7 +116,8 @@ void ParticleSystem::simulate(float dt) {
     if (std::exchange(awake_due_, false) && play_on_awake) start_playing();
     if (dt <= 0.0f) return;
     Vec3 gravity = vec3::down * (kGravity * gravity_modifier);
-    if (simulation_space == SimulationSpace::local) gravity = transform().inverse_transform_direction(gravity);
+    if (simulation_space == SimulationSpace::local)
+        gravity = transform().inverse_transform_direction(gravity);
 
     for (Particle& p : particles_) {
         p.age += dt;
@@ -144,6 +150,8 @@ Vec3 ParticleSystem::world_position(const Particle& p) const {
     return simulation_space == SimulationSpace::world ? p.position : transform().transform_point(p.position);
 }
 
-Color ParticleSystem::color_of(const Particle& p) const { return lerp(start_color, end_color, p.age / p.lifetime); }
+Color ParticleSystem::color_of(const Particle& p) const {
+    return lerp(start_color, end_color, p.age / p.lifetime);
+}
 
 } // namespace engine

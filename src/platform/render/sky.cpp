@@ -4,12 +4,16 @@
 namespace engine {
 
 namespace {
-MaterialPtr default_sky() { return Material::make_sky("Default Sky", SkyGradient{}); }
+MaterialPtr default_sky() {
+    return Material::make_sky("Default Sky", SkyGradient{});
+}
 } // namespace
 
 Sky::Sky() : material_(default_sky()) {}
 
-void Sky::set_material(MaterialPtr material) { material_ = material ? std::move(material) : default_sky(); }
+void Sky::set_material(MaterialPtr material) {
+    material_ = material ? std::move(material) : default_sky();
+}
 
 SkyGradient Sky::gradient() const {
     if (material_->sky) return *material_->sky;

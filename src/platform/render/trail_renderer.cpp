@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void TrailRenderer::on_create() { world().service<EffectsSystem>(); }
+void TrailRenderer::on_create() {
+    world().service<EffectsSystem>();
+}
 
 float TrailRenderer::age_fraction(const TrailPoint& p, double now) const {
     if (time <= 0.0f) return 1.0f;
@@ -22,7 +24,8 @@ Color TrailRenderer::color_at(const TrailPoint& p, double now) const {
 }
 
 void TrailRenderer::simulate(double now) {
-    while (!points_.empty() && now - points_.front().born >= static_cast<double>(time)) points_.pop_front();
+    while (!points_.empty() && now - points_.front().born >= static_cast<double>(time))
+        points_.pop_front();
     if (!emitting) return;
     const Vec3 here = transform().position();
     if (!points_.empty() && distance(points_.back().position, here) < min_vertex_distance) return;

@@ -14,9 +14,12 @@ std::shared_ptr<AdNetwork> g_network;
 
 const char* to_string(AdFormat format) {
     switch (format) {
-    case AdFormat::banner: return "banner";
-    case AdFormat::interstitial: return "interstitial";
-    case AdFormat::rewarded: return "rewarded";
+    case AdFormat::banner:
+        return "banner";
+    case AdFormat::interstitial:
+        return "interstitial";
+    case AdFormat::rewarded:
+        return "rewarded";
     }
     return "banner";
 }

@@ -1,4 +1,5 @@
-// The advertising SDK as the game sees it: initialise, consent, and the banner, interstitial and rewarded formats.
+// The advertising SDK as the game sees it: initialise, consent, and the banner, interstitial and rewarded
+// formats.
 #pragma once
 
 #include <functional>
@@ -93,7 +94,8 @@ public:
     virtual void initialize(std::string app_id, std::function<void(InitializationStatus)> on_done) = 0;
     // The mediation partner's consent to personalised adverts.
     virtual void set_mediation_consent(bool granted) = 0;
-    virtual std::shared_ptr<BannerView> create_banner(std::string unit_id, AdSize size, AdPosition position) = 0;
+    virtual std::shared_ptr<BannerView> create_banner(std::string unit_id, AdSize size,
+                                                      AdPosition position) = 0;
     virtual std::shared_ptr<InterstitialAd> create_interstitial(std::string unit_id) = 0;
     virtual std::shared_ptr<RewardedAd> create_rewarded(std::string unit_id) = 0;
 };

@@ -6,7 +6,7 @@
 namespace engine::sdk {
 
 void AdNetworkTicker::update(World& world) {
-    if (auto network = std::dynamic_pointer_cast<TestAdNetwork>(ad_network())) network->tick(world.time().frame_delta);
+    if (auto network = TestAdNetwork::current()) network->tick(world.time().frame_delta);
 }
 
 } // namespace engine::sdk

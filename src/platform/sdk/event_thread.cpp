@@ -48,8 +48,10 @@ EventThread::~EventThread() {
     }
     queue_->wake.notify_all();
     if (!thread_.joinable()) return;
-    if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
-    else thread_.join();
+    if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach();
+    else
+        thread_.join();
 }
 
 void EventThread::post(std::function<void()> call) {

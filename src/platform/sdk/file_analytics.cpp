@@ -18,9 +18,12 @@ std::shared_ptr<Analytics> g_analytics;
 
 const char* to_string(ProgressionStatus status) {
     switch (status) {
-    case ProgressionStatus::start: return "start";
-    case ProgressionStatus::complete: return "complete";
-    case ProgressionStatus::fail: return "fail";
+    case ProgressionStatus::start:
+        return "start";
+    case ProgressionStatus::complete:
+        return "complete";
+    case ProgressionStatus::fail:
+        return "fail";
     }
     return "start";
 }
@@ -36,7 +39,9 @@ void set_analytics(std::shared_ptr<Analytics> sink) {
     g_analytics = sink ? std::move(sink) : std::make_shared<FileAnalytics>();
 }
 
-std::string FileAnalytics::file_path() { return data_folder::path() + "/" + kFileName; }
+std::string FileAnalytics::file_path() {
+    return data_folder::path() + "/" + kFileName;
+}
 
 void FileAnalytics::initialize() {
     std::lock_guard lock(mutex_);

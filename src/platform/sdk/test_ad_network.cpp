@@ -68,8 +68,7 @@ struct TestAdNetwork::Core : std::enable_shared_from_this<Core> {
 
     // Under the lock. The event reaches the handle's subscribers unless the advert is destroyed
     // by the time it is delivered.
-    template <class Handle, class Fire>
-    void raise(std::uint64_t id, Fire fire) {
+    template <class Handle, class Fire> void raise(std::uint64_t id, Fire fire) {
         Ad* ad = find(id);
         if (!ad) return;
         auto handle = std::static_pointer_cast<Handle>(ad->handle.lock());
@@ -83,8 +82,10 @@ struct TestAdNetwork::Core : std::enable_shared_from_this<Core> {
     }
 
     void post(std::function<void()> call) {
-        if (settings.events_on_other_thread) event_thread.post(std::move(call));
-        else outbox.push_back(std::move(call));
+        if (settings.events_on_other_thread)
+            event_thread.post(std::move(call));
+        else
+            outbox.push_back(std::move(call));
     }
 
     bool alive(std::uint64_t id) const {
@@ -234,16 +235,22 @@ void TestAdNetwork::Core::finish_load(std::uint64_t id, Ad& ad) {
     if (ad.format == AdFormat::banner) ad.visible = ad.loaded;
     switch (ad.format) {
     case AdFormat::banner:
-        if (failure.empty()) raise<TestBanner>(id, [](BannerView& b) { b.on_loaded(); });
-        else raise<TestBanner>(id, [failure](BannerView& b) { b.on_failed_to_load(failure); });
+        if (failure.empty())
+            raise<TestBanner>(id, [](BannerView& b) { b.on_loaded(); });
+        else
+            raise<TestBanner>(id, [failure](BannerView& b) { b.on_failed_to_load(failure); });
         break;
     case AdFormat::interstitial:
-        if (failure.empty()) raise<TestInterstitial>(id, [](InterstitialAd& a) { a.on_loaded(); });
-        else raise<TestInterstitial>(id, [failure](InterstitialAd& a) { a.on_failed_to_load(failure); });
+        if (failure.empty())
+            raise<TestInterstitial>(id, [](InterstitialAd& a) { a.on_loaded(); });
+        else
+            raise<TestInterstitial>(id, [failure](InterstitialAd& a) { a.on_failed_to_load(failure); });
         break;
     case AdFormat::rewarded:
-        if (failure.empty()) raise<TestRewarded>(id, [](RewardedAd& a) { a.on_loaded(); });
-        else raise<TestRewarded>(id, [failure](RewardedAd& a) { a.on_failed_to_load(failure); });
+        if (failure.empty())
+            raise<TestRewarded>(id, [](RewardedAd& a) { a.on_loaded(); });
+        else
+            raise<TestRewarded>(id, [failure](RewardedAd& a) { a.on_failed_to_load(failure); });
         break;
     }
 }
@@ -254,8 +261,10 @@ void TestAdNetwork::Core::show(std::uint64_t id) {
     if (!ad || ad->destroyed || ad->format == AdFormat::banner) return;
     const bool rewarded = ad->format == AdFormat::rewarded;
     auto fail = [&](std::string message) {
-        if (rewarded) raise<TestRewarded>(id, [message](RewardedAd& a) { a.on_failed_to_show(message); });
-        else log::warning("AdNetwork: interstitial not shown: " + message);
+        if (rewarded)
+            raise<TestRewarded>(id, [message](RewardedAd& a) { a.on_failed_to_show(message); });
+        else
+            log::warning("AdNetwork: interstitial not shown: " + message);
     };
     if (!ad->loaded) return fail("Ad is not ready to be shown.");
     if (showing) return fail("Another ad is being shown.");
@@ -265,8 +274,10 @@ void TestAdNetwork::Core::show(std::uint64_t id) {
     showing = TestAdvert{ad->format, ad->unit_id, settings.countdown, false};
     showing_id = id;
     log::info(std::string("AdNetwork: ") + TestAdvert::kTitle + " shown (" + to_string(ad->format) + ")");
-    if (rewarded) raise<TestRewarded>(id, [](RewardedAd& a) { a.on_opening(); });
-    else raise<TestInterstitial>(id, [](InterstitialAd& a) { a.on_opening(); });
+    if (rewarded)
+        raise<TestRewarded>(id, [](RewardedAd& a) { a.on_opening(); });
+    else
+        raise<TestInterstitial>(id, [](InterstitialAd& a) { a.on_opening(); });
 }
 
 void TestAdNetwork::Core::deliver_outbox() {
@@ -276,16 +287,22 @@ void TestAdNetwork::Core::deliver_outbox() {
         calls.swap(outbox);
     }
     // Outside the lock: handlers call back into the network (the game re-requests on close).
-    for (auto& call : calls) call();
+    for (auto& call : calls)
+        call();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Network
 // ---------------------------------------------------------------------------------------------
 
-TestAdNetwork::TestAdNetwork(AdNetworkSettings settings) : core_(std::make_shared<Core>(std::move(settings))) {}
+TestAdNetwork::TestAdNetwork(AdNetworkSettings settings)
+    : core_(std::make_shared<Core>(std::move(settings))) {}
 
 TestAdNetwork::~TestAdNetwork() = default;
+
+std::shared_ptr<TestAdNetwork> TestAdNetwork::current() {
+    return std::dynamic_pointer_cast<TestAdNetwork>(ad_network());
+}
 
 void TestAdNetwork::initialize(std::string app_id, std::function<void(InitializationStatus)> on_done) {
     std::lock_guard lock(core_->mutex);
@@ -301,7 +318,8 @@ void TestAdNetwork::set_mediation_consent(bool granted) {
     core_->consent = granted;
 }
 
-std::shared_ptr<BannerView> TestAdNetwork::create_banner(std::string unit_id, AdSize size, AdPosition position) {
+std::shared_ptr<BannerView> TestAdNetwork::create_banner(std::string unit_id, AdSize size,
+                                                         AdPosition position) {
     auto banner = std::make_shared<TestBanner>(core_, size, position);
     const std::uint64_t id = core_->add(AdFormat::banner, std::move(unit_id), banner);
     banner->attach(id);
@@ -347,7 +365,8 @@ void TestAdNetwork::tick(float dt) {
                 if (c.showing->format == AdFormat::rewarded && !c.showing->reward_earned) {
                     c.showing->reward_earned = true;
                     const Reward reward = c.settings.reward;
-                    c.raise<TestRewarded>(c.showing_id, [reward](RewardedAd& a) { a.on_earned_reward(reward); });
+                    c.raise<TestRewarded>(c.showing_id,
+                                          [reward](RewardedAd& a) { a.on_earned_reward(reward); });
                 }
             }
         }
@@ -375,8 +394,10 @@ bool TestAdNetwork::close() {
     const std::uint64_t id = c.showing_id;
     c.showing.reset();
     c.showing_id = 0;
-    if (format == AdFormat::rewarded) c.raise<TestRewarded>(id, [](RewardedAd& a) { a.on_closed(); });
-    else c.raise<TestInterstitial>(id, [](InterstitialAd& a) { a.on_closed(); });
+    if (format == AdFormat::rewarded)
+        c.raise<TestRewarded>(id, [](RewardedAd& a) { a.on_closed(); });
+    else
+        c.raise<TestInterstitial>(id, [](InterstitialAd& a) { a.on_closed(); });
     return true;
 }
 
@@ -399,7 +420,9 @@ void TestAdNetwork::click() {
     }
 }
 
-void TestAdNetwork::wait_for_events() { core_->event_thread.wait_idle(); }
+void TestAdNetwork::wait_for_events() {
+    core_->event_thread.wait_idle();
+}
 
 std::optional<TestAdvert> TestAdNetwork::showing() const {
     std::lock_guard lock(core_->mutex);

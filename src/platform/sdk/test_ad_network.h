@@ -1,4 +1,5 @@
-// Our stand-in for a real ad network: loads, fails, shows a full-screen "test advert" and rewards, as its settings say.
+// Our stand-in for a real ad network: loads, fails, shows a full-screen "test advert" and rewards, as its
+// settings say.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +66,10 @@ class TestAdNetwork : public AdNetwork {
 public:
     explicit TestAdNetwork(AdNetworkSettings settings = {});
     ~TestAdNetwork() override;
+
+    // The current network when it is this stand-in (the scenario's "ad earn" and "ad close",
+    // the front end's drawing of the test advert), else null.
+    static std::shared_ptr<TestAdNetwork> current();
 
     // ---- AdNetwork ----
     void initialize(std::string app_id, std::function<void(InitializationStatus)> on_done) override;
