@@ -1,0 +1,205 @@
+// The templates and the scene built from the shipped data keep the hierarchy and names the game relies on.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/game_setup.h"
+#include "content/assets.h"
+#include "content/character_templates.h"
+#include "content/game_assets.h"
+#include "content/level_templates.h"
+#include "flow/GameManager.h"
+#include "flow/World_Level_Controller.h"
+#include "platform/anim/animator.h"
+#include "platform/camera/camera_brain.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/core/files.h"
+#include "platform/core/random.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text3d.h"
+#include "platform/world.h"
+#include "players/Camera_Follow.h"
+#include "players/InputMoth.h"
+#include "players/InputTouch.h"
+#include "players/ParabolaController.h"
+#include "players/Player_Controller.h"
+#include "players/Player_start.h"
+#include "score/Player_Ui_Manager.h"
+#include "support/Global_sound_Ambiance.h"
+#include "support/Object_Pooling.h"
+#include "support/tagsRootEnd.h"
+#include "support/temp_dir.h"
+#include "ui/Ui_Manager.h"
+
+using namespace engine;
+
+namespace {
+
+const content::GameAssets& assets() {
+    static const content::GameAssets a =
+        content::make_game_assets(content::load_game_data(content::assets_dir()));
+    return a;
+}
+
+void reset_game_statics() {
+    GameManager::reset_statics();
+    World_Level_Controller::reset_statics();
+    Camera_Follow::reset_statics();
+    InputMoth::reset_statics();
+    Ui_Manager::reset_statics();
+    Object_Pooling::instance = nullptr;
+}
+
+SceneObject* child_tagged(const SceneObject& root, const char* tag) {
+    for (SceneObject* c : root.children())
+        if (c->compare_tag(tag)) return c;
+    return nullptr;
+}
+
+TEST(CharacterTemplate, HasThePlayersHierarchy) {
+    reset_game_statics();
+    World world;
+    Scene& scene = world.scene();
+    for (bool human : {false, true}) {
+        SCOPED_TRACE(human ? "human" : "opponent");
+        scene.begin_load();
+        SceneObject& root = scene.instantiate(content::make_character_template(assets(), human));
+        scene.end_load();
+
+        SceneObject* character = root.find_child("Character");
+        ASSERT_NE(character, nullptr);
+        auto* player = character->get_component<Player_Controller>();
+        ASSERT_NE(player, nullptr);
+        EXPECT_NE(character->get_component<Animator>(), nullptr);
+        EXPECT_NE(character->get_component<Player_Ui_Manager>(), nullptr);
+        EXPECT_EQ(player->list_Clothes.size(), 10u);
+        EXPECT_EQ(player->list_ball_materials.size(), 28u);
+        EXPECT_NE(player->playerMesh, nullptr);
+        EXPECT_NE(player->shoot, nullptr);
+        for (int id : {0, 1})
+            EXPECT_EQ(player->list_Clothes[size_t(id)]->child_count(), 0) << "outfit " << id;
+        for (size_t id = 2; id < 10; ++id)
+            EXPECT_GT(player->list_Clothes[id]->child_count(), 0) << "outfit " << id;
+
+        SceneObject* path = child_tagged(root, "curve_path");
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(path->child_count(), 5);
+        ASSERT_NE(path->child(4)->get_component<tagsRootEnd>(), nullptr)
+            << "the last point is the end marker";
+
+        SceneObject* ball = child_tagged(root, "Ball");
+        ASSERT_NE(ball, nullptr);
+        auto* flight = ball->get_component<ParabolaController>();
+        ASSERT_NE(flight, nullptr);
+        EXPECT_EQ(flight->ParabolaRoot, path);
+        EXPECT_NE(ball->get_component<Rigidbody>(), nullptr);
+        EXPECT_NE(ball->get_component<Collider>(), nullptr);
+        EXPECT_NE(ball->get_component<TrailRenderer>(), nullptr);
+        EXPECT_GE(flight->effect_trail_basic.size(), 3u);
+        EXPECT_NE(flight->lookat, nullptr);
+        world.step(1.0f / 60);
+        EXPECT_TRUE(flight->parabolaFly.has_value()) << "the path builds once the ball starts";
+    }
+}
+
+TEST(CharacterTemplate, TheThrowAnimationReleasesTheBallOnItsEvent) {
+    const AnimatorController& c = *assets().animation;
+    const int throw_state = c.state_index("Throw");
+    ASSERT_GE(throw_state, 0);
+    const auto& events = c.states[size_t(throw_state)].events;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].function, "testUniformShoot");
+
+    World world;
+    auto& anim = world.scene().create_object("c").add_component<Animator>(assets().animation);
+    int released = 0;
+    anim.bind_event("testUniformShoot", [&] { ++released; });
+    world.step(1.0f / 60);
+    EXPECT_TRUE(anim.has_tag("idle"));
+    anim.set_trigger("Shoot");
+    for (int i = 0; i < 90; ++i)
+        world.step(1.0f / 60);
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(anim.has_tag("idle")) << "the throw returns to idle";
+    anim.set_bool("BackWard", true);
+    for (int i = 0; i < 10; ++i)
+        world.step(1.0f / 60);
+    EXPECT_EQ(anim.current_state_name(), "Walk_Backward");
+    anim.set_bool("BackWard", false);
+    anim.set_trigger("win");
+    world.step(1.0f / 60);
+    EXPECT_EQ(anim.current_tag(), "win");
+    anim.set_trigger("Restart");
+    world.step(1.0f / 60);
+    EXPECT_TRUE(anim.has_tag("idle"));
+}
+
+TEST(LevelTemplates, EverySubLevelHasARaisedTriggerNamedTarget) {
+    World world;
+    Scene& scene = world.scene();
+    const auto levels = content::make_level_templates(assets());
+    ASSERT_GE(levels.size(), 3u);
+    for (size_t l = 0; l < levels.size(); ++l) {
+        SCOPED_TRACE("level " + std::to_string(l));
+        SceneObject& scenery = scene.instantiate(levels[l].m_Level);
+        EXPECT_NE(scenery.find_child("Ground"), nullptr);
+        ASSERT_GE(levels[l].m_sub_level.size(), 4u);
+        for (const Template& t : levels[l].m_sub_level) {
+            SceneObject& sub = scene.instantiate(t);
+            SceneObject* target = sub.find_child("Target");
+            ASSERT_NE(target, nullptr) << t.name();
+            auto* volume = target->get_component<Collider>();
+            ASSERT_NE(volume, nullptr);
+            EXPECT_TRUE(volume->is_trigger());
+            EXPECT_GT(target->transform().position().y, 1.0f);
+            scene.destroy(sub);
+        }
+        scene.destroy(scenery);
+        world.step(1.0f / 60);
+    }
+}
+
+// The whole game in one world, with its own data folder: what the first seconds put on stage.
+TEST(GameScene, StartsOnTheMainMenuWithThreePlayers) {
+    testsupport::TempDir dir;
+    data_folder::set(dir.str());
+    reset_game_statics();
+    random::seed(11);
+    {
+        World world;
+        app::build_game(world, app::Options{});
+        for (int i = 0; i < 90; ++i)
+            world.step(1.0f / 60);
+
+        ASSERT_NE(GameManager::Current_State, nullptr);
+        EXPECT_STREQ(GameManager::Current_State->name(), "Game_MainMenu_State");
+        ASSERT_EQ(GameManager::Players_Instances.size(), 3u);
+        std::set<std::string> names;
+        for (size_t id = 0; id < 3; ++id) {
+            auto* p = dynamic_cast<Player_Controller*>(GameManager::Players_Instances[id]);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->is_MainPlayer(), id == 1);
+            if (id != 1) names.insert(p->m_Player_Ui_Manager->Floating_Name->text);
+        }
+        EXPECT_EQ(names.size(), 2u) << "two opponents, two identities";
+        EXPECT_EQ(World_Level_Controller::instance->images.size(), 3u);
+
+        ASSERT_NE(Camera_Follow::instance, nullptr);
+        EXPECT_NE(Camera_Follow::instance->camera_brain, nullptr);
+        EXPECT_EQ(Camera_Follow::instance->current_camera, Camera_Follow::instance->Game);
+        EXPECT_EQ(world.scene().find_objects_of_type<InputTouch>().size(), 1u);
+        EXPECT_NE(world.scene().find_object_of_type<Global_sound_Ambiance>(), nullptr);
+        ASSERT_NE(Object_Pooling::instance, nullptr);
+        EXPECT_NE(Object_Pooling::instance->Spawn_Effect("hit_sparks", Vec3(0.0f)), nullptr);
+        EXPECT_NE(world.scene().find("Target"), nullptr);
+    }
+    reset_game_statics();
+    data_folder::set("");
+}
+
+} // namespace
