@@ -14,6 +14,8 @@
 #include "flow/Game_TimeMode_State.h"
 #include "flow/Game_Win_State.h"
 #include "flow_scene.h"
+#include "platform/sdk/analytics.h"
+#include "platform/sdk/social.h"
 #include "save/save_hooks.h"
 
 using namespace flowtest;
@@ -66,6 +68,27 @@ TEST_F(FlowScene, FirstStartShowsTheMenuPlacesLevelOneAndSpawnsThreePlayers) {
     EXPECT_EQ(GameManager::Next_State, GameManager::NormalMode_Game_State);
     EXPECT_EQ(GameManager::PlayerCount, 3);
     EXPECT_NE(GameManager::canvas, nullptr);
+}
+
+// Stands in for either SDK and notes when it is initialised.
+struct SdkProbe : engine::sdk::Social, engine::sdk::Analytics {
+    SdkProbe(std::string n, std::vector<std::string>& c) : name(std::move(n)), calls(c) {}
+    void initialize() override { calls.push_back(name); }
+    void progression_event(engine::sdk::ProgressionStatus, const std::string&) override {}
+    std::string name;
+    std::vector<std::string>& calls;
+};
+
+TEST_F(FlowScene, CreationInitialisesTheSocialSdkThenTheAnalytics) {
+    std::vector<std::string> calls;
+    engine::sdk::set_social(std::make_shared<SdkProbe>("social", calls));
+    engine::sdk::set_analytics(std::make_shared<SdkProbe>("analytics", calls));
+    scene().create_object("gm").add_component<GameManager>();
+    engine::sdk::set_social(nullptr);
+    engine::sdk::set_analytics(nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"social", "analytics"}));
+    EXPECT_NE(GameManager::instance, nullptr);
+    EXPECT_EQ(GameManager::mainPlayer, 1);
 }
 
 TEST_F(FlowScene, DestroyingTheManagerUnplugsTheSaveHookAndItsStates) {
