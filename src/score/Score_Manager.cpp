@@ -1,0 +1,185 @@
+// The coin manager: the player's balance, the coins won in the last match, and their count-up displays.
+#include "score/Score_Manager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "flow/GameManager.h"
+#include "platform/ui/text.h"
+#include "platform/world.h"
+#include "save/SaveSystem.h"
+#include "save/save_hooks.h"
+
+namespace {
+
+constexpr int kDrawPrice = 1000;
+constexpr int kMaxBalance = 100000000;
+
+} // namespace
+
+// ---- lifecycle ----
+
+void Score_Manager::on_create() {
+    instance = this;
+    // The continue controls wait for the won coins to be final.
+    for (size_t i = 0; i < 2 && i < Continue_Ad.size(); ++i)
+        set_active(Continue_Ad[i], false);
+    // The save system writes the balance display on every load and save of "/Currency.dt".
+    save::SaveHooks::set_coins_text = [this](const std::string& text) {
+        if (coins_Count_text) coins_Count_text->text = text;
+    };
+}
+
+void Score_Manager::on_start() {
+    Load_data_COins();
+    Score_to_Add = 20;
+    // A scene without a game manager (a test bench) just has nobody to start the next match.
+    if (GameManager::instance) replay.add(GameManager::instance, &GameManager::Button_Replay);
+}
+
+void Score_Manager::on_destroy() {
+    if (instance != this) return;
+    instance = nullptr;
+    save::SaveHooks::set_coins_text = nullptr;
+}
+
+void Score_Manager::reset_statics() {
+    instance = nullptr;
+    c_data.reset();
+    Actual_Score = 0;
+    Score_to_Add = 20;
+    save::SaveHooks::set_coins_text = nullptr;
+}
+
+// ---- balance ----
+
+void Score_Manager::Load_data_COins() {
+    c_data = SaveSystem::Load_Currency_Count();
+    Actual_Score = c_data ? c_data->Currency_Count : 0;
+}
+
+void Score_Manager::reset_ui(int amount) {
+    Score_to_Add = amount;
+    show(coins_ToAdd_Text, Score_to_Add);
+    for (size_t i = 0; i < 2 && i < Continue_Ad.size(); ++i)
+        set_active(Continue_Ad[i], false);
+    set_active(multiply_control(), true);
+}
+
+void Score_Manager::add_score() {
+    const int paid = Score_to_Add;
+    start_routine(Add_Score(Actual_Score, Actual_Score + paid, coins_Count_text, replay));
+    Actual_Score += paid;
+    start_routine(Remove_Score(paid, 0, coins_ToAdd_Text));
+    // The won coins are paid once. Keeping them pending would pay them again on the next way home,
+    // even after a lost match; the next win offers new ones through reset_ui.
+    Score_to_Add = 0;
+    SaveSystem::Save_Currency_Count(Actual_Score);
+}
+
+void Score_Manager::add_score_reward(int amount) {
+    start_routine(Add_Score(Actual_Score, Actual_Score + amount, coins_Count_text));
+    Actual_Score += amount;
+    SaveSystem::Save_Currency_Count(Actual_Score);
+}
+
+void Score_Manager::add_score_To_Add(int amount) {
+    // The multiply control goes at once; the continue controls come when the product is shown.
+    start_routine(Add_Score(Score_to_Add, amount * Score_to_Add, coins_ToAdd_Text, std::nullopt, std::nullopt,
+                            Objects(Continue_Ad), multiply_control()));
+    // Still pending: add_score or the way home pays the product.
+    Score_to_Add = amount * Score_to_Add;
+}
+
+void Score_Manager::backHome_AddScore() {
+    Actual_Score += Score_to_Add;
+    // Paid once, as in add_score. This also makes a second call (the shop from the win screen,
+    // then home) pay nothing more.
+    Score_to_Add = 0;
+    // Saved at once, and the save shows the balance without counting: waiting for the next save
+    // would lose the coins if the game were closed before it.
+    SaveSystem::Save_Currency_Count(Actual_Score);
+}
+
+void Score_Manager::remove_Score_bying() {
+    start_routine(Remove_Score(Actual_Score, Actual_Score - kDrawPrice, instance->coins_Count_text));
+    Actual_Score = std::clamp(Actual_Score - kDrawPrice, 0, kMaxBalance);
+    SaveSystem::Save_Currency_Count(Actual_Score);
+}
+
+// ---- count routines ----
+
+int Score_Manager::count_step(int start_Value, int end_value, float frame_seconds) {
+    const auto difference =
+        static_cast<float>(std::llabs(static_cast<std::int64_t>(start_Value) - end_value));
+    // Frame time is capped at a third of a second, so the step always fits an int.
+    const int step = static_cast<int>(difference / (1.0f / frame_seconds));
+    return step == 0 ? 1 : step;
+}
+
+engine::Routine Score_Manager::Add_Score(int start_Value, int end_value, engine::Ref<engine::Text> txt,
+                                         std::optional<DelVoid> onComplet,
+                                         std::optional<Objects> GM_To_disable,
+                                         std::optional<Objects> GM_To_enable,
+                                         engine::Ref<engine::SceneObject> GM_To_D,
+                                         engine::Ref<engine::SceneObject> GM_To_E) {
+    if (end_value < start_Value) co_return;
+    set_active(GM_To_D, false);
+    set_active(GM_To_disable, false);
+    const int step = count_step(start_Value, end_value, world().time().frame_delta);
+
+    int current = start_Value;
+    while (current != end_value) {
+        // In 64 bits, so a count that ends near the top of the int range cannot overflow on its way.
+        current = static_cast<int>(std::min<std::int64_t>(std::int64_t{current} + step, end_value));
+        show(txt, current);
+        co_await engine::end_of_frame;
+    }
+    if (onComplet) onComplet->invoke();
+    set_active(GM_To_E, true);
+    set_active(GM_To_enable, true);
+}
+
+engine::Routine Score_Manager::Remove_Score(int start_Value, int end_value, engine::Ref<engine::Text> txt,
+                                            std::optional<Objects> GM_To_disable,
+                                            std::optional<Objects> GM_To_enable,
+                                            engine::Ref<engine::SceneObject> GM_To_D,
+                                            engine::Ref<engine::SceneObject> GM_To_E) {
+    if (start_Value < end_value) co_return;
+    const int step = count_step(start_Value, end_value, world().time().frame_delta);
+
+    int current = start_Value;
+    while (current != end_value) {
+        current = static_cast<int>(std::max<std::int64_t>(std::int64_t{current} - step, end_value));
+        show(txt, current);
+        co_await engine::end_of_frame;
+    }
+    set_active(GM_To_D, false);
+    set_active(GM_To_E, true);
+    set_active(GM_To_disable, false);
+    set_active(GM_To_enable, true);
+}
+
+// ---- helpers ----
+
+void Score_Manager::set_active(const engine::Ref<engine::SceneObject>& object, bool active) {
+    if (!object) return;
+    object->set_active(active);
+}
+
+void Score_Manager::set_active(const std::optional<Objects>& objects, bool active) {
+    if (!objects) return;
+    for (const engine::Ref<engine::SceneObject>& object : *objects)
+        set_active(object, active);
+}
+
+void Score_Manager::show(const engine::Ref<engine::Text>& txt, int value) {
+    if (!txt) return;
+    txt->text = std::to_string(value);
+}
+
+engine::Ref<engine::SceneObject> Score_Manager::multiply_control() const {
+    return Ad_X_Ui.empty() ? nullptr : Ad_X_Ui.front();
+}
