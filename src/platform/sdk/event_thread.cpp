@@ -41,10 +41,15 @@ void run(std::shared_ptr<EventThread::Queue> q) {
 EventThread::EventThread() : queue_(std::make_shared<Queue>()) {}
 
 EventThread::~EventThread() {
+    stop();
+}
+
+void EventThread::stop() {
+    std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(queue_->mutex);
         queue_->stopping = true;
-        queue_->calls.clear();
+        dropped.swap(queue_->calls);
     }
     queue_->wake.notify_all();
     if (!thread_.joinable()) return;

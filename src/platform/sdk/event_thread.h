@@ -18,6 +18,9 @@ public:
     EventThread& operator=(const EventThread&) = delete;
 
     void post(std::function<void()> call);
+    // Drops what has not run, waits for a call that is running, and ends the thread; later posts
+    // are ignored. The destructor does the same.
+    void stop();
     // Blocks until every call posted so far has run. From the event thread itself it returns at once.
     void wait_idle();
     bool on_this_thread() const;

@@ -75,8 +75,9 @@ struct TestAdNetwork::Core : std::enable_shared_from_this<Core> {
         if (!handle) return;
         std::weak_ptr<Core> self = weak_from_this();
         post([self, id, handle, fire] {
-            auto core = self.lock();
-            if (!core || !core->alive(id)) return;
+            // The core is let go before the handlers run, so the network can be dropped (and its
+            // thread joined) on the main thread while one is running.
+            if (auto core = self.lock(); !core || !core->alive(id)) return;
             fire(*handle);
         });
     }
@@ -298,7 +299,11 @@ void TestAdNetwork::Core::deliver_outbox() {
 TestAdNetwork::TestAdNetwork(AdNetworkSettings settings)
     : core_(std::make_shared<Core>(std::move(settings))) {}
 
-TestAdNetwork::~TestAdNetwork() = default;
+// Stopped here rather than with the core: a handler busy on the event thread may briefly hold
+// the core, and the thread can only be joined from outside it.
+TestAdNetwork::~TestAdNetwork() {
+    core_->event_thread.stop();
+}
 
 std::shared_ptr<TestAdNetwork> TestAdNetwork::current() {
     return std::dynamic_pointer_cast<TestAdNetwork>(ad_network());
