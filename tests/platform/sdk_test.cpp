@@ -1,5 +1,8 @@
 // SDK stand-ins: every advert format through loads, failures, shows and rewards, on the main
 // thread and from the network's own thread; analytics lines; social.
+//
+// Sections: AdsTest (a fixture whose handlers record what a game would hear), one test per
+// format, failures (table), fill rate, the other-thread mode and shutdown; AnalyticsTest; SocialTest.
 #include <gtest/gtest.h>
 
 #include <atomic>
