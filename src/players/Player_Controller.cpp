@@ -120,8 +120,9 @@ engine::Routine Player_Controller::Set_Players() {
         Setup_Camera_shop();
         if (cam_f) {
             cam_f->set_enabled(true);
-            Camera_Follow::instance->PlayerFollow = headTarget;
-            Camera_Follow::instance->Change_Camera(Camera_Follow::instance->Game, headTarget);
+            Camera_Follow* rig = Camera_Follow::instance ? Camera_Follow::instance : cam_f.get();
+            rig->PlayerFollow = headTarget;
+            rig->Change_Camera(rig->Game, headTarget);
         }
         if (m_Player_Ui_Manager) m_Player_Ui_Manager->Set_Player_Visual(true, false, playerMesh);
         change_clothes(GameManager::m_character_skin_id);
@@ -277,13 +278,13 @@ void Player_Controller::changeBall_Mats(int id) {
 engine::Routine Player_Controller::Wait_For_Target() {
     // FIXME(match): the target is the scene's moveTarget once the hazards land; until then the
     // sub-level's trigger volume is found by its name.
-    while (!target) {
-        if (engine::SceneObject* found = scene().find(kTargetName)) {
-            target = found;
-            break;
-        }
+    // Looked up again on every run: a new sub-level brings a new target.
+    engine::SceneObject* found = scene().find(kTargetName);
+    while (!found) {
         co_await engine::end_of_frame;
+        found = scene().find(kTargetName);
     }
+    target = found;
     // Every run adds one more subscription; collisiontriggere lets only the first call of a throw count.
     if (Parabola_ctr) Parabola_ctr->oncollision.add(this, &Player_Controller::collisiontriggere);
 }

@@ -440,6 +440,20 @@ TEST_F(Match, PlayerResetPutsEveryoneBackForANewMatch) {
     EXPECT_FALSE(rig->Win->object().active_self());
 }
 
+TEST_F(Match, ResetFindsTheTargetOfTheNewSubLevel) {
+    world.scene().destroy(*world.scene().find("Target"));
+    frames(1);
+    player(0)->Player_Reset();
+    frames(3);
+    EXPECT_EQ(player(0)->target.get(), nullptr) << "no target yet: it keeps looking";
+
+    SceneObject& next = world.scene().create_object("Target");
+    frames(1);
+    EXPECT_EQ(player(0)->target.get(), &next);
+    player(2)->Player_Reset();
+    EXPECT_EQ(player(2)->target.get(), &next);
+}
+
 TEST_F(Match, BallResetLeavesThePlayerWhereItStands) {
     const PlayerRig& r = players[2];
     r.character->transform().set_position({5, 0, -7});
