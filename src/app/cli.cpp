@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/game_setup.h"
 #include "app/inspect_save.h"
@@ -36,6 +37,7 @@ long long frame_limit(const Options& o) {
 int run_headless(const Options& options, Script* script, engine::LogCapture* capture) {
     engine::World world;
     build_game(world, options);
+    if (options.autoplay) world.add_subsystem<Autoplay>(options.autoplay_error, engine::random::current_seed());
 
     const long long limit = frame_limit(options);
     long long frames = 0;

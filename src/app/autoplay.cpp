@@ -1,0 +1,121 @@
+// The --autoplay bot.
+#include "app/autoplay.h"
+
+#include <cmath>
+
+#include "flow/GameManager.h"
+#include "flow/Game_Base_State.h"
+#include "platform/ui/ui_commands.h"
+#include "players/Player_Controller.h"
+
+namespace app {
+
+namespace {
+constexpr double kSwipeSeconds = 0.15;
+
+Player_Controller* human_player() {
+    const int id = GameManager::mainPlayer;
+    if (id < 0 || id >= static_cast<int>(GameManager::Players_Instances.size())) return nullptr;
+    return dynamic_cast<Player_Controller*>(GameManager::Players_Instances[static_cast<size_t>(id)]);
+}
+} // namespace
+
+Autoplay::Autoplay(float error_degrees, std::uint64_t seed)
+    : error_degrees_(error_degrees), rng_(static_cast<std::mt19937::result_type>(seed ^ 0xB0B0CAFEull)) {}
+
+float Autoplay::pause() { return std::uniform_real_distribution<float>(0.45f, 1.0f)(rng_); }
+
+bool Autoplay::click(engine::World& world, const char* name) { return !engine::click_by_name(world, name); }
+
+engine::Vec2 Autoplay::swipe_for(engine::Vec3 aim, float length) {
+    engine::Vec2 d{aim.x, aim.z};
+    // A person cannot throw backwards: the swipe must go up the screen.
+    if (d.y < 0.05f * std::fabs(d.x) || glm::length(d) < 1e-5f) d.y = std::max(0.05f * std::fabs(d.x), 0.05f);
+    return engine::normalize(d) * length;
+}
+
+void Autoplay::update(engine::World& world) {
+    const double now = world.time().time;
+    if (swiping_) {
+        feed_swipe(world);
+        return;
+    }
+    if (!GameManager::Current_State) return;
+    const std::string state = GameManager::Current_State->name();
+    if (state != last_state_) {
+        last_state_ = state;
+        step_ = 0;
+        next_action_ = now + pause();
+    }
+    if (now < next_action_) return;
+    act_in_state(world, state);
+}
+
+void Autoplay::act_in_state(engine::World& world, const std::string& state) {
+    const double now = world.time().time;
+    if (state == "Game_MainMenu_State") {
+        if (step_ == 0 && click(world, "ButtonStart")) step_ = 1;
+        next_action_ = now + pause() + 1.0;
+        return;
+    }
+    if (state == "Game_Win_State") {
+        // Decline the advert, then collect; either control may be up first.
+        if (click(world, "Button_No_Thanks") || click(world, "Button_Collect")) ++step_;
+        next_action_ = now + pause();
+        return;
+    }
+    if (state == "Game_Lose_State") {
+        click(world, "Button_Replay");
+        next_action_ = now + pause() + 1.0;
+        return;
+    }
+    if (state == "Game_NormalMode_State" || state == "Game_TimeMode_State" || state == "Game_BonusMode_State") {
+        // A tutorial panel waits for its buttons before play starts.
+        if (click(world, "Button_Tutorial_Next") || click(world, "Button_Tutorial_Done")) {
+            next_action_ = now + pause();
+            return;
+        }
+        if (throw_if_allowed(world)) return;
+        next_action_ = now + 0.1; // look again soon, as a player watching the screen would
+    }
+}
+
+bool Autoplay::throw_if_allowed(engine::World& world) {
+    Player_Controller* p = human_player();
+    if (!p || !p->m_MainPlayer_CanShoot || GameManager::WinnerGame) return false;
+    engine::SceneObject* target = p->target.get();
+    if (!target) return false;
+    engine::Vec3 aim = target->transform().position() - p->transform().position();
+    aim.y = 0.0f;
+    const float error = std::uniform_real_distribution<float>(-error_degrees_, error_degrees_)(rng_);
+    aim = engine::angle_axis(error, engine::vec3::up) * aim;
+
+    const auto& screen = world.screen();
+    const float length = 0.3f * static_cast<float>(screen.height);
+    from_ = engine::Vec2{0.5f * static_cast<float>(screen.width), 0.2f * static_cast<float>(screen.height)};
+    to_ = from_ + swipe_for(aim, length);
+    swiping_ = true;
+    swipe_start_ = world.time().time;
+    world.input().set_pointer(from_);
+    world.input().touch_down(0, from_);
+    ++swipes_;
+    return true;
+}
+
+void Autoplay::feed_swipe(engine::World& world) {
+    engine::Input& in = world.input();
+    const double t = (world.time().time - swipe_start_) / kSwipeSeconds;
+    if (t < 1.0) {
+        const engine::Vec2 at = from_ + (to_ - from_) * static_cast<float>(t);
+        in.set_pointer(at);
+        in.touch_move(0, at);
+        return;
+    }
+    in.set_pointer(to_);
+    in.touch_move(0, to_);
+    in.touch_up(0, to_);
+    swiping_ = false;
+    next_action_ = world.time().time + pause();
+}
+
+} // namespace app

@@ -1,0 +1,47 @@
+// The --autoplay bot: plays like a person, through the same touches and clicks a person makes.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/world.h"
+
+namespace app {
+
+// In the main menu it presses start; it closes tutorial panels; whenever the human player may
+// throw it waits a human-like moment and swipes upward towards the target, off by a random
+// angle of at most `error_degrees`; on the win screen it declines the advert and collects the
+// coins; on the lose screen it replays. Its own random numbers, so it never shifts the game's.
+class Autoplay : public engine::Subsystem {
+public:
+    Autoplay(float error_degrees, std::uint64_t seed);
+    void update(engine::World& world) override;
+
+    int swipes() const { return swipes_; }
+
+    // The swipe (screen pixels, origin bottom-left) that aims the human player along the ground
+    // direction `aim` (x, z): screen x is world x, screen y is world z. Always upward.
+    static engine::Vec2 swipe_for(engine::Vec3 aim, float length);
+
+private:
+    void act_in_state(engine::World& world, const std::string& state);
+    bool throw_if_allowed(engine::World& world);
+    void feed_swipe(engine::World& world);
+    float pause();
+    bool click(engine::World& world, const char* name);
+
+    float error_degrees_;
+    std::mt19937 rng_;
+    std::string last_state_;
+    double next_action_ = 0.0;
+    int step_ = 0;
+    int swipes_ = 0;
+    // A swipe in progress: pressed at from_, released at to_ after kSwipeSeconds.
+    bool swiping_ = false;
+    double swipe_start_ = 0.0;
+    engine::Vec2 from_{0.0f}, to_{0.0f};
+};
+
+} // namespace app
