@@ -68,11 +68,19 @@ engine::Template make_sub_level_template(const LevelData& level, const SubLevelD
                   {0, 0, 0},
                   {0.35f, t.stand_height / 2, 0.35f},
                   t.stand_color});
+        // The target's origin stays at the foot of its stand, level with the players, so an
+        // opponent aiming at its position casts its aiming ray flat along the ground; the volume
+        // and its look sit on top of the stand.
         engine::SceneObject& target = scene.create_object("Target", &root);
-        target.transform().set_local_position(t.position + engine::Vec3(0, t.stand_height + t.radius, 0));
-        target.transform().set_local_scale(engine::Vec3(2 * t.radius));
-        target.add_component<engine::MeshRenderer>(engine::PrimitiveShape::sphere, material_for(t.color));
-        target.add_component<engine::SphereCollider>().set_trigger(true);
+        target.transform().set_local_position(t.position);
+        auto& volume = target.add_component<engine::SphereCollider>();
+        volume.set_trigger(true);
+        volume.set_radius(t.radius);
+        volume.set_center({0.0f, t.stand_height + t.radius, 0.0f});
+        engine::SceneObject& look = scene.create_object("Target_Look", &target);
+        look.transform().set_local_position({0.0f, t.stand_height + t.radius, 0.0f});
+        look.transform().set_local_scale(engine::Vec3(2 * t.radius));
+        look.add_component<engine::MeshRenderer>(engine::PrimitiveShape::sphere, material_for(t.color));
         // FIXME(match): the target's marker component and its motion (t.motion) arrive with the hazards.
 
         engine::SceneObject& obstacles = scene.create_object("Obstacles", &root);

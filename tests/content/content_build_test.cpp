@@ -1,7 +1,10 @@
 // The templates and the scene built from the shipped data keep the hierarchy and names the game relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/game_setup.h"
 #include "content/assets.h"
@@ -156,7 +159,7 @@ TEST(LevelTemplates, EverySubLevelHasARaisedTriggerNamedTarget) {
             auto* volume = target->get_component<Collider>();
             ASSERT_NE(volume, nullptr);
             EXPECT_TRUE(volume->is_trigger());
-            EXPECT_GT(target->transform().position().y, 1.0f);
+            EXPECT_GT(volume->center().y, 1.0f) << "on a raised stand";
             scene.destroy(sub);
         }
         scene.destroy(scenery);
@@ -197,6 +200,17 @@ TEST(GameScene, StartsOnTheMainMenuWithThreePlayers) {
         ASSERT_NE(Object_Pooling::instance, nullptr);
         EXPECT_NE(Object_Pooling::instance->Spawn_Effect("hit_sparks", Vec3(0.0f)), nullptr);
         EXPECT_NE(world.scene().find("Target"), nullptr);
+
+        // A straight throw of the human player lands in the first target: the stand, the
+        // volume and the path agree.
+        auto* human = dynamic_cast<Player_Controller*>(GameManager::Players_Instances[1]);
+        std::vector<std::string> entered;
+        human->Parabola_ctr->oncollision.add(&entered, [&](std::string name) { entered.push_back(name); });
+        human->m_targetrotation = vec3::forward;
+        human->testUniformShoot();
+        for (int i = 0; i < 180; ++i)
+            world.step(1.0f / 60);
+        EXPECT_NE(std::find(entered.begin(), entered.end(), "Target"), entered.end());
     }
     reset_game_statics();
     data_folder::set("");
