@@ -1,0 +1,73 @@
+// The desktop front end: a window with OpenGL, SDL2_mixer sound and screenshots, around a built world.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class World;
+struct Picture;
+} // namespace engine
+
+namespace engine::desktop {
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    std::string title = "Tossball";
+    bool vsync = true;
+    // Written from the last frame shown when run_window returns (empty: none).
+    std::string screenshot_on_exit;
+    // Stops after that many frames; -1 runs until the window closes or the game quits.
+    long long max_frames = -1;
+};
+
+// Whether a window can be opened here; `why` gets the reason when it cannot.
+bool display_available(std::string* why = nullptr);
+
+// Puts an SDL2_mixer backend under the world's AudioSystem. Call it before the scene is built, so
+// sounds started while loading (the ambient loop) reach the speakers. Without an audio device the
+// game plays silently and one line is logged. Safe to call twice; run_window calls it too.
+void install_audio(World& world);
+
+// Opens the window, then runs frames until the window closes, the game asks to quit, max_frames
+// have run or before_frame returns false. before_frame runs before every frame, after that
+// frame's window events became input (a scenario script's steps go there). Returns 0, or 2
+// (with one line on stderr) when no window could be opened.
+int run_window(World& world, const WindowOptions& options, std::function<bool(World&)> before_frame = {});
+
+// Writes the last frame shown in the open window as a PNG; false (and a log line) when no
+// window is open or the file cannot be written.
+bool write_screenshot(const std::string& png_path);
+
+// Reads a PNG back into a picture (tests look at screenshots with it); false when it cannot.
+bool read_png(const std::string& png_path, Picture& out);
+
+// Milliseconds spent in the last frame, as the window benchmark reports them.
+struct FrameTimes {
+    double update_ms = 0.0;  // the world's frame without its drawing
+    double draw_ms = 0.0;    // building and submitting the GL commands
+    double present_ms = 0.0; // copying to the window and swapping (waits for the GPU)
+};
+
+// The open window, for programs that drive the frames themselves (benchmarks, tests).
+// One at a time; closing it (destruction) leaves the world as it was, minus the window.
+class Session {
+public:
+    // Null, with `error` set, when no window can be opened.
+    static std::unique_ptr<Session> open(World& world, const WindowOptions& options,
+                                         std::string* error = nullptr);
+    virtual ~Session() = default;
+
+    // Window events into the world's input; false once the window was asked to close.
+    virtual bool pump_events() = 0;
+    // One world frame of dt seconds (drawn inside the frame's render step), then shown.
+    virtual void frame(float dt) = 0;
+    // Seconds since the last frame was shown, held to the frame cap when vsync is off.
+    virtual float wait_next_frame() = 0;
+    virtual FrameTimes last_times() const = 0;
+    virtual bool vsync() const = 0;
+};
+
+} // namespace engine::desktop

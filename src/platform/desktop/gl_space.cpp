@@ -1,0 +1,33 @@
+// Game space to GL: mirrored eye, perspective and pixel projections, triangle winding.
+#include "platform/desktop/gl_space.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine::desktop {
+
+EyeMatrices eye_matrices(const Mat4& game_view, Vec3 eye, Quat rotation, float fov_degrees, float aspect,
+                         float near_clip, float far_clip) {
+    EyeMatrices m;
+    const Mat4 mirror_z = glm::scale(Mat4{1.0f}, Vec3{1.0f, 1.0f, -1.0f});
+    m.view = mirror_z * game_view;
+    m.projection =
+        glm::perspectiveRH_NO(glm::radians(fov_degrees), aspect > 0.0f ? aspect : 1.0f, near_clip, far_clip);
+    m.view_projection = m.projection * m.view;
+    m.eye = eye;
+    m.right = rotation * vec3::right;
+    m.up = rotation * vec3::up;
+    m.forward = rotation * vec3::forward;
+    return m;
+}
+
+Mat4 pixel_projection(int width, int height) {
+    return glm::orthoRH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+}
+
+void set_gl_winding() {
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+}
+
+} // namespace engine::desktop

@@ -1,0 +1,31 @@
+// The one place where the game's left-handed space (y up, z forward) becomes GL's right-handed eye space.
+#pragma once
+
+#include "platform/core/math.h"
+
+namespace engine::desktop {
+
+// World positions, normals and lighting all stay in game space; only the eye changes hands.
+// Mirroring z does not move a point on the screen, so the meshes' outside faces, clockwise in
+// game space, are still clockwise in window coordinates: set_gl_winding() tells GL so.
+struct EyeMatrices {
+    Mat4 view{1.0f}; // world (game space) to GL eye space, looking down -z
+    Mat4 projection{1.0f};
+    Mat4 view_projection{1.0f};
+    Vec3 eye{0.0f}; // game space
+    Vec3 right{1.0f, 0.0f, 0.0f};
+    Vec3 up{0.0f, 1.0f, 0.0f};
+    Vec3 forward{0.0f, 0.0f, 1.0f};
+};
+
+// `game_view` is Camera::view_matrix(): world to camera space, x right, y up, z forward.
+EyeMatrices eye_matrices(const Mat4& game_view, Vec3 eye, Quat rotation, float fov_degrees, float aspect,
+                         float near_clip, float far_clip);
+
+// Pixels with the origin at the bottom-left, as the UI and GL's window coordinates both have it.
+Mat4 pixel_projection(int width, int height);
+
+// Front faces are the clockwise ones.
+void set_gl_winding();
+
+} // namespace engine::desktop

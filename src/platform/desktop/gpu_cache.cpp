@@ -1,0 +1,116 @@
+// GpuCache: vertex arrays of meshes, textures of pictures.
+#include "platform/desktop/gpu_cache.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace engine::desktop {
+
+namespace {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+GLuint upload_rgba(int width, int height, const std::uint8_t* bottom_row_first) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bottom_row_first);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+} // namespace
+
+GpuCache::GpuCache() {
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    white_ = upload_rgba(1, 1, white);
+}
+
+GpuCache::~GpuCache() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertices);
+        glDeleteBuffers(1, &m.indices);
+    }
+    for (auto& [key, t] : textures_)
+        glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &white_);
+}
+
+const GpuMesh& GpuCache::mesh(const Mesh& mesh) {
+    if (auto it = meshes_.find(&mesh); it != meshes_.end()) return it->second;
+
+    std::vector<MeshVertex> vertices(mesh.positions.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i].position = mesh.positions[i];
+        vertices[i].normal = i < mesh.normals.size() ? mesh.normals[i] : vec3::up;
+        vertices[i].uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{0.0f};
+    }
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    g.index_count = static_cast<GLsizei>(mesh.indices.size());
+    return meshes_.emplace(&mesh, g).first->second;
+}
+
+GLuint GpuCache::texture(const std::shared_ptr<const Picture>& picture) {
+    if (!picture || picture->empty()) return white_;
+    if (auto it = textures_.find(picture.get()); it != textures_.end()) {
+        // The address may be a new picture's where an old one died.
+        if (it->second.picture.lock() == picture) return it->second.id;
+        glDeleteTextures(1, &it->second.id);
+        textures_.erase(it);
+    }
+    const std::size_t row = static_cast<std::size_t>(picture->width) * 4;
+    std::vector<std::uint8_t> flipped(picture->rgba.size());
+    for (int y = 0; y < picture->height; ++y) {
+        const std::size_t from = static_cast<std::size_t>(picture->height - 1 - y) * row;
+        std::copy_n(picture->rgba.begin() + static_cast<std::ptrdiff_t>(from), row,
+                    flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
+    }
+    const GLuint id = upload_rgba(picture->width, picture->height, flipped.data());
+    textures_.emplace(picture.get(), Texture{picture, id});
+    return id;
+}
+
+void GpuCache::collect() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!it->second.picture.expired()) {
+            ++it;
+            continue;
+        }
+        glDeleteTextures(1, &it->second.id);
+        it = textures_.erase(it);
+    }
+}
+
+} // namespace engine::desktop

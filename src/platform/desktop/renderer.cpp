@@ -1,0 +1,111 @@
+// Renderer: the off-screen target, the two passes in order, the copy to the window, reading back.
+#include "platform/desktop/renderer.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/picture.h"
+#include "platform/render/sky.h"
+#include "platform/world.h"
+
+namespace engine::desktop {
+
+namespace {
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+Renderer::~Renderer() {
+    // The passes and caches hold GL names; they go while the context is still current.
+    ui_.reset();
+    scene_.reset();
+    text_.reset();
+    sprites_.reset();
+    cache_.reset();
+    destroy_programs(programs_);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &color_);
+    glDeleteRenderbuffers(1, &depth_);
+}
+
+bool Renderer::init(std::string* error) {
+    if (!build_programs(programs_)) {
+        if (error) *error = "the window's shaders do not build (see the log)";
+        return false;
+    }
+    cache_ = std::make_unique<GpuCache>();
+    sprites_ = std::make_unique<SpriteBatch>(programs_.sprite);
+    text_ = std::make_unique<TextAtlas>();
+    // Without the font the game still plays, only its texts are missing.
+    text_->open(kFont);
+    scene_ = std::make_unique<ScenePass>(programs_, *cache_, *sprites_, *text_);
+    ui_ = std::make_unique<UiPass>(*cache_, *sprites_, *text_);
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(1, &color_);
+    glGenRenderbuffers(1, &depth_);
+    return true;
+}
+
+void Renderer::resize_target(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log::error("the window's frame target is incomplete");
+    has_frame_ = false;
+}
+
+void Renderer::draw(World& world, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    resize_target(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width, height);
+    const Sky* sky = world.subsystem<Sky>();
+    const Color clear = sky ? sky->gradient().horizon : SkyGradient{}.horizon;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene_->draw(world, width, height);
+    ui_->draw(world, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    cache_->collect();
+    has_frame_ = true;
+}
+
+void Renderer::present(int window_width, int window_height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, window_width, window_height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (has_frame_)
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, window_width, window_height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::read_frame(Picture& out) const {
+    if (!has_frame_) return false;
+    out = Picture("frame", width_, height_);
+    std::vector<std::uint8_t> bottom_up(out.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(bottom_up.begin() +
+                        static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height_ - 1 - y) * row),
+                    row, out.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
+    // Blending leaves coverage in alpha; a screenshot is what the window shows, opaque.
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4)
+        out.rgba[i] = 255;
+    return true;
+}
+
+} // namespace engine::desktop

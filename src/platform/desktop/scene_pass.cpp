@@ -1,0 +1,302 @@
+// ScenePass: what the main camera sees, drawn in the order the header gives.
+//
+// Sections: collecting draws and shadows; sky; meshes; shadows; trails and particles; 3D texts;
+// world canvases.
+#include "platform/desktop/scene_pass.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/anim/animator.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/directional_light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sky.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text3d.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/world.h"
+
+namespace engine::desktop {
+
+namespace {
+
+constexpr Color kDefaultBody{0.25f, 0.45f, 0.85f, 1.0f};
+
+Color times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+} // namespace
+
+bool ScenePass::draw(World& world, int width, int height) {
+    draw_calls_ = 0;
+    Camera* camera = Camera::main(world.scene());
+    if (!camera || width <= 0 || height <= 0) return false;
+    const Transform& t = camera->transform();
+    eye_ = eye_matrices(camera->view_matrix(), t.position(), t.rotation(), camera->field_of_view,
+                        static_cast<float>(width) / static_cast<float>(height), camera->near_clip,
+                        camera->far_clip);
+
+    collect(world);
+    draw_sky(world);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    draw_meshes(opaque_, world);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw_shadows();
+    draw_meshes(see_through_, world);
+    draw_effects(world);
+    draw_text3d(world);
+    draw_world_canvases(world);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    return true;
+}
+
+// ---- collecting draws and shadows ----
+
+void ScenePass::collect(World& world) {
+    opaque_.clear();
+    see_through_.clear();
+    shadows_.clear();
+    const Scene& scene = world.scene();
+    PhysicsWorld* physics = world.subsystem<PhysicsWorld>();
+
+    for (MeshRenderer* r : scene.find_objects_of_type<MeshRenderer>()) {
+        if (!r->visible() || !r->material) continue;
+        // A character's own renderer only lends the figure its colour.
+        if (r->get_component<Animator>()) continue;
+        const Transform& tr = r->transform();
+        MeshDraw d{&r->mesh(), tr.local_to_world(), r->material->color, cache_.texture(r->material->picture),
+                   0.0f};
+        d.depth = dot(tr.position() - eye_.eye, eye_.forward);
+        (d.color.a < 0.999f ? see_through_ : opaque_).push_back(d);
+
+        const bool ball = r->object().compare_tag("Ball") || r->get_component<Rigidbody>() != nullptr;
+        if (!ball || r->shape() != PrimitiveShape::sphere) continue;
+        const Vec3 scale = tr.lossy_scale();
+        const float radius = 0.5f * std::max({scale.x, scale.y, scale.z});
+        const Vec3 centre = tr.position();
+        Vec3 ground{centre.x, 0.0f, centre.z};
+        if (physics) {
+            // From just under the ball, so its own collider is not what the ray finds.
+            const auto hit = physics->raycast(centre - Vec3{0.0f, radius + 0.02f, 0.0f}, vec3::down, 60.0f);
+            if (!hit) continue;
+            ground = hit->point;
+        }
+        const float height = std::max(0.0f, centre.y - radius - ground.y);
+        const float fade = std::clamp(1.0f - height / 6.0f, 0.15f, 1.0f);
+        shadows_.push_back({ground + Vec3{0.0f, 0.01f, 0.0f}, radius * (1.3f + 0.1f * height), 0.45f * fade});
+    }
+
+    const double clock = world.time().time;
+    for (Animator* a : scene.find_objects_of_type<Animator>()) {
+        if (!a->is_active_and_enabled()) continue;
+        const Transform& tr = a->transform();
+        Color body = kDefaultBody;
+        if (auto* r = a->get_component<MeshRenderer>(); r && r->material) body = r->material->color;
+        parts_.clear();
+        pose_character(pose_input(*a, clock), tr.local_to_world(), body, parts_);
+        for (const BodyPart& p : parts_)
+            opaque_.push_back({Mesh::primitive(p.shape).get(), p.model, p.color, cache_.white(), 0.0f});
+        const float size = 0.5f * tr.lossy_scale().x;
+        shadows_.push_back({tr.position() + Vec3{0.0f, 0.01f, 0.0f}, size, 0.5f});
+    }
+
+    std::sort(see_through_.begin(), see_through_.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+}
+
+// ---- sky ----
+
+void ScenePass::draw_sky(World& world) {
+    const Sky* sky = world.subsystem<Sky>();
+    const SkyGradient g = sky ? sky->gradient() : SkyGradient{};
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(programs_.sky.id);
+    const Mat4 inverse = glm::inverse(eye_.view_projection);
+    glUniformMatrix4fv(programs_.sky.inverse_view_projection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3f(programs_.sky.top, g.top.r, g.top.g, g.top.b);
+    glUniform3f(programs_.sky.horizon, g.horizon.r, g.horizon.g, g.horizon.b);
+    glUniform3f(programs_.sky.bottom, g.bottom.r, g.bottom.g, g.bottom.b);
+    // The vertex shader makes one screen-covering triangle from the vertex ids; GL core still
+    // wants a vertex array bound, any will do.
+    glBindVertexArray(cache_.mesh(*Mesh::primitive(PrimitiveShape::plane)).vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++draw_calls_;
+}
+
+// ---- meshes ----
+
+void ScenePass::draw_meshes(const std::vector<MeshDraw>& draws, World& world) {
+    if (draws.empty()) return;
+    const MeshProgram& p = programs_.mesh;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.view_projection, 1, GL_FALSE, glm::value_ptr(eye_.view_projection));
+    Vec3 direction = normalize(Vec3{0.3f, -1.0f, 0.45f});
+    Color light{1.0f, 0.96f, 0.88f, 1.0f};
+    Color ambient{0.45f, 0.48f, 0.55f, 1.0f};
+    if (const DirectionalLight* sun = DirectionalLight::main(world.scene())) {
+        direction = sun->direction();
+        light = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity,
+                 1.0f};
+        ambient = sun->ambient;
+    }
+    glUniform3f(p.light_direction, direction.x, direction.y, direction.z);
+    glUniform3f(p.light_color, light.r, light.g, light.b);
+    glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
+    glUniform3f(p.eye, eye_.eye.x, eye_.eye.y, eye_.eye.z);
+    glUniform1i(p.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    set_gl_winding();
+    for (const MeshDraw& d : draws) {
+        const GpuMesh& g = cache_.mesh(*d.mesh);
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
+        // A mirrored object turns its faces inside out.
+        glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4f(p.color, d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniform1i(p.use_texture, d.texture != cache_.white() ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr);
+        ++draw_calls_;
+    }
+    glBindVertexArray(0);
+    set_gl_winding();
+}
+
+// ---- shadows ----
+
+void ScenePass::draw_shadows() {
+    if (shadows_.empty()) return;
+    // Pulled towards the eye, so the disc wins over the ground it lies on.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    sprites_.begin(eye_.view_projection);
+    for (const Shadow& s : shadows_) {
+        const Vec3 g = s.ground;
+        const float r = s.radius;
+        const Vec3 corners[4] = {{g.x - r, g.y, g.z - r},
+                                 {g.x + r, g.y, g.z - r},
+                                 {g.x + r, g.y, g.z + r},
+                                 {g.x - r, g.y, g.z + r}};
+        sprites_.quad(cache_.white(), SpriteKind::soft_disc, {0.0f, 0.0f, 0.05f, s.strength}, corners);
+    }
+    sprites_.end();
+    draw_calls_ += sprites_.draw_calls();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+// ---- trails and particles ----
+
+void ScenePass::draw_effects(World& world) {
+    const Scene& scene = world.scene();
+    const double now = world.time().time;
+    sprites_.begin(eye_.view_projection);
+
+    for (TrailRenderer* trail : scene.find_objects_of_type<TrailRenderer>()) {
+        if (!trail->is_active_and_enabled() || trail->point_count() < 2) continue;
+        const Color tint = trail->material ? trail->material->color : colors::white;
+        const auto& pts = trail->points();
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+            const Vec3 a = pts[i].position;
+            const Vec3 b = pts[i + 1].position;
+            // Turned about the segment to face the eye, so the ribbon never shows its edge.
+            const Vec3 side = normalize(cross(b - a, eye_.eye - (a + b) * 0.5f));
+            const float wa = trail->width_at(pts[i], now) * 0.5f;
+            const float wb = trail->width_at(pts[i + 1], now) * 0.5f;
+            const Color c =
+                times(lerp(trail->color_at(pts[i], now), trail->color_at(pts[i + 1], now), 0.5f), tint);
+            const Vec3 corners[4] = {a - side * wa, a + side * wa, b + side * wb, b - side * wb};
+            sprites_.quad(cache_.white(), SpriteKind::textured, c, corners);
+        }
+    }
+
+    for (ParticleSystem* ps : scene.find_objects_of_type<ParticleSystem>()) {
+        if (!ps->is_active_and_enabled()) continue;
+        for (const Particle& p : ps->particles()) {
+            const Vec3 c = ps->world_position(p);
+            const Vec3 r = eye_.right * (p.size * 0.5f);
+            const Vec3 u = eye_.up * (p.size * 0.5f);
+            const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+            sprites_.quad(cache_.white(), SpriteKind::soft_disc, ps->color_of(p), corners);
+        }
+    }
+    sprites_.end();
+    draw_calls_ += sprites_.draw_calls();
+}
+
+// ---- 3D texts ----
+
+void ScenePass::draw_text3d(World& world) {
+    if (!text_.ready()) return;
+    sprites_.begin(eye_.view_projection);
+    for (Text3D* t : world.scene().find_objects_of_type<Text3D>()) {
+        if (!t->is_active_and_enabled() || t->text.empty()) continue;
+        const Mat4 m = t->transform().local_to_world();
+        const TextLayout layout = text_.layout(t->text, t->size, UiRect{}, t->alignment);
+        for (const GlyphQuad& g : layout.glyphs) {
+            const Vec3 corners[4] = {
+                Vec3{m * Vec4{g.min.x, g.min.y, 0.0f, 1.0f}}, Vec3{m * Vec4{g.max.x, g.min.y, 0.0f, 1.0f}},
+                Vec3{m * Vec4{g.max.x, g.max.y, 0.0f, 1.0f}}, Vec3{m * Vec4{g.min.x, g.max.y, 0.0f, 1.0f}}};
+            sprites_.quad(text_.texture(), SpriteKind::glyph, t->color, corners, g.uv_min, g.uv_max);
+        }
+    }
+    sprites_.end();
+    draw_calls_ += sprites_.draw_calls();
+}
+
+// ---- world canvases ----
+
+void ScenePass::draw_world_canvases(World& world) {
+    bool any = false;
+    for (const Canvas* c : canvases_in_draw_order(world.scene()))
+        any = any || c->mode == CanvasMode::world;
+    if (!any) return;
+
+    sprites_.begin(eye_.view_projection);
+    for (const UiElement& e : layout_elements(world)) {
+        if (e.canvas->mode != CanvasMode::world) continue;
+        const Mat4 m = e.canvas->transform().local_to_world();
+        auto place = [&m](Vec2 p) { return Vec3{m * Vec4{p.x, p.y, 0.0f, 1.0f}}; };
+        const Color color = e.graphic->draw_color();
+        if (const auto* text = dynamic_cast<const Text*>(e.graphic)) {
+            if (!text_.ready()) continue;
+            for (const GlyphQuad& g :
+                 text_.layout(text->text, text->font_size, e.units, text->alignment).glyphs) {
+                const Vec3 corners[4] = {place(g.min), place({g.max.x, g.min.y}), place(g.max),
+                                         place({g.min.x, g.max.y})};
+                sprites_.quad(text_.texture(), SpriteKind::glyph, color, corners, g.uv_min, g.uv_max);
+            }
+            continue;
+        }
+        const auto* image = dynamic_cast<const Image*>(e.graphic);
+        const GLuint texture = image ? cache_.texture(image->picture) : cache_.white();
+        const Vec2 lo = e.units.min, hi = e.units.max();
+        const Vec3 corners[4] = {place(lo), place({hi.x, lo.y}), place(hi), place({lo.x, hi.y})};
+        sprites_.quad(texture, SpriteKind::textured, color, corners);
+    }
+    sprites_.end();
+    draw_calls_ += sprites_.draw_calls();
+}
+
+} // namespace engine::desktop

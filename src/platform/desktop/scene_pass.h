@@ -1,0 +1,64 @@
+// The 3D view: sky, lit meshes and characters, soft shadows, trails, particles, 3D texts, world canvases.
+#pragma once
+
+#include <vector>
+
+#include "platform/desktop/character_pose.h"
+#include "platform/desktop/gl_space.h"
+#include "platform/desktop/gpu_cache.h"
+#include "platform/desktop/shaders.h"
+#include "platform/desktop/sprite_batch.h"
+#include "platform/desktop/text_atlas.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::desktop {
+
+// Order inside a frame: sky, opaque meshes (characters among them), shadows on the ground,
+// see-through meshes far to near, then the sprite effects and world texts, which test depth but
+// do not write it.
+class ScenePass {
+public:
+    ScenePass(const Programs& programs, GpuCache& cache, SpriteBatch& sprites, TextAtlas& text)
+        : programs_(programs), cache_(cache), sprites_(sprites), text_(text) {}
+
+    // False when the scene has no main camera (the frame is then the sky's horizon colour).
+    bool draw(World& world, int width, int height);
+    int draw_calls() const { return draw_calls_; }
+
+private:
+    struct MeshDraw {
+        const Mesh* mesh = nullptr;
+        Mat4 model{1.0f};
+        Color color = colors::white;
+        GLuint texture = 0;
+        float depth = 0.0f; // along the view, for sorting the see-through ones
+    };
+    struct Shadow {
+        Vec3 ground{0.0f};
+        float radius = 0.5f;
+        float strength = 0.4f;
+    };
+
+    void collect(World& world);
+    void draw_sky(World& world);
+    void draw_meshes(const std::vector<MeshDraw>& draws, World& world);
+    void draw_shadows();
+    void draw_effects(World& world);
+    void draw_text3d(World& world);
+    void draw_world_canvases(World& world);
+
+    const Programs& programs_;
+    GpuCache& cache_;
+    SpriteBatch& sprites_;
+    TextAtlas& text_;
+    EyeMatrices eye_;
+    std::vector<MeshDraw> opaque_, see_through_;
+    std::vector<Shadow> shadows_;
+    std::vector<BodyPart> parts_;
+    int draw_calls_ = 0;
+};
+
+} // namespace engine::desktop

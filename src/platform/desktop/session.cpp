@@ -1,0 +1,309 @@
+// The window session: SDL window and GL context, the frame hook, pacing, and the public entry points.
+//
+// Sections: the render hook; DesktopSession; entry points (display check, audio, run_window,
+// screenshots).
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/audio/audio_system.h"
+#include "platform/core/log.h"
+#include "platform/core/picture.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/input_mapping.h"
+#include "platform/desktop/mixer_audio_backend.h"
+#include "platform/desktop/renderer.h"
+#include "platform/render/camera.h"
+#include "platform/sdk/ad_network.h"
+#include "platform/sdk/test_ad_network.h"
+#include "platform/ui/ui_system.h"
+#include "platform/world.h"
+
+namespace engine::desktop {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFrameCap = std::chrono::microseconds(16667);
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// ---- the render hook ----
+
+class DesktopSession;
+
+// Lives in the world, which may outlive the window: it holds no GL itself and draws only while
+// a session is attached.
+class WindowRenderHook : public Subsystem {
+public:
+    DesktopSession* session = nullptr;
+    void render(World& world) override;
+};
+
+// ---- DesktopSession ----
+
+DesktopSession* g_open = nullptr;
+
+class DesktopSession : public Session {
+public:
+    DesktopSession(World& world, const WindowOptions& options) : world_(world), options_(options) {}
+    ~DesktopSession() override;
+
+    bool start(std::string* error);
+    bool pump_events() override;
+    void frame(float dt) override;
+    float wait_next_frame() override;
+    FrameTimes last_times() const override { return times_; }
+    bool vsync() const override { return vsync_; }
+
+    void draw_now();
+    bool screenshot(const std::string& path);
+
+private:
+    void refresh_sizes();
+
+    World& world_;
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    InputMapping input_;
+    WindowRenderHook* hook_ = nullptr;
+    int drawable_w_ = 0, drawable_h_ = 0, window_w_ = 0, window_h_ = 0;
+    bool vsync_ = false;
+    FrameTimes times_;
+    double draw_ms_ = 0.0;
+    Clock::time_point last_shown_ = Clock::now();
+    int fast_frames_ = 0;
+    friend class WindowRenderHook;
+};
+
+void WindowRenderHook::render(World&) {
+    if (session) session->draw_now();
+}
+
+bool DesktopSession::start(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.width, options_.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        if (error) *error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        if (error) *error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    vsync_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    renderer_ = std::make_unique<Renderer>();
+    if (!renderer_->init(error)) return false;
+
+    input_.overlay_showing = [] {
+        auto network = std::dynamic_pointer_cast<sdk::TestAdNetwork>(sdk::ad_network());
+        return network && network->showing().has_value();
+    };
+    input_.overlay_press = [this](Vec2 p) {
+        auto network = std::dynamic_pointer_cast<sdk::TestAdNetwork>(sdk::ad_network());
+        if (!network) return false;
+        const auto ad = network->showing();
+        if (!ad || !ad->can_close() || !advert_close_button(drawable_w_, drawable_h_).contains(p))
+            return true;
+        network->close();
+        return true;
+    };
+
+    // World canvases follow the main camera unless the game set its own projection.
+    UiSystem& ui = world_.service<UiSystem>();
+    if (!ui.world_to_screen())
+        ui.set_world_to_screen([](const Component& c, Vec3 p) -> std::optional<Vec2> {
+            const auto* camera = dynamic_cast<const Camera*>(&c);
+            return camera ? camera->world_to_screen_visible(p) : std::nullopt;
+        });
+    install_audio(world_);
+
+    hook_ = &world_.service<WindowRenderHook>();
+    hook_->session = this;
+    refresh_sizes();
+    g_open = this;
+    return true;
+}
+
+DesktopSession::~DesktopSession() {
+    if (g_open == this) g_open = nullptr;
+    if (hook_) hook_->session = nullptr;
+    renderer_.reset();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void DesktopSession::refresh_sizes() {
+    SDL_GetWindowSize(window_, &window_w_, &window_h_);
+    SDL_GL_GetDrawableSize(window_, &drawable_w_, &drawable_h_);
+    input_.set_sizes(window_w_, window_h_, drawable_w_, drawable_h_);
+    // The game reads the screen in drawable pixels, the same ones touches come in.
+    world_.screen().width = drawable_w_;
+    world_.screen().height = drawable_h_;
+}
+
+bool DesktopSession::pump_events() {
+    refresh_sizes();
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refresh_sizes();
+        open = input_.handle(world_, e) && open;
+    }
+    input_.follow_focus(world_);
+    return open;
+}
+
+void DesktopSession::draw_now() {
+    const auto t0 = Clock::now();
+    renderer_->draw(world_, drawable_w_, drawable_h_);
+    draw_ms_ += ms_between(t0, Clock::now());
+}
+
+void DesktopSession::frame(float dt) {
+    draw_ms_ = 0.0;
+    const auto t0 = Clock::now();
+    world_.step(dt);
+    const auto t1 = Clock::now();
+    renderer_->present(drawable_w_, drawable_h_);
+    SDL_GL_SwapWindow(window_);
+    const auto t2 = Clock::now();
+    times_ = {ms_between(t0, t1) - draw_ms_, draw_ms_, ms_between(t1, t2)};
+    input_.follow_focus(world_);
+}
+
+float DesktopSession::wait_next_frame() {
+    auto now = Clock::now();
+    // A swap interval the driver accepted but does not keep (a virtual display) shows as frames
+    // far quicker than any screen refreshes; from then on the cap holds the pace instead.
+    if (vsync_ && now - last_shown_ < std::chrono::milliseconds(8)) ++fast_frames_;
+    const bool capped = !vsync_ || fast_frames_ > 30;
+    if (capped && now - last_shown_ < kFrameCap) {
+        std::this_thread::sleep_until(last_shown_ + kFrameCap);
+        now = Clock::now();
+    }
+    const float dt = std::chrono::duration<float>(now - last_shown_).count();
+    last_shown_ = now;
+    return dt;
+}
+
+bool DesktopSession::screenshot(const std::string& path) {
+    if (!renderer_->has_frame()) draw_now();
+    Picture frame;
+    if (!renderer_->read_frame(frame)) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.rgba.data(), frame.width, frame.height,
+                                                              32, frame.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!ok) log::warning("cannot write the screenshot " + path + ": " + IMG_GetError());
+    return ok;
+}
+
+} // namespace
+
+// ---- entry points ----
+
+bool display_available(std::string* why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (why) *why = SDL_GetError();
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+void install_audio(World& world) {
+    AudioSystem& audio = AudioSystem::of(world);
+    if (!audio.headless()) return; // a device backend is in already
+    // Asked once a process: a machine without sound says so once, not at every window.
+    static bool tried_and_failed = false;
+    if (tried_and_failed) return;
+    std::string error;
+    std::unique_ptr<MixerAudioBackend> backend = MixerAudioBackend::open(&error);
+    if (!backend) {
+        tried_and_failed = true;
+        log::info("no audio device (" + error + "); the game plays silently");
+        return;
+    }
+    audio.set_backend(std::move(backend));
+}
+
+std::unique_ptr<Session> Session::open(World& world, const WindowOptions& options, std::string* error) {
+    if (g_open) {
+        if (error) *error = "a window is open already";
+        return nullptr;
+    }
+    auto session = std::make_unique<DesktopSession>(world, options);
+    if (!session->start(error)) return nullptr;
+    return session;
+}
+
+int run_window(World& world, const WindowOptions& options, std::function<bool(World&)> before_frame) {
+    std::string error;
+    std::unique_ptr<Session> session = Session::open(world, options, &error);
+    if (!session) {
+        std::fprintf(stderr, "tossball: %s; use --headless to play without a window\n", error.c_str());
+        return 2;
+    }
+    long long frames = 0;
+    float dt = 1.0f / 60.0f;
+    while (options.max_frames < 0 || frames < options.max_frames) {
+        if (!session->pump_events()) break;
+        if (before_frame && !before_frame(world)) break;
+        if (world.quit_requested()) break;
+        session->frame(dt);
+        ++frames;
+        dt = session->wait_next_frame();
+    }
+    if (!options.screenshot_on_exit.empty()) write_screenshot(options.screenshot_on_exit);
+    return 0;
+}
+
+bool write_screenshot(const std::string& png_path) {
+    if (!g_open) {
+        log::warning("no window to take the screenshot " + png_path + " from");
+        return false;
+    }
+    return g_open->screenshot(png_path);
+}
+
+bool read_png(const std::string& png_path, Picture& out) {
+    SDL_Surface* loaded = IMG_Load(png_path.c_str());
+    if (!loaded) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return false;
+    out = Picture(png_path, rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        std::copy_n(row, rgba->w * 4, out.rgba.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+} // namespace engine::desktop

@@ -1,0 +1,197 @@
+// GLSL 3.30 sources of the window's programs and their compiling and linking.
+#include "platform/desktop/shaders.h"
+
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace engine::desktop {
+
+namespace {
+
+constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_view_projection;
+out vec3 v_normal;
+out vec3 v_world;
+out vec2 v_uv;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normal_matrix * a_normal;
+    v_uv = a_uv;
+    gl_Position = u_view_projection * world;
+}
+)";
+
+// Half-Lambert keeps the dark side readable on a phone screen; the small highlight tells the
+// round shapes (balls, heads) from flat ones.
+constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 v_normal;
+in vec3 v_world;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform int u_use_texture;
+uniform sampler2D u_texture;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_eye;
+out vec4 o_color;
+void main() {
+    vec4 base = u_color;
+    if (u_use_texture != 0) base *= texture(u_texture, v_uv);
+    vec3 n = normalize(v_normal);
+    vec3 to_light = -normalize(u_light_direction);
+    float lambert = max(dot(n, to_light), 0.0);
+    vec3 to_eye = normalize(u_eye - v_world);
+    float highlight = pow(max(dot(n, normalize(to_light + to_eye)), 0.0), 32.0) * 0.25;
+    vec3 lit = base.rgb * (u_ambient + u_light_color * lambert) + u_light_color * highlight;
+    o_color = vec4(lit, base.a);
+}
+)";
+
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_ndc = corner * 2.0 - 1.0;
+    gl_Position = vec4(v_ndc, 0.9999, 1.0);
+}
+)";
+
+// The same blend as SkyGradient::color_at, by the sine of the elevation.
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_projection;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_bottom;
+out vec4 o_color;
+void main() {
+    vec4 near = u_inverse_view_projection * vec4(v_ndc, -1.0, 1.0);
+    vec4 far = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
+    vec3 d = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 c = d.y >= 0.0 ? mix(u_horizon, u_top, d.y) : mix(u_horizon, u_bottom, -d.y);
+    o_color = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_kind;
+uniform mat4 u_view_projection;
+out vec2 v_uv;
+out vec4 v_color;
+flat out int v_kind;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_kind = int(a_kind + 0.5);
+    gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kSpriteFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+flat in int v_kind;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    if (v_kind == 1) {
+        o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
+    } else if (v_kind == 2) {
+        float r = length(v_uv * 2.0 - 1.0);
+        o_color = vec4(v_color.rgb, v_color.a * (1.0 - smoothstep(0.35, 1.0, r)));
+    } else {
+        o_color = v_color * texture(u_texture, v_uv);
+    }
+    if (o_color.a <= 0.002) discard;
+}
+)";
+
+GLuint compile(GLenum kind, const char* source, const char* name) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    char text[2048] = {};
+    glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+    log::error(std::string("shader ") + name + " does not compile: " + text);
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLuint link(const char* vertex, const char* fragment, const char* name) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, name);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name);
+    if (!vs || !fs) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok == GL_TRUE) return program;
+    char text[2048] = {};
+    glGetProgramInfoLog(program, sizeof text, nullptr, text);
+    log::error(std::string("program ") + name + " does not link: " + text);
+    glDeleteProgram(program);
+    return 0;
+}
+
+} // namespace
+
+bool build_programs(Programs& out) {
+    MeshProgram& m = out.mesh;
+    m.id = link(kMeshVertex, kMeshFragment, "mesh");
+    SkyProgram& s = out.sky;
+    s.id = link(kSkyVertex, kSkyFragment, "sky");
+    SpriteProgram& p = out.sprite;
+    p.id = link(kSpriteVertex, kSpriteFragment, "sprite");
+    if (!m.id || !s.id || !p.id) return false;
+
+    m.model = glGetUniformLocation(m.id, "u_model");
+    m.normal_matrix = glGetUniformLocation(m.id, "u_normal_matrix");
+    m.view_projection = glGetUniformLocation(m.id, "u_view_projection");
+    m.color = glGetUniformLocation(m.id, "u_color");
+    m.use_texture = glGetUniformLocation(m.id, "u_use_texture");
+    m.texture = glGetUniformLocation(m.id, "u_texture");
+    m.light_direction = glGetUniformLocation(m.id, "u_light_direction");
+    m.light_color = glGetUniformLocation(m.id, "u_light_color");
+    m.ambient = glGetUniformLocation(m.id, "u_ambient");
+    m.eye = glGetUniformLocation(m.id, "u_eye");
+
+    s.inverse_view_projection = glGetUniformLocation(s.id, "u_inverse_view_projection");
+    s.top = glGetUniformLocation(s.id, "u_top");
+    s.horizon = glGetUniformLocation(s.id, "u_horizon");
+    s.bottom = glGetUniformLocation(s.id, "u_bottom");
+
+    p.view_projection = glGetUniformLocation(p.id, "u_view_projection");
+    p.texture = glGetUniformLocation(p.id, "u_texture");
+    return true;
+}
+
+void destroy_programs(Programs& programs) {
+    glDeleteProgram(programs.mesh.id);
+    glDeleteProgram(programs.sky.id);
+    glDeleteProgram(programs.sprite.id);
+    programs = {};
+}
+
+} // namespace engine::desktop

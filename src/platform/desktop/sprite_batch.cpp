@@ -1,0 +1,82 @@
+// SpriteBatch: quads as triangle pairs in one streamed buffer per flush.
+#include "platform/desktop/sprite_batch.h"
+
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace engine::desktop {
+
+SpriteBatch::SpriteBatch(const SpriteProgram& program) : program_(program) {
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &buffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, kind)));
+    glBindVertexArray(0);
+}
+
+SpriteBatch::~SpriteBatch() {
+    glDeleteBuffers(1, &buffer_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void SpriteBatch::begin(const Mat4& view_projection) {
+    vertices_.clear();
+    texture_ = 0;
+    draw_calls_ = 0;
+    glUseProgram(program_.id);
+    glUniformMatrix4fv(program_.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+    glUniform1i(program_.texture, 0);
+}
+
+void SpriteBatch::end() {
+    flush();
+}
+
+void SpriteBatch::quad(GLuint texture, SpriteKind kind, Color color, const Vec3 (&corners)[4], Vec2 uv_min,
+                       Vec2 uv_max) {
+    if (texture != texture_) {
+        flush();
+        texture_ = texture;
+    }
+    const Vec4 c{color.r, color.g, color.b, color.a};
+    const float k = static_cast<float>(kind);
+    const Vec2 uvs[4] = {uv_min, {uv_max.x, uv_min.y}, uv_max, {uv_min.x, uv_max.y}};
+    for (int i : {0, 1, 2, 0, 2, 3})
+        vertices_.push_back({corners[i], uvs[i], c, k});
+}
+
+void SpriteBatch::rect(GLuint texture, SpriteKind kind, Color color, Vec2 min, Vec2 max, Vec2 uv_min,
+                       Vec2 uv_max) {
+    const Vec3 corners[4] = {
+        {min.x, min.y, 0.0f}, {max.x, min.y, 0.0f}, {max.x, max.y, 0.0f}, {min.x, max.y, 0.0f}};
+    quad(texture, kind, color, corners, uv_min, uv_max);
+}
+
+void SpriteBatch::flush() {
+    if (vertices_.empty()) return;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    // A fresh store every flush lets the driver keep drawing from the last one meanwhile.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(SpriteVertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    glBindVertexArray(0);
+    ++draw_calls_;
+    vertices_.clear();
+}
+
+} // namespace engine::desktop

@@ -1,0 +1,103 @@
+// Characters posed from their animator: which state looks like what, and where the limbs go over time.
+#include <gtest/gtest.h>
+
+#include "platform/desktop/character_pose.h"
+
+using namespace engine;
+using namespace engine::desktop;
+
+TEST(CharacterPose, StatesAreReadByTagThenName) {
+    struct Case {
+        const char* name;
+        const char* tag;
+        PoseKind kind;
+    } cases[] = {
+        {"Idle", "idle", PoseKind::idle},
+        {"Throw", "", PoseKind::throw_ball},
+        {"Shoot_Ball", "", PoseKind::throw_ball},
+        {"walk_Back", "", PoseKind::walk_back},
+        {"Anything", "idle", PoseKind::idle}, // the tag wins over the name
+        {"Win", "", PoseKind::win},
+        {"Victory Dance", "", PoseKind::win},
+        {"lose", "", PoseKind::lose},
+        {"Defeated", "", PoseKind::lose},
+        {"T-Pose", "", PoseKind::idle},
+        {"", "", PoseKind::idle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.tag);
+        EXPECT_EQ(classify_state(c.name, c.tag), c.kind);
+    }
+}
+
+// The throw reads as one: the hand goes back behind the shoulder, comes over the top and is
+// in front and above the shoulder when the release event fires, then follows through low.
+TEST(CharacterPose, ThrowingHandWindsBackThenReleasesInFrontAtTheEvent) {
+    PoseInput p;
+    p.kind = PoseKind::throw_ball;
+    p.release = 0.6f;
+    p.time = 0.0f;
+    const Vec3 rest = throwing_hand(p);
+    p.time = p.release - 0.2f;
+    const Vec3 wound = throwing_hand(p);
+    p.time = p.release;
+    const Vec3 release = throwing_hand(p);
+    p.time = 1.0f;
+    const Vec3 after = throwing_hand(p);
+
+    EXPECT_LT(rest.y, 1.0f) << "hangs by the hip at the start";
+    EXPECT_LT(wound.z, -0.2f) << "behind the body at the end of the wind-up";
+    EXPECT_GT(wound.y, 1.5f);
+    EXPECT_GT(release.z, 0.4f) << "ahead of the body at the release";
+    EXPECT_GT(release.y, 1.4f) << "and at shoulder height or above";
+    EXPECT_LT(after.y, release.y) << "follows through downwards";
+    EXPECT_GT(after.z, 0.0f);
+}
+
+TEST(CharacterPose, FigureIsMadeOfPartsPlacedOnItsObject) {
+    const Mat4 moved = trs({5.0f, 0.0f, 2.0f}, quat::identity, Vec3{1.0f});
+    struct Case {
+        PoseKind kind;
+        float time;
+    } cases[] = {
+        {PoseKind::idle, 0.3f}, {PoseKind::walk_back, 0.1f}, {PoseKind::win, 0.25f}, {PoseKind::lose, 1.0f}};
+    float idle_head = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        std::vector<BodyPart> parts;
+        PoseInput p;
+        p.kind = c.kind;
+        p.time = c.time;
+        pose_character(p, moved, colors::red, parts);
+        ASSERT_GE(parts.size(), 6u) << "legs, body, head and arms at least";
+        // The head is the first sphere.
+        const auto head = std::find_if(parts.begin(), parts.end(),
+                                       [](const BodyPart& b) { return b.shape == PrimitiveShape::sphere; });
+        ASSERT_NE(head, parts.end());
+        const Vec3 at = Vec3{head->model[3]};
+        EXPECT_NEAR(at.x, 5.0f, 0.3f) << "drawn where its object stands";
+        if (c.kind == PoseKind::idle) idle_head = at.y;
+        if (c.kind == PoseKind::win) {
+            EXPECT_GT(at.y, idle_head + 0.2f) << "a jump lifts the figure";
+        }
+        if (c.kind == PoseKind::lose) {
+            EXPECT_LT(at.y, idle_head - 0.1f) << "slumped";
+            EXPECT_GT(at.z, 2.2f) << "bent forward";
+        }
+    }
+}
+
+TEST(CharacterPose, WalkingBackAlternatesTheLegs) {
+    PoseInput p;
+    p.kind = PoseKind::walk_back;
+    std::vector<BodyPart> first, second;
+    p.time = 0.125f; // a quarter of a step cycle: one leg forward
+    pose_character(p, Mat4{1.0f}, colors::white, first);
+    p.time = 0.375f; // three quarters: the other one
+    pose_character(p, Mat4{1.0f}, colors::white, second);
+    // Parts 0 and 1 are the legs; their feet swing the other way half a cycle later.
+    const auto foot_z = [](const BodyPart& leg) { return (leg.model * Vec4{0.0f, -1.0f, 0.0f, 1.0f}).z; };
+    EXPECT_GT(foot_z(first[0]) * foot_z(second[0]), -1.0f);
+    EXPECT_LT(foot_z(first[0]) * foot_z(second[0]), 0.0f) << "left foot changes side";
+    EXPECT_LT(foot_z(first[0]) * foot_z(first[1]), 0.0f) << "the two feet are on opposite sides";
+}
