@@ -217,6 +217,19 @@ TEST_F(BallFlight, ResetPutsTheBallAtRestAboveThePath) {
     EXPECT_LT(r.ball->transform().position().y, path_origin(r).y + 1.0f) << "and it drops from there";
 }
 
+TEST_F(BallFlight, HandOverOnAPausedClockStillEnds) {
+    RigOptions options;
+    options.path = {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}};
+    options.speed = 3.0f;
+    const PlayerRig r = spawn(options);
+    r.flight->FollowParabola();
+    world.time().time_scale = 0.0f;
+    frame();
+    r.flight->calculateOpositevector(); // a frame of zero duration must not stall the sampling
+    expect_near(r.body->velocity(), {0.0f, 0.0f, 3.0f});
+    EXPECT_TRUE(r.flight->refere.empty());
+}
+
 TEST_F(BallFlight, AnEvenPathLeavesTheBallWithoutAFlight) {
     ScopedLogCapture log;
     RigOptions options;
