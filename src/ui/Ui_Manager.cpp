@@ -1,10 +1,253 @@
-// The UI manager: the game's screens as lists of UI objects, and whether the shop is open.
+// The UI manager: the game's screens as lists of UI objects, the shop's openings and pages, the
+// first-play tutorials, the name field, the normal mode's score marks, and quitting.
+//
+// Sections: lifecycle · name field · tutorials · the shop · score marks · lists and quitting
 #include "ui/Ui_Manager.h"
+
+#include <string>
+#include <string_view>
+
+#include "flow/GameManager.h"
+#include "flow/Game_MainMenu_State.h"
+#include "flow/Game_ShopUi_State.h"
+#include "flow/Game_Win_State.h"
+#include "platform/core/log.h"
+#include "platform/core/preferences.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/world.h"
+#include "players/Camera_Follow.h"
+#include "players/Player_Controller.h"
+#include "score/Score_Manager.h"
+#include "score/Single_Player_Score.h"
+
+namespace {
+
+constexpr std::string_view kNameKey = "Name";
+constexpr std::string_view kNoName = "Your Name";
+const engine::Vec3 kShopParentPlace{0.0f, 25.0f, 0.0f};
+const engine::Vec3 kBallInShop{0.0f, 0.4f, 0.0f};
+const engine::Vec3 kBallPutAway{0.0f, -2.0f, 0.0f};
+
+// FIXME(shop): the two pages are Shop_Controller::instance->Container_Parent_balls and
+// Container_Parent_Clothes once the shop controller lands. Until then they are found by the tags
+// it will find them by; the outfit page is usually inactive, so inactive objects count.
+engine::SceneObject* shop_page(engine::Scene& scene, std::string_view tag) {
+    const engine::SceneObject* found = nullptr;
+    for (engine::SceneObject* root : scene.roots()) {
+        root->visit_children_first(true, [&](const engine::SceneObject& o) {
+            if (o.compare_tag(tag)) found = &o;
+            return found == nullptr;
+        });
+        if (found) break;
+    }
+    return const_cast<engine::SceneObject*>(found);
+}
+
+engine::SceneObject* ball_page(engine::Scene& scene) {
+    return shop_page(scene, "Container_Parent_Balls");
+}
+engine::SceneObject* outfit_page(engine::Scene& scene) {
+    return shop_page(scene, "Container_Parent_Clothes");
+}
+
+void set_active(engine::SceneObject* o, bool active) {
+    if (o) o->set_active(active);
+}
+
+void set_interactable(engine::Button* button, bool interactable) {
+    if (button) button->set_interactable(interactable);
+}
+
+engine::SceneObject* object_of(engine::Transform* t) {
+    return t ? &t->object() : nullptr;
+}
+
+// The shop shows the human player's ball and dresses the human player: neither exists in the
+// first frames, before the spawn points have built everybody, and a shop button pressed then
+// does nothing.
+bool shop_can_open() {
+    return GameManager::instance && GameManager::Current_State && GameManager::player_for_shop &&
+           GameManager::instance->hd_ball_shop;
+}
+
+} // namespace
+
+// ---- lifecycle ----
 
 void Ui_Manager::on_create() {
     instance = this;
 }
 
+// The score rows and the name field may be absent where a scene is built without them (tools,
+// other folders' tests).
+void Ui_Manager::on_start() {
+    if (Players_Score)
+        m_Single_Player_Score = Players_Score->get_components_in_children<Single_Player_Score>();
+    if (yourName) {
+        const std::string saved = engine::Preferences::instance().get_string(kNameKey, "");
+        yourName->set_text(saved.empty() ? std::string(kNoName) : saved);
+    }
+}
+
 void Ui_Manager::on_destroy() {
     if (instance == this) instance = nullptr;
+}
+
+// ---- name field ----
+
+// The name is the player's own text: stored and shown as it was typed, never read as markup.
+void Ui_Manager::onYourName_change() {
+    if (!yourName) return;
+    engine::Preferences::instance().set_string(kNameKey, yourName->text());
+}
+
+// ---- tutorials ----
+
+void Ui_Manager::Show_Tutorials(int id) {
+    id_actif = id;
+    Tutorials[static_cast<size_t>(id)]->set_active(true);
+}
+
+// The mode's flag was written when its panel showed, so entering the state again starts play.
+void Ui_Manager::tutorial_Done() {
+    engine::log::info("should enter state");
+    Tutorials[static_cast<size_t>(id_actif)]->set_active(false);
+    GameManager::Current_State->EnterState();
+}
+
+// ---- the shop ----
+
+void Ui_Manager::Shop_MainMenu_UI(int x) {
+    if (x != 0) {
+        if (!shop_can_open()) return;
+        isShop = true;
+        // One wait at a time: a second opening replaces the first one's.
+        stop_routine(reward_wait_);
+        reward_wait_ = start_routine(waitFor_Reward_Loaded());
+        GameManager::instance->Hide_Npc_Shop(false);
+        set_Ball_camera_shop();
+        Show_Shop_UI();
+        return;
+    }
+    isShop = false;
+    stop_routine(reward_wait_);
+    reward_wait_ = {};
+    set_reward_buttons(false);
+    GameManager::instance->Hide_Npc_Shop(true);
+    Hide_Shop_UI();
+    // The shop may have been opened from a result screen, after the progress moved on: the next
+    // start must play the mode and the scenery of the progress as it now stands, and only the
+    // sub-level's choice knows whether the opponents just shown take part.
+    GameManager::instance->level_type();
+}
+
+void Ui_Manager::Shop_GameOver_ui() {
+    if (!shop_can_open()) return;
+    // Coins won and not yet collected are paid before the shop opens, as the way home pays them:
+    // the way back from the shop leads home without passing the win screen again.
+    if (GameManager::Current_State == GameManager::Win_Game_State && Score_Manager::instance)
+        Score_Manager::instance->backHome_AddScore();
+    isShop = true;
+    GameManager::Current_State->execute_GO_Shop(GameManager::Players_Instances);
+    set_Ball_camera_shop();
+    Show_Shop_UI();
+}
+
+// The ball rests above its parent's origin, where the shop camera looks, and stays without
+// gravity until the next match puts it back in play.
+void Ui_Manager::set_Ball_camera_shop() {
+    engine::Transform& ball = *GameManager::instance->hd_ball_shop;
+    ball.set_local_position(kBallInShop);
+    ball.set_local_rotation(engine::quat::identity);
+    if (auto* body = ball.object().get_component<engine::Rigidbody>()) body->set_use_gravity(false);
+    ball.object().set_active(true);
+    if (Camera_Follow* rig = Camera_Follow::instance) {
+        engine::SceneObject* look = object_of(GameManager::instance->LA_ball_shop);
+        rig->Change_Camera(rig->ShopBall, look, look);
+    }
+}
+
+void Ui_Manager::Show_Shop_UI() {
+    GameManager::transition_To_State(GameManager::ShopUi_Game_State);
+    if (shop_Parent) shop_Parent->transform().set_local_position(kShopParentPlace);
+    set_shop_page(true);
+}
+
+void Ui_Manager::Hide_Shop_UI() {
+    GameManager::transition_To_State(GameManager::MainMenu_Game_State);
+    if (Camera_Follow* rig = Camera_Follow::instance)
+        rig->Change_Camera(rig->Game, nullptr, GameManager::player_for_shop->headTarget);
+    if (engine::Transform* ball = GameManager::instance->hd_ball_shop) ball->set_local_position(kBallPutAway);
+    set_active(ball_page(scene()), false);
+    set_interactable(balls_Button, false);
+    set_interactable(Clothes_Button, true);
+    set_active(outfit_page(scene()), false);
+}
+
+void Ui_Manager::show_Balls_Items() {
+    if (Camera_Follow* rig = Camera_Follow::instance) {
+        engine::SceneObject* look = object_of(GameManager::instance->LA_ball_shop);
+        rig->Change_Camera(rig->ShopBall, look, look);
+    }
+    set_shop_page(true);
+}
+
+void Ui_Manager::Show_Clothes_Itels() {
+    if (Camera_Follow* rig = Camera_Follow::instance)
+        rig->Change_Camera(rig->ShopCharacter, object_of(GameManager::instance->LA_character_shop),
+                           object_of(GameManager::instance->hd_character_shop));
+    set_shop_page(false);
+}
+
+// The button of the page on screen is the one that cannot be pressed.
+void Ui_Manager::set_shop_page(bool balls) {
+    set_interactable(Clothes_Button, balls);
+    set_active(outfit_page(scene()), !balls);
+    set_interactable(balls_Button, !balls);
+    set_active(ball_page(scene()), balls);
+}
+
+void Ui_Manager::set_reward_buttons(bool active) {
+    for (engine::SceneObject* button : Reward_shop_Button)
+        button->set_active(active);
+}
+
+engine::Routine Ui_Manager::waitFor_Reward_Loaded() {
+    while (!(rewarded_ad_loaded && rewarded_ad_loaded())) {
+        engine::log::info("SHOP     waiting For reward ads to be loaded thank you");
+        co_await WaitForSec;
+    }
+    set_reward_buttons(true);
+}
+
+// ---- score marks ----
+
+// Every mark of every row is present and blank while a normal match runs; the mode lights a mark
+// by enabling its image.
+void Ui_Manager::Scoring_Panel(bool stat) {
+    if (!Game_Ui_Normal.empty())
+        if (auto* panel = Game_Ui_Normal[0]->get_component<engine::Image>()) panel->set_enabled(stat);
+    for (Single_Player_Score* row : m_Single_Player_Score)
+        for (engine::Image* mark : row->score_Image) {
+            mark->set_enabled(false);
+            mark->object().set_active(stat);
+        }
+}
+
+// ---- lists and quitting ----
+
+void Ui_Manager::Lists_E_D(const std::vector<engine::SceneObject*>& list_to_E,
+                           const std::vector<engine::SceneObject*>& list_To_D) {
+    for (engine::SceneObject* o : list_To_D)
+        o->set_active(false);
+    for (engine::SceneObject* o : list_to_E)
+        o->set_active(true);
+}
+
+// The frame loop ends after this frame; on a phone the system would close the application.
+void Ui_Manager::Quit() {
+    world().request_quit();
 }
