@@ -129,7 +129,8 @@ engine::Routine Player_Controller::Set_Players() {
         changeBall_Mats(GameManager::m_Ball_skin_id);
     } else {
         m_isMainPlayer = false;
-        dress_as_new_opponent();
+        dress_in_random_looks();
+        take_new_identity();
     }
     // The human player waits for a play state to grant its first throw.
     co_await Wait_For_Target();
@@ -204,7 +205,8 @@ void Player_Controller::Player_Reset() {
         }
     } else {
         // Every match brings the opponent a new identity and look.
-        dress_as_new_opponent();
+        take_new_identity();
+        dress_in_random_looks();
     }
     if (Parabola_ctr) Parabola_ctr->resetPosRigidBody();
     face_forward();
@@ -241,10 +243,13 @@ void Player_Controller::face_forward() {
 
 // ---- looks ----
 
-void Player_Controller::dress_as_new_opponent() {
+void Player_Controller::dress_in_random_looks() {
     // Id 0 is never drawn: it and 1 both mean "no outfit" and "the first ball".
     change_clothes(engine::random::range(1, static_cast<int>(list_Clothes.size())));
     changeBall_Mats(engine::random::range(1, static_cast<int>(list_ball_materials.size())));
+}
+
+void Player_Controller::take_new_identity() {
     if (m_Player_Ui_Manager && GameManager::instance)
         m_Player_Ui_Manager->Set_Player_Visual(GameManager::instance->Unique_id(), false, false, playerMesh);
 }

@@ -108,6 +108,8 @@ protected:
     void on_destroy() override;
 
 private:
-    void dress_as_new_opponent();
+    // An opponent's set-up draws its looks first, a reset its identity first.
+    void dress_in_random_looks();
+    void take_new_identity();
     void face_forward();
 };
