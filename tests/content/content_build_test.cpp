@@ -14,6 +14,7 @@
 #include "flow/GameManager.h"
 #include "flow/World_Level_Controller.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/files.h"
@@ -22,6 +23,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/sky.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text3d.h"
@@ -196,7 +198,14 @@ TEST(GameScene, StartsOnTheMainMenuWithThreePlayers) {
         EXPECT_NE(Camera_Follow::instance->camera_brain, nullptr);
         EXPECT_EQ(Camera_Follow::instance->current_camera, Camera_Follow::instance->Game);
         EXPECT_EQ(world.scene().find_objects_of_type<InputTouch>().size(), 1u);
-        EXPECT_NE(world.scene().find_object_of_type<Global_sound_Ambiance>(), nullptr);
+        auto* ambience = world.scene().find_object_of_type<Global_sound_Ambiance>();
+        ASSERT_NE(ambience, nullptr);
+        EXPECT_TRUE(ambience->audio_source->is_playing());
+        EXPECT_TRUE(ambience->audio_source->loop());
+        ASSERT_NE(world.service<Sky>().material(), nullptr);
+        EXPECT_TRUE(world.service<Sky>().material()->sky.has_value());
+        // 1/60 in single precision is a hair above 1/60 s, and the display truncates.
+        EXPECT_EQ(world.scene().find("Fps")->get_component<Text>()->text, "59 fps");
         ASSERT_NE(Object_Pooling::instance, nullptr);
         EXPECT_NE(Object_Pooling::instance->Spawn_Effect("hit_sparks", Vec3(0.0f)), nullptr);
         EXPECT_NE(world.scene().find("Target"), nullptr);
