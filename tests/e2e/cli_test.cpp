@@ -55,7 +55,7 @@ TEST_F(Cli, FailedExpectSaysWhatWasExpectedAndFoundAndExitsOne) {
     const std::string s = write_script("s.txt", "wait 1\ndump\nexpect dump frame 60\nexpect dump frame 99\n");
     const auto r = run_tossball(base() + " --script " + quote(s));
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.out.find("{\"frame\":60"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"frame\":60"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("s.txt:4: expected dump frame = 99; found 60"), std::string::npos) << r.out;
 }
 
