@@ -153,17 +153,17 @@ engine::Template make_character_template(const GameAssets& assets, bool human) {
         character.add_component<single_audio_controller>();
         add_overhead(scene, character);
 
-        engine::SceneObject& body = add_mesh(scene, character, "Body", engine::PrimitiveShape::capsule,
-                                             {0.0f, 0.65f, 0.0f}, {0.55f, 0.65f, 0.55f}, assets.body);
-        add_mesh(scene, character, "Head", engine::PrimitiveShape::sphere, {0.0f, 1.55f, 0.0f},
-                 engine::Vec3(0.45f), assets.body);
+        // The body's renderer sits beside the animator: the window draws the posed figure in
+        // that renderer's material, so dressing the body is changing this one material.
+        auto& body =
+            character.add_component<engine::MeshRenderer>(engine::PrimitiveShape::capsule, assets.body);
         if (human)
             add_mesh(scene, character, "Human_Marker", engine::PrimitiveShape::cylinder, {0.0f, 0.02f, 0.0f},
                      {1.1f, 0.01f, 1.1f}, assets.human_marker);
 
         player.mask = layers::aim;
         player.shoot = assets.throw_clip;
-        player.playerMesh = body.get_component<engine::MeshRenderer>();
+        player.playerMesh = &body;
         player.list_Clothes = add_outfits(scene, character, d.outfits);
         player.list_ball_materials = assets.ball_materials;
         if (engine::SceneObject* canvas = scene.find_with_tag("canvas")) {

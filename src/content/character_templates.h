@@ -7,8 +7,9 @@
 namespace content {
 
 // Player root
-//   Character      Player_Controller, Animator, Player_Ui_Manager, single_audio_controller, AudioSource
-//     Body, Head, Outfit_0..Outfit_n (shown by id), OverHead (world canvas: Flag, Name)
+//   Character      Player_Controller, Animator, MeshRenderer (the body), Player_Ui_Manager,
+//                  single_audio_controller, AudioSource
+//     Outfit_0..Outfit_n (shown by id), OverHead (world canvas: Flag, Name)
 //   Path           tagged "curve_path", local (0, 0.5, 0): Point_0..Point_n, the last one the end marker
 //   Ball           tagged "Ball": ParabolaController, Rigidbody, SphereCollider, MeshRenderer, TrailRenderer
 //     the flight effects (inactive), Ball_LookAt
