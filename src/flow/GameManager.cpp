@@ -14,6 +14,7 @@
 #include "flow/Game_Win_State.h"
 #include "flow/World_Level_Controller.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/social.h"
@@ -130,7 +131,6 @@ void GameManager::reset_statics() {
     m_Ball_skin_id = 0;
     m_Level_Id = 0;
     m_Sub_Level_Id = 0;
-    on_back_home = nullptr;
     save::SaveHooks::current_level = nullptr;
 }
 
@@ -293,7 +293,10 @@ void GameManager::Data_Player() {
     // A record that cannot be read leaves the progress in memory and the scene as they are: the
     // start-up always writes the file, so this is a damaged file, and the in-memory progress is
     // what the last save wrote anyway.
-    if (!p_data) return;
+    if (!p_data) {
+        engine::log::error("progress record unreadable on the way to the shop: the level in play stays");
+        return;
+    }
     m_Level_Id = p_data->Level_Id;
     m_Sub_Level_Id = p_data->Sub_Level_Id;
     show_caption(m_Level_Id, m_Sub_Level_Id);

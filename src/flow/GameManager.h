@@ -1,7 +1,6 @@
 // The game manager: owns the game states, the players list, the progress and the level in the scene.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,9 +55,6 @@ public:
     static inline int m_Ball_skin_id = 0;
     static inline int m_Level_Id = 0;
     static inline int m_Sub_Level_Id = 0;
-    // FIXME(match): the fade home calls Score_Manager::instance->backHome_AddScore() once the coin
-    // manager lands; until then whoever needs to know plugs in here.
-    static inline std::function<void()> on_back_home;
 
     // ---- per object (configured fields are set by the scene builder) ----
     bool m_bonus_end = false;

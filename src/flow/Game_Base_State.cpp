@@ -8,6 +8,9 @@
 #include "platform/ui/ui_tweens.h"
 #include "players/I_Player.h"
 #include "players/Player_start.h"
+#include "score/Score_Manager.h"
+#include "score/bonus_ui.h"
+#include "ui/Ui_Animation_Manager.h"
 
 engine::Routine Game_Base_State::Player_Spawn(engine::Template prefab, std::vector<engine::Vec3> m_pos) {
     for (size_t i = 0; i < m_pos.size(); ++i) {
@@ -46,7 +49,7 @@ void Game_Base_State::Pre_Start_Party(const std::vector<Single_Player_Score*>& /
 void Game_Base_State::End_Modes_Game(int id, const std::vector<I_Player*>& P_Instances,
                                      engine::Component& t) {
     engine::log::info("End mode game From base");
-    // FIXME(match): deactivates bonus_ui::instance's scene object once the bonus display lands.
+    hide_bonus_screen();
     for (I_Player* player : P_Instances) {
         t.start_routine(player->Player_End_Result(id));
         player->MainPlayer_CanShoot(false);
@@ -71,7 +74,7 @@ engine::Routine Game_Base_State::fading(engine::Image* f_image, bool continuePla
         if (player->r_GameObject()->active_in_hierarchy()) player->Player_Reset();
     GameManager::transition_To_State(continuePlay ? GameManager::Next_State
                                                   : GameManager::MainMenu_Game_State);
-    if (BackHome && GameManager::on_back_home) GameManager::on_back_home();
+    if (BackHome && Score_Manager::instance) Score_Manager::instance->backHome_AddScore();
 
     co_await engine::WaitForSeconds(0.4f);
     co_await engine::tween_alpha(*f_image, 0.0f, 0.5f).completion();
@@ -91,9 +94,27 @@ void Game_Base_State::set_screen_active(const UiList& ui, bool active) {
 }
 
 void Game_Base_State::slide_in(const UiList& ui) {
-    set_screen_active(ui, true);
+    Ui_Animation_Manager* animator = Ui_Animation_Manager::instance;
+    if (!animator) return set_screen_active(ui, true);
+    for (engine::SceneObject* element : ui)
+        animator->Ui_in(element->transform());
 }
 
 void Game_Base_State::slide_out(const UiList& ui) {
-    set_screen_active(ui, false);
+    Ui_Animation_Manager* animator = Ui_Animation_Manager::instance;
+    if (!animator) return set_screen_active(ui, false);
+    for (engine::SceneObject* element : ui)
+        animator->Ui_out(element->transform());
+}
+
+void Game_Base_State::play_jingle(int x) {
+    if (Ui_Animation_Manager::instance) Ui_Animation_Manager::instance->play_Sound(x);
+}
+
+void Game_Base_State::hide_bonus_screen() {
+    if (bonus_ui::instance) bonus_ui::instance->object().set_active(false);
+}
+
+void Game_Base_State::send_progression(engine::sdk::ProgressionStatus status, const std::string& text) {
+    engine::sdk::analytics()->progression_event(status, text);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/routine/routine.h"
 #include "platform/scene/scene.h"
+#include "platform/sdk/analytics.h"
 
 class GameManager;
 class I_Player;
@@ -48,9 +49,14 @@ public:
 protected:
     // Every object of a screen on or off, in list order.
     static void set_screen_active(const UiList& ui, bool active);
-    // A screen that slides in or out element by element.
-    // FIXME(match): the slides go through Ui_Animation_Manager::instance->Ui_in / Ui_out once the
-    // panel animator lands; until then the elements simply appear and disappear.
+    // A screen that slides in or out element by element, all in the same frame. Without the panel
+    // animator in the scene (tools, tests of the flow alone) the elements simply appear and go.
     static void slide_in(const UiList& ui);
     static void slide_out(const UiList& ui);
+    // The end-of-match jingle: 1 the win, 0 the game over.
+    static void play_jingle(int x);
+    // The bonus overlay off, where the scene has one.
+    static void hide_bonus_screen();
+    // One analytics progression event; the texts are read by the analytics dashboards verbatim.
+    static void send_progression(engine::sdk::ProgressionStatus status, const std::string& text);
 };

@@ -3,9 +3,9 @@
 
 #include "flow/Game_Base_State.h"
 
-// It has no screen list: its screen is the bonus display, which it shows and hides itself.
-// FIXME(match): EnterState, Player_Scored, Count_shoot, End_Modes_Game and end_mode come with
-// the match rules.
+// It has no screen list: its screen is the bonus overlay, which it shows and hides itself. The
+// match ends when the thrower has resolved its last ball and calls End_Modes_Game; there is no
+// losing outcome.
 class Game_BonusMode_State : public Game_Base_State {
 public:
     Game_BonusMode_State();
@@ -13,6 +13,12 @@ public:
     const char* name() const override { return "Game_BonusMode_State"; }
     void EnterState() override;
     void Disable_UI() override;
+    int Player_Scored(int id, int score_Count, bool isMainPlayer) override;
+    void Count_shoot() override;
+    void End_Modes_Game(int id, const std::vector<I_Player*>& P_Instances, engine::Component& t) override;
+
+    // The decided bonus match: the jingle, then the win screen.
+    engine::Routine end_mode(int id);
 
     GameManager* monoBehaviour = nullptr; // hosts the mode's routines
     bool is_Tutorial = true;

@@ -3,8 +3,6 @@
 
 #include "flow/Game_Base_State.h"
 
-// FIXME(match): EnterState's tutorial and start of play, Player_Scored's marks and the end of the
-// match (end_mode) come with the match rules.
 class Game_NormalMode_State : public Game_Base_State {
 public:
     explicit Game_NormalMode_State(UiList ui);
@@ -13,6 +11,10 @@ public:
     void EnterState() override;
     void Disable_UI() override;
     void enable_UI() override;
+    int Player_Scored(int id, int score_Count, bool isMainPlayer) override;
+
+    // The decided match: results, jingle, then the win or lose screen.
+    engine::Routine end_mode();
 
     UiList Ui_State;
     GameManager* monoBehaviour = nullptr; // hosts the mode's routines

@@ -7,7 +7,6 @@ namespace engine {
 class Transform;
 }
 
-// FIXME(match): the entry log line and the placing of the shop root come with the shop screen.
 class Game_ShopUi_State : public Game_Base_State {
 public:
     explicit Game_ShopUi_State(UiList ui);

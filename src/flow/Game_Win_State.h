@@ -3,8 +3,6 @@
 
 #include "flow/Game_Base_State.h"
 
-// FIXME(match): the entry log line, the analytics result event and execute_GO_Shop come with the
-// result screens.
 class Game_Win_State : public Game_Base_State {
 public:
     explicit Game_Win_State(UiList ui);
@@ -13,6 +11,7 @@ public:
     void EnterState() override;
     void Disable_UI() override;
     void enable_UI() override;
+    void execute_GO_Shop(const std::vector<I_Player*>& P_I) override;
 
     UiList Ui_State;
 };

@@ -14,13 +14,18 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/preferences.h"
 #include "platform/core/random.h"
+#include "platform/sdk/analytics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
 #include "players/I_Player.h"
 #include "players/Player_start.h"
 #include "save/SaveSystem.h"
+#include "score/Score_Manager.h"
+#include "score/Single_Player_Score.h"
+#include "score/bonus_ui.h"
 #include "support/Global_sound_Ambiance.h"
 #include "support/temp_dir.h"
 #include "ui/Ui_Manager.h"
@@ -38,23 +43,37 @@ public:
 
     int ball_resets = 0;
     int player_resets = 0;
+    int score = 0;                 // what R_score_Count reports
+    std::optional<bool> can_shoot; // the last MainPlayer_CanShoot
+    int ai_shoots = 0;             // AI_Shoot routines handed out
+    std::vector<int> end_results;  // the winner ids of the Player_End_Result routines handed out
+    int win_to_menu = 0, lose_to_shop = 0;
 
     void Control_Start(engine::Vec2) override {}
     void Control_Move(engine::Vec2) override {}
     void Control_End(engine::Vec2) override {}
-    int R_score_Count() override { return 0; }
+    int R_score_Count() override { return score; }
     engine::Routine new_Round_Shoot() override { return no_routine(); }
     engine::Routine Set_Players() override { return no_routine(); }
     void Player_Reset() override { ++player_resets; }
     void Ball_Reset() override { ++ball_resets; }
     engine::Routine Checking_For_In_target() override { return no_routine(); }
     bool is_MainPlayer() override { return main_; }
-    bool MainPlayer_CanShoot(bool c) override { return c; }
-    engine::Routine AI_Shoot() override { return no_routine(); }
-    engine::Routine Player_End_Result(int) override { return no_routine(); }
+    bool MainPlayer_CanShoot(bool c) override {
+        can_shoot = c;
+        return c;
+    }
+    engine::Routine AI_Shoot() override {
+        ++ai_shoots;
+        return no_routine();
+    }
+    engine::Routine Player_End_Result(int id) override {
+        end_results.push_back(id);
+        return no_routine();
+    }
     void new_game() override {}
-    void GameOver_To_ShopUi() override {}
-    void win_to_mainmenu() override {}
+    void GameOver_To_ShopUi() override { ++lose_to_shop; }
+    void win_to_mainmenu() override { ++win_to_menu; }
     void Hide(bool) override {}
     engine::SceneObject* r_GameObject() override { return &object(); }
 
@@ -84,6 +103,22 @@ struct SceneOptions {
     // points build nobody and a test registers players by hand.
     bool spawn_players = true;
     std::optional<std::pair<int, int>> saved_level; // written before the scene loads
+    bool tutorials_seen = true;                     // the three first-play flags already set
+    float max_time = 3.0f;                          // the timed mode's countdown
+    int marks = 5;                                  // score marks per player
+};
+
+// Keeps the analytics events instead of writing them to the data folder.
+struct RecordedAnalytics : engine::sdk::Analytics {
+    struct Event {
+        engine::sdk::ProgressionStatus status;
+        std::string text;
+    };
+    void initialize() override {}
+    void progression_event(engine::sdk::ProgressionStatus status, const std::string& text) override {
+        events.push_back({status, text});
+    }
+    std::vector<Event> events;
 };
 
 class FlowScene : public ::testing::Test {
@@ -91,13 +126,17 @@ protected:
     FlowScene() {
         engine::data_folder::set(data.str());
         engine::log::set_console(false);
+        engine::Preferences::instance().reload();
+        engine::sdk::set_analytics(analytics);
         reset_all();
         engine::random::seed(7);
     }
     ~FlowScene() override {
         world.reset();
         reset_all();
+        engine::sdk::set_analytics(nullptr);
         engine::data_folder::set("");
+        engine::Preferences::instance().reload();
         engine::log::set_console(true);
     }
 
@@ -105,6 +144,8 @@ protected:
         GameManager::reset_statics();
         Ui_Manager::reset_statics();
         World_Level_Controller::reset_statics();
+        Score_Manager::reset_statics();
+        bonus_ui::reset_statics();
     }
 
     engine::SceneObject& screen(const std::string& name, bool active) {
@@ -116,17 +157,50 @@ protected:
     void build(const SceneOptions& options = {}) {
         if (options.saved_level)
             SaveSystem::Save_Player_Levels(options.saved_level->first, options.saved_level->second);
+        if (options.tutorials_seen)
+            for (const char* flag : {"fret", "xamp", "kik"})
+                engine::Preferences::instance().set_int(flag, 1);
         engine::Scene& s = scene();
         s.begin_load();
         s.create_object("canvas").set_tag("canvas");
 
         auto& ui = s.create_object("ui").add_component<Ui_Manager>();
         ui.mainMenu_UI = {&screen("main menu", false)};
-        ui.Game_Ui_Normal = {&screen("normal screen", true), &screen("normal marks", true)};
+        engine::SceneObject& normal = screen("normal screen", true);
+        scoring_panel = &normal.add_component<engine::Image>();
+        ui.Game_Ui_Normal = {&normal, &screen("normal marks", true)};
         ui.Game_Ui_timer = {&screen("timer screen", false)};
         ui.GameWinner_Ui = {&screen("win screen", false)};
         ui.GameOver_Ui = {&screen("lose screen", false)};
         ui.Shop_Ui = {&screen("shop screen", false)};
+        ui.shop_Parent = &s.create_object("shop root");
+        for (int i = 0; i < 3; ++i)
+            ui.Tutorials.push_back(&screen("tutorial " + std::to_string(i), false));
+        ui.Max_Time = options.max_time;
+        ui.timer_txt = &screen("timer text", false).add_component<engine::Text>();
+        ui.Players_Score = &s.create_object("score rows");
+        for (int id = 0; id < 3; ++id) {
+            engine::SceneObject& row = s.create_object("row " + std::to_string(id));
+            row.set_parent(ui.Players_Score);
+            row.add_component<Single_Player_Score>();
+            for (int m = 0; m < options.marks; ++m) {
+                engine::SceneObject& mark =
+                    s.create_object("row " + std::to_string(id) + " mark " + std::to_string(m));
+                mark.set_parent(&row);
+                mark.add_component<engine::Image>();
+            }
+        }
+
+        auto& coins = s.create_object("coins").add_component<Score_Manager>();
+        coins.coins_Count_text = &s.create_object("balance").add_component<engine::Text>();
+        coins.coins_ToAdd_Text = &s.create_object("coins to add").add_component<engine::Text>();
+
+        auto& bonus = s.create_object("bonus overlay").add_component<bonus_ui>();
+        bonus.score_bonus = &s.create_object("bonus score").add_component<engine::Text>();
+        for (int i = 0; i < 8; ++i)
+            bonus.ball_uis.push_back(
+                &s.create_object("ball icon " + std::to_string(i)).add_component<engine::Image>());
+        bonus.Bonus_Start = &screen("bonus banner", false);
 
         auto& caption = s.create_object("caption").add_component<World_Level_Controller>();
         caption.Level_N = &s.create_object("caption text").add_component<engine::Text>();
@@ -196,8 +270,10 @@ protected:
     testsupport::TempDir data;
     engine::ScopedLogCapture log;
     std::optional<engine::World> world{std::in_place};
+    std::shared_ptr<RecordedAnalytics> analytics = std::make_shared<RecordedAnalytics>();
     GameManager* gm = nullptr;
     engine::Image* fading = nullptr;
+    engine::Image* scoring_panel = nullptr;
 };
 
 } // namespace flowtest

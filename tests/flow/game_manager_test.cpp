@@ -282,8 +282,10 @@ TEST_P(Fading, CoversTheScreenWhileTheNextMatchOrTheMenuIsPrepared) {
     const FadeCase& c = GetParam();
     build();
     start_up();
-    int home_coins = 0;
-    GameManager::on_back_home = [&] { ++home_coins; };
+    // The coins of the match won are pending; only the way home pays them.
+    Score_Manager::Score_to_Add = 20;
+    const int balance = Score_Manager::Actual_Score;
+    auto home_coins = [&] { return (Score_Manager::Actual_Score - balance) / 20; };
     GameManager::transition_To_State(GameManager::Win_Game_State);
     GameManager::WinnerGame = true;
     GameManager::Winner_Id = 1;
@@ -306,14 +308,14 @@ TEST_P(Fading, CoversTheScreenWhileTheNextMatchOrTheMenuIsPrepared) {
     run_for(0.3f);
     EXPECT_EQ(fading->color.a, 1.0f);
     EXPECT_STREQ(GameManager::Current_State->name(), c.ends_in);
-    EXPECT_EQ(home_coins, c.added_home_coins);
+    EXPECT_EQ(home_coins(), c.added_home_coins);
     for (int id = 0; id < 3; ++id)
         EXPECT_EQ(player(id).player_resets, c.resets[static_cast<size_t>(id)]) << id;
 
     run_for(1.0f);
     EXPECT_EQ(fading->color.a, 0.0f);
     EXPECT_FALSE(fading->object().active_self());
-    EXPECT_EQ(home_coins, c.added_home_coins);
+    EXPECT_EQ(home_coins(), c.added_home_coins);
 }
 
 INSTANTIATE_TEST_SUITE_P(
