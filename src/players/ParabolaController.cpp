@@ -93,7 +93,10 @@ void ParabolaController::calculateOpositevector() {
     rb->set_velocity(engine::vec3::zero);
     rb->set_angular_velocity(engine::vec3::zero);
     const size_t n = refere.size();
-    const engine::Vec3 d = refere[n - 1] - refere[n - n / 4];
+    // Over about the last quarter of the samples. A clock run many times faster than real time
+    // leaves fewer than four, whose quarter rounds to none: the last step is used then.
+    const size_t from = n / 4 > 0 ? n - n / 4 : (n >= 2 ? n - 2 : 0);
+    const engine::Vec3 d = refere[n - 1] - refere[from];
     rb->set_velocity(engine::normalize(d) * Speed);
     refere.clear();
 }

@@ -217,7 +217,7 @@ TEST_F(BallFlight, ResetPutsTheBallAtRestAboveThePath) {
     EXPECT_LT(r.ball->transform().position().y, path_origin(r).y + 1.0f) << "and it drops from there";
 }
 
-TEST_F(BallFlight, HandOverOnAPausedClockStillEnds) {
+TEST_F(BallFlight, HandOverOnAPausedOrRacingClock) {
     RigOptions options;
     options.path = {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}};
     options.speed = 3.0f;
@@ -228,6 +228,19 @@ TEST_F(BallFlight, HandOverOnAPausedClockStillEnds) {
     r.flight->calculateOpositevector(); // a frame of zero duration must not stall the sampling
     expect_near(r.body->velocity(), {0.0f, 0.0f, 3.0f});
     EXPECT_TRUE(r.flight->refere.empty());
+    world.scene().destroy(*r.root);
+
+    // 0.5 s physics steps: two samples in the first second, too few for a quarter.
+    world.time().time_scale = 25.0f;
+    options.path = kHump;
+    options.speed = kHumpLength;
+    const PlayerRig fast = spawn(options);
+    fast.flight->FollowParabola();
+    fly_to_hand_over(fast);
+    const Vec3 v = fast.body->velocity();
+    EXPECT_NEAR(v.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(v.z, 2.0f, 1e-3f) << "from the sample at 0.5 s, (0, 1, 1), to the one at 1 s, (0, 0, 2)";
+    EXPECT_LE(v.y, -2.0f + 1e-3f);
 }
 
 TEST_F(BallFlight, AnEvenPathLeavesTheBallWithoutAFlight) {
