@@ -1,6 +1,8 @@
 // The maths conventions of the game's space.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/math.h"
 
 using namespace engine;
@@ -8,6 +10,7 @@ using namespace engine;
 TEST(Math, NormalizeIsZeroForTinyVectors) {
     EXPECT_EQ(normalize(Vec3{0.000005f, 0, 0}), vec3::zero);
     EXPECT_EQ(normalize(Vec3{0, 0, 0}), vec3::zero);
+    EXPECT_EQ(normalize(Vec3{std::nanf(""), 1, 0}), vec3::zero) << "a NaN direction is no direction";
     const Vec3 n = normalize(Vec3{3, 0, 4});
     EXPECT_FLOAT_EQ(n.x, 0.6f);
     EXPECT_FLOAT_EQ(n.z, 0.8f);

@@ -10,13 +10,13 @@ namespace engine {
 
 Vec3 normalize(Vec3 v) {
     const float len = glm::length(v);
-    if (len <= kNormalizeEpsilon) return vec3::zero;
+    if (!(len > kNormalizeEpsilon)) return vec3::zero; // NaN lengths too
     return v / len;
 }
 
 Vec2 normalize(Vec2 v) {
     const float len = glm::length(v);
-    if (len <= kNormalizeEpsilon) return Vec2{0.0f, 0.0f};
+    if (!(len > kNormalizeEpsilon)) return Vec2{0.0f, 0.0f};
     return v / len;
 }
 
