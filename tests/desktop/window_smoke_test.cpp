@@ -37,10 +37,19 @@ std::string self_path() {
 
 // Runs `command` under a fresh virtual display with software GL; returns its exit status.
 int run_under_xvfb(const std::string& env, const std::string& command, const fs::path& log) {
+    // Mesa's GL driver is loaded by GLX and unloaded when the display closes, so what it keeps
+    // for the process would be reported from a vanished library that no suppression can name;
+    // loading it up front keeps it mapped, and lsan.supp names it. The dummy audio driver puts
+    // the mixer backend to work without a sound card.
+    std::string preload;
+    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib64/dri/swrast_dri.so",
+                               "/usr/lib/dri/swrast_dri.so"})
+        if (preload.empty() && fs::exists(driver)) preload = std::string(" LD_PRELOAD=") + driver;
     const std::string line =
-        "env " + env + " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" +
-        std::string(TOSSBALL_TEST_DIR) + "/desktop/lsan.supp xvfb-run -a -s '-screen 0 1280x1024x24' " +
-        command + " > '" + log.string() + "' 2>&1";
+        "env " + env + " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy" + preload +
+        " ASAN_OPTIONS=verify_asan_link_order=0 LSAN_OPTIONS=suppressions=" + std::string(TOSSBALL_TEST_DIR) +
+        "/desktop/lsan.supp xvfb-run -a -s '-screen 0 1280x1024x24' " + command + " > '" + log.string() +
+        "' 2>&1";
     return std::system(line.c_str());
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/core/picture.h"
@@ -248,6 +249,10 @@ void install_audio(World& world) {
         return;
     }
     audio.set_backend(std::move(backend));
+    // Voices started on the silent backend were forgotten with it: what is still playing in game
+    // time (the ambient loop, when the scene was built first) starts again on the device.
+    for (AudioSource* source : world.scene().find_objects_of_type<AudioSource>())
+        if (source->is_playing()) source->play();
 }
 
 std::unique_ptr<Session> Session::open(World& world, const WindowOptions& options, std::string* error) {
