@@ -169,11 +169,13 @@ TEST_F(UiManager, OpeningTheShopFromAResultScreenPaysThePendingCoinsOfAWinOnly) 
         const char* screen;
         bool win;
         int balance_after;
+        bool opponents_after; // the lose screen's preparation hides them, the win screen's does not
     };
-    const Case cases[] = {{"win", true, 120}, {"lose", false, 100}};
+    const Case cases[] = {{"win", true, 120, true}, {"lose", false, 100, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         start_up();
+        SaveSystem::Save_Player_Levels(0, 1); // as a win of the first sub-level saves it
         Score_Manager::Actual_Score = 100;
         Score_Manager::instance->reset_ui(20);
         GameManager::transition_To_State(c.win ? static_cast<Game_Base_State*>(GameManager::Win_Game_State)
@@ -196,6 +198,9 @@ TEST_F(UiManager, OpeningTheShopFromAResultScreenPaysThePendingCoinsOfAWinOnly) 
         expect_ball_on_show();
         expect_ball_page();
         EXPECT_TRUE(reward_buttons_shown()) << "as they were";
+        EXPECT_FALSE(GameManager::WinnerGame);
+        EXPECT_EQ(opponent(0).active_self(), c.opponents_after);
+        EXPECT_EQ(opponent(2).active_self(), c.opponents_after);
         run_for(4.0f);
         EXPECT_EQ(log_count(kWaiting), 0);
         EXPECT_FALSE(active(c.win ? "GameWinner_Ui" : "GameOver_Ui"));
@@ -204,6 +209,8 @@ TEST_F(UiManager, OpeningTheShopFromAResultScreenPaysThePendingCoinsOfAWinOnly) 
         ui->Shop_MainMenu_UI(0);
         expect_closed_to_main_menu();
         EXPECT_EQ(Score_Manager::Actual_Score, c.balance_after) << "closing pays nothing more";
+        EXPECT_TRUE(opponent(0).active_self());
+        EXPECT_STREQ(GameManager::Next_State->name(), "Game_TimeMode_State") << "the progress as saved";
     }
 }
 

@@ -192,7 +192,7 @@ protected:
         pages.seconde = {&element("Page_2", panels[0], false)};
 
         auto& ui = s.create_object("Ui_Manager").add_component<Ui_Manager>();
-        ui.timer_txt = &timer.add_component<engine::Text>();
+        ui.timer_txt = &element("Timer_Text", &timer, false).add_component<engine::Text>();
         ui.Max_Time = 30.0f;
         ui.Players_Score = &rows;
         ui.yourName = &field;
