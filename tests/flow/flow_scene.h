@@ -28,6 +28,7 @@
 #include "score/bonus_ui.h"
 #include "support/Global_sound_Ambiance.h"
 #include "support/temp_dir.h"
+#include "ui/Ui_Animation_Manager.h"
 #include "ui/Ui_Manager.h"
 
 namespace flowtest {
@@ -69,6 +70,8 @@ public:
     }
     engine::Routine Player_End_Result(int id) override {
         end_results.push_back(id);
+        // As the real player does: a human win saves the progress before its result plays.
+        if (main_ && id == GameManager::PlayerID(this)) GameManager::Save_Progression();
         return no_routine();
     }
     void new_game() override {}
@@ -106,6 +109,7 @@ struct SceneOptions {
     bool tutorials_seen = true;                     // the three first-play flags already set
     float max_time = 3.0f;                          // the timed mode's countdown
     int marks = 5;                                  // score marks per player
+    bool animator = false;                          // the panel animator: screens slide, jingles play
 };
 
 // Keeps the analytics events instead of writing them to the data folder.
@@ -146,6 +150,7 @@ protected:
         World_Level_Controller::reset_statics();
         Score_Manager::reset_statics();
         bonus_ui::reset_statics();
+        Ui_Animation_Manager::reset_statics();
     }
 
     engine::SceneObject& screen(const std::string& name, bool active) {
@@ -189,6 +194,14 @@ protected:
                 mark.set_parent(&row);
                 mark.add_component<engine::Image>();
             }
+        }
+
+        if (options.animator) {
+            engine::SceneObject& o = s.create_object("animator");
+            auto& animator = o.add_component<Ui_Animation_Manager>();
+            animator.audio_source = &o.add_component<engine::AudioSource>();
+            animator.win = win_jingle;
+            animator.Gameover = game_over_jingle;
         }
 
         auto& coins = s.create_object("coins").add_component<Score_Manager>();
@@ -267,10 +280,41 @@ protected:
     }
     std::string caption() { return World_Level_Controller::instance->Level_N->text; }
 
+    // A match of this mode begins, as Start_Party or the fade begin it.
+    void play(Game_Base_State* mode) {
+        GameManager::Winner_Id = -1;
+        GameManager::WinnerGame = false;
+        GameManager::transition_To_State(mode);
+    }
+    const std::vector<engine::Image*>& score_marks(int id) {
+        return Ui_Manager::instance->m_Single_Player_Score.at(static_cast<size_t>(id))->score_Image;
+    }
+    int lit_marks(int id) {
+        int lit = 0;
+        for (engine::Image* m : score_marks(id))
+            lit += m->enabled() ? 1 : 0;
+        return lit;
+    }
+    // The jingle last put on the animator's source.
+    engine::AudioClipPtr jingle() {
+        auto* animator = Ui_Animation_Manager::instance;
+        return animator ? animator->audio_source->clip() : nullptr;
+    }
+    std::vector<std::string> events_of(engine::sdk::ProgressionStatus status) {
+        std::vector<std::string> texts;
+        for (const auto& e : analytics->events)
+            if (e.status == status) texts.push_back(e.text);
+        return texts;
+    }
+
     testsupport::TempDir data;
     engine::ScopedLogCapture log;
     std::optional<engine::World> world{std::in_place};
     std::shared_ptr<RecordedAnalytics> analytics = std::make_shared<RecordedAnalytics>();
+    const engine::AudioClipPtr win_jingle =
+        std::make_shared<engine::AudioClip>("win", std::vector<float>(4410, 0.1f));
+    const engine::AudioClipPtr game_over_jingle =
+        std::make_shared<engine::AudioClip>("game over", std::vector<float>(4410, 0.1f));
     GameManager* gm = nullptr;
     engine::Image* fading = nullptr;
     engine::Image* scoring_panel = nullptr;
