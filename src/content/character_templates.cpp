@@ -159,7 +159,7 @@ engine::Template make_character_template(const GameAssets& assets, bool human) {
             character.add_component<engine::MeshRenderer>(engine::PrimitiveShape::capsule, assets.body);
         if (human)
             add_mesh(scene, character, "Human_Marker", engine::PrimitiveShape::cylinder, {0.0f, 0.02f, 0.0f},
-                     {1.1f, 0.01f, 1.1f}, assets.human_marker);
+                     {0.8f, 0.01f, 0.8f}, assets.human_marker);
 
         player.mask = layers::aim;
         player.shoot = assets.throw_clip;

@@ -115,6 +115,9 @@ SceneData parse_scene(const nlohmann::json& j, const std::string& file) {
         s.ambience_notes.push_back(note.json().get<int>());
     }
 
+    s.match_seconds = root.number("match_seconds");
+    if (s.match_seconds <= 0.0f)
+        root.fail_field("match_seconds", "a match against the clock needs some time");
     s.sub_level_marks = root.integer("sub_level_marks");
     if (s.sub_level_marks < 1) root.fail_field("sub_level_marks", "needs at least one mark");
 

@@ -128,6 +128,7 @@ struct SceneData {
     float ambience_volume = 0.3f;
     std::vector<int> ambience_notes; // midi numbers of the ambient loop
     int sub_level_marks = 3;
+    float match_seconds = 30.0f; // length of a match against the clock
     std::vector<PoolData> pools;
     engine::Color fade_color = engine::colors::black;
 };

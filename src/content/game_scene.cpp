@@ -150,6 +150,9 @@ SceneObject& add_screen(Scene& scene, SceneObject& canvas, const std::string& na
 }
 
 struct Screens {
+    SceneObject* score_panel = nullptr;
+    engine::Text* timer_text = nullptr;
+    std::vector<SceneObject*> tutorials;
     SceneObject* main_menu = nullptr;
     SceneObject* start_button = nullptr;
     SceneObject* normal = nullptr;
@@ -205,7 +208,19 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
                 .color = {1.0f, 0.85f, 0.1f, 1.0f};
     }
     out.timer = &add_screen(scene, canvas, "Game_Ui_Timer");
-    add_text(scene, *out.timer, "Timer_Text", {0.0f, -300.0f}, {400.0f, 100.0f}, 80.0f, {0.5f, 1.0f});
+    out.timer_text =
+        &add_text(scene, *out.timer, "Timer_Text", {0.0f, -300.0f}, {400.0f, 100.0f}, 80.0f, {0.5f, 1.0f});
+    // FIXME(match): the tutorial panels get their pages and texts with the tutorials; until then
+    // each is a plain panel whose one button closes it.
+    for (const char* mode : {"Normal", "Timer", "Bonus"}) {
+        SceneObject& tutorial = add_screen(scene, canvas, std::string("Tutorial_") + mode);
+        SceneObject& done =
+            add_element(scene, tutorial, "Button_Tutorial_Done", {0.0f, -600.0f}, {520.0f, 160.0f});
+        done.add_component<engine::Image>().color = {0.2f, 0.45f, 0.85f, 1.0f};
+        done.add_component<engine::Button>();
+        add_text(scene, done, "Label", {0.0f, 0.0f}, {520.0f, 160.0f}, 72.0f).text = "OK";
+        out.tutorials.push_back(&tutorial);
+    }
     // FIXME(match): the result and shop screens get their texts and controls with the match screens.
     out.win = &add_screen(scene, canvas, "GameWinner_Ui");
     out.lose = &add_screen(scene, canvas, "GameOver_Ui");
@@ -236,6 +251,14 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     ui.GameWinner_Ui = {screens.win};
     ui.GameOver_Ui = {screens.lose};
     ui.Shop_Ui = {screens.shop};
+    ui.Players_Score = screens.score_panel;
+    ui.timer_txt = screens.timer_text;
+    ui.Max_Time = s.match_seconds;
+    ui.Tutorials = screens.tutorials;
+    for (SceneObject* tutorial : screens.tutorials)
+        tutorial->find_child("Button_Tutorial_Done")
+            ->get_component<engine::Button>()
+            ->on_click.add(&ui, &Ui_Manager::tutorial_Done);
 
     auto& gm = scene.create_object("GameManager").add_component<GameManager>();
     gm.pos = s.spawn_positions;
