@@ -1,9 +1,12 @@
-// The tossball command line: the data folder, the seed, the script, and the loop that runs the game.
+// The tossball command line: the data folder, the seed, the script, and the loop that runs the game
+// (headless at a fixed 60 frames per second, or in the desktop window).
 #include "app/cli.h"
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -17,6 +20,9 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/world.h"
+#ifdef TOSSBALL_HAVE_DESKTOP
+#include "platform/desktop/desktop.h"
+#endif
 
 namespace app {
 
@@ -34,34 +40,52 @@ long long frame_limit(const Options& o) {
     return -1;
 }
 
-int run_headless(const Options& options, Script* script, engine::LogCapture* capture) {
+// Runs the script's steps that are due before a frame. Empty while the game should go on;
+// otherwise the exit code (0 when the script has ended, 1 when a step failed).
+class ScriptPlayer {
+public:
+    ScriptPlayer(Script* script, engine::World& world, const engine::LogCapture& capture)
+        : script_(script), ctx_{world, capture, [&world] { return make_dump(world); }, {}, {}} {}
+
+    std::optional<int> before_frame() {
+        if (!script_) return std::nullopt;
+        while (line_ < script_->lines.size()) {
+            ScriptLine& l = script_->lines[line_];
+            ctx_.location = l.location;
+            const StepStatus s = l.step->tick(ctx_);
+            if (s == StepStatus::failed) {
+                std::fprintf(stderr, "%s: %s\n", ctx_.location.c_str(), ctx_.failure.c_str());
+                return 1;
+            }
+            if (s == StepStatus::again) return std::nullopt;
+            ++line_;
+        }
+        return 0;
+    }
+
+private:
+    Script* script_;
+    ScriptContext ctx_;
+    size_t line_ = 0;
+};
+
+void add_bot(engine::World& world, const Options& options) {
+    if (options.autoplay) world.add_subsystem<Autoplay>(options.autoplay_error, engine::random::current_seed());
+}
+
+int run_headless(const Options& options, Script* script, const engine::LogCapture& capture) {
     engine::World world;
     build_game(world, options);
-    if (options.autoplay) world.add_subsystem<Autoplay>(options.autoplay_error, engine::random::current_seed());
+    add_bot(world, options);
 
     const long long limit = frame_limit(options);
     long long frames = 0;
     // With nothing to stop it, the loop keeps the pace of a real frame rate instead of spinning.
     const bool paced = !script && limit < 0;
     auto next = std::chrono::steady_clock::now();
-
-    ScriptContext ctx{world, *capture, [&world] { return make_dump(world); }, {}, {}};
-    size_t line = 0;
+    ScriptPlayer player(script, world, capture);
     for (;;) {
-        if (script) {
-            while (line < script->lines.size()) {
-                ScriptLine& l = script->lines[line];
-                ctx.location = l.location;
-                const StepStatus s = l.step->tick(ctx);
-                if (s == StepStatus::failed) {
-                    std::fprintf(stderr, "%s: %s\n", ctx.location.c_str(), ctx.failure.c_str());
-                    return 1;
-                }
-                if (s == StepStatus::again) break;
-                ++line;
-            }
-            if (line >= script->lines.size()) return 0;
-        }
+        if (auto code = player.before_frame()) return *code;
         if (limit >= 0 && frames >= limit) return 0;
         if (world.quit_requested() || g_interrupted) return 0;
         world.step(kHeadlessFrame);
@@ -72,6 +96,38 @@ int run_headless(const Options& options, Script* script, engine::LogCapture* cap
         }
     }
 }
+
+#ifdef TOSSBALL_HAVE_DESKTOP
+int run_windowed(const Options& options, Script* script, const engine::LogCapture& capture) {
+    std::string why;
+    if (!engine::desktop::display_available(&why)) {
+        std::fprintf(stderr, "tossball: cannot open a window (%s); run with --headless to play without one\n",
+                     why.c_str());
+        return 2;
+    }
+    engine::World world;
+    engine::desktop::install_audio(world); // before the scene, so the ambient loop reaches the speakers
+    build_game(world, options);
+    add_bot(world, options);
+    set_screenshot_writer([](const std::string& path) { return engine::desktop::write_screenshot(path); });
+
+    engine::desktop::WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.screenshot_on_exit = options.screenshot_on_exit;
+    window.max_frames = frame_limit(options);
+    ScriptPlayer player(script, world, capture);
+    std::optional<int> script_code;
+    const int code = engine::desktop::run_window(world, window, [&](engine::World&) {
+        if (g_interrupted) return false;
+        script_code = player.before_frame();
+        return !script_code.has_value();
+    });
+    set_screenshot_writer(nullptr);
+    if (code != 0) return code;
+    return script_code.value_or(0);
+}
+#endif
 
 } // namespace
 
@@ -94,17 +150,24 @@ int run_main(int argc, char** argv) {
             return 2;
         }
     }
+    Script* active_script = options.script.empty() ? nullptr : &script;
 
     auto capture = std::make_shared<engine::LogCapture>();
-    if (!options.script.empty()) engine::log::add_sink(capture);
+    if (active_script) engine::log::add_sink(capture);
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
 
-    if (!options.headless) {
-        // FIXME(window): the desktop window arrives with its own backend; until then, play headless.
-        engine::log::info("this build has no window yet; running headless (use --headless to silence this)");
+    int code = 0;
+    if (options.headless) {
+        code = run_headless(options, active_script, *capture);
+    } else {
+#ifdef TOSSBALL_HAVE_DESKTOP
+        code = run_windowed(options, active_script, *capture);
+#else
+        std::fprintf(stderr, "tossball: this build has no window (SDL2 was not found); run with --headless\n");
+        code = 2;
+#endif
     }
-    const int code = run_headless(options, options.script.empty() ? nullptr : &script, capture.get());
     engine::log::remove_sink(capture);
     return code;
 }

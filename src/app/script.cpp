@@ -318,9 +318,31 @@ private:
     Action action_;
 };
 
+std::function<bool(const std::string&)>& screenshot_writer() {
+    static std::function<bool(const std::string&)> writer;
+    return writer;
+}
+
 } // namespace
 
+void set_screenshot_writer(std::function<bool(const std::string& path)> writer) {
+    screenshot_writer() = std::move(writer);
+}
+
 ScriptCommands::ScriptCommands() {
+    add("screenshot", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        const std::string path = l.rest(1);
+        if (path.empty()) throw BadArgument("usage: screenshot FILE");
+        return std::make_unique<ActionStep>([path](engine::World&) -> std::optional<std::string> {
+            auto& writer = screenshot_writer();
+            if (!writer) {
+                engine::log::info("screenshot " + path + " skipped: there is no window when running headless");
+                return std::nullopt;
+            }
+            if (!writer(path)) return "screenshot: could not write " + path;
+            return std::nullopt;
+        });
+    });
     add("click", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         const std::string name = l.rest(1);
         if (name.empty()) throw BadArgument("usage: click NAME");

@@ -79,6 +79,10 @@ struct Script {
 Script parse_script_text(const std::string& file_name, const std::string& text, const ScriptCommands& commands);
 Script parse_script_file(const std::string& path, const ScriptCommands& commands);
 
+// Where `screenshot FILE` writes the window's picture; none (headless) makes the command log a
+// line and go on, so one script serves both ways of running.
+void set_screenshot_writer(std::function<bool(const std::string& path)> writer);
+
 // Helpers for factories.
 float parse_float(const std::string& word, const char* what);
 long long parse_count(const std::string& word, const char* what);
