@@ -1,7 +1,7 @@
 // A player of a match, human or computer: set-up, the swipe that requests a throw, resets, outfits and ball
 // looks.
 //
-// Sections: lifecycle, set-up, the swipe, resets and the shop, looks, the round.
+// Sections: lifecycle, set-up, the swipe, resets and the shop, looks. The round is in Player_Round.cpp.
 #include "players/Player_Controller.h"
 
 #include <algorithm>
@@ -31,11 +31,6 @@ const engine::Vec3 kHeadAbove{0.0f, 4.0f, 0.0f};
 const engine::Vec3 kShopLookAtAbove{0.0f, 2.0f, 0.0f};
 const engine::Vec3 kStandBehindSpawn{0.0f, 0.0f, 1.0f};
 const engine::Vec3 kPathContainerLocal{0.0f, 0.5f, 0.0f};
-const engine::Vec3 kPathEndAboveHit{0.0f, 1.5f, 0.0f};
-constexpr float kAimRayLength = 100.0f;
-constexpr float kShootVolume = 0.2f;
-constexpr float kAimSpread = 10.0f; // degrees either side of the target, for a target standing still
-const char* const kTargetName = "Target";
 
 // Pixels to the canvas units of the text's canvas, then the text moved so its pivot lands there.
 void place_on_screen(engine::Text& text, engine::Vec2 pixel) {
@@ -276,73 +271,4 @@ void Player_Controller::changeBall_Mats(int id) {
     if (id < 0 || id >= static_cast<int>(list_ball_materials.size()) || !Parabola_ctr) return;
     if (auto* look = Parabola_ctr->get_component<engine::MeshRenderer>())
         look->material = list_ball_materials[static_cast<size_t>(id)];
-}
-
-// ---- the round ----
-
-engine::Routine Player_Controller::Wait_For_Target() {
-    // FIXME(match): the target is the scene's moveTarget once the hazards land; until then the
-    // sub-level's trigger volume is found by its name.
-    // Looked up again on every run: a new sub-level brings a new target.
-    engine::SceneObject* found = scene().find(kTargetName);
-    while (!found) {
-        co_await engine::end_of_frame;
-        found = scene().find(kTargetName);
-    }
-    target = found;
-    // Every run adds one more subscription; collisiontriggere lets only the first call of a throw count.
-    if (Parabola_ctr) Parabola_ctr->oncollision.add(this, &Player_Controller::collisiontriggere);
-}
-
-void Player_Controller::testUniformShoot() {
-    if (GameManager::WinnerGame) return;
-    // FIXME(match): the bonus mode's Count_shoot() comes first here.
-    engine::Vec3 v = m_targetrotation;
-    if (!m_isMainPlayer) {
-        if (!target) return;
-        // FIXME(match): ±15° times moveTarget::instance->direction while the target moves.
-        const float r = engine::random::range(-kAimSpread, kAimSpread);
-        autoShoot_Accuracy = r;
-        v = engine::angle_axis(r, engine::vec3::up) *
-            (target->transform().position() - transform().position());
-        m_targetrotation = v;
-    }
-    if (!Root_Container || !RootEnd || !Parabola_ctr) return;
-    engine::Transform& container = Root_Container->transform();
-    container.set_rotation(engine::look_rotation(v, engine::vec3::up));
-    hit = world().service<engine::PhysicsWorld>().raycast(container.position(), container.forward(),
-                                                          kAimRayLength, mask);
-    if (!hit) return;
-    RootEnd->transform().set_local_position(container.inverse_transform_point(hit->point + kPathEndAboveHit));
-    if (!Parabola_ctr->object().active_in_hierarchy()) {
-        engine::log::info("npc not active");
-        return;
-    }
-    Parabola_ctr->FollowParabola();
-    if (A_Controller) A_Controller->play_audio(shoot, kShootVolume);
-    start_routine(Checking_For_In_target());
-}
-
-void Player_Controller::collisiontriggere(std::string /*name*/) {
-    // FIXME(match): a "Target" report scores through Current_State->Player_Scored once per throw.
-}
-
-engine::Routine Player_Controller::Checking_For_In_target() {
-    // FIXME(match): watches the throw for 3 s, then steps back after a hit or starts the next round.
-    co_return;
-}
-
-engine::Routine Player_Controller::new_Round_Shoot() {
-    // FIXME(match): Ball_Reset, 0.1 s, then the human player's permission or the opponent's AI_Shoot.
-    co_return;
-}
-
-engine::Routine Player_Controller::AI_Shoot() {
-    // FIXME(match): a random pause of 0.8 s to 3 s, then "Shoot" unless the match is decided.
-    co_return;
-}
-
-engine::Routine Player_Controller::Player_End_Result(int /*id*/) {
-    // FIXME(match): "win" (with the progression saved and the win camera) or "lose".
-    co_return;
 }

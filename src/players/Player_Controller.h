@@ -1,7 +1,8 @@
-// A player of a match, human or computer: set-up, the swipe that requests a throw, resets, outfits and ball
-// looks.
+// A player of a match, human or computer: set-up, the swipe that requests a throw, its round, resets,
+// outfits and ball looks.
 //
 // Sections: configured and run-time fields, I_Player, the player's own operations, the round.
+// The round lives in Player_Round.cpp.
 #pragma once
 
 #include <optional>
@@ -96,10 +97,14 @@ public:
     void change_clothes(int id);
     void changeBall_Mats(int id);
 
-    // ---- the round ----
+    // ---- the round (Player_Round.cpp) ----
+    // An opponent misses by up to this many degrees either side of the target, about the vertical.
+    static constexpr float kStillAimSpread = 10.0f;
+    static constexpr float kMovingAimSpread = 15.0f; // while the target moves
     engine::Routine Wait_For_Target();
     void testUniformShoot();
     void collisiontriggere(std::string name);
+    engine::Routine Moving_Backward();
 
 protected:
     void on_create() override;
@@ -112,4 +117,11 @@ private:
     void dress_in_random_looks();
     void take_new_identity();
     void face_forward();
+    // The scene's target marker, or the volume named "Target" where no marker is found.
+    engine::SceneObject* find_target() const;
+    // An opponent's turn off the line to the target, in degrees; kept in autoShoot_Accuracy too.
+    float draw_aim_error();
+    // The last bonus ball is settled: its coins are offered and the bonus match ends.
+    void end_bonus();
+    bool reached_step_back_point() const;
 };
