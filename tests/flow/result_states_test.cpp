@@ -35,7 +35,7 @@ class ResultScreen : public FlowScene, public ::testing::WithParamInterface<Resu
 
 TEST_P(ResultScreen, ReportsTheMatchAndPreparesThePlayersForTheShop) {
     const ResultCase& c = GetParam();
-    build({.saved_level = std::pair{2, 1}});
+    build({.saved_level = std::pair{2, 1}, .animator = true});
     start_up();
     Game_Base_State* result =
         c.win ? static_cast<Game_Base_State*>(GameManager::Win_Game_State) : GameManager::Lose_Game_State;
@@ -66,6 +66,10 @@ TEST_P(ResultScreen, ReportsTheMatchAndPreparesThePlayersForTheShop) {
     EXPECT_EQ(Ui_Manager::instance->shop_Parent->transform().local_position(),
               engine::Vec3(0.0f, 25.0f, 0.0f));
     EXPECT_EQ(GameManager::ShopUi_Game_State->m_shop_parent, &Ui_Manager::instance->shop_Parent->transform());
+    // Both screens slide at once: the result screen is off once its slide-out ends.
+    EXPECT_TRUE(active("shop screen"));
+    EXPECT_TRUE(active(c.win ? "win screen" : "lose screen"));
+    run_for(0.35f);
     EXPECT_TRUE(active("shop screen"));
     EXPECT_FALSE(active(c.win ? "win screen" : "lose screen"));
 }
