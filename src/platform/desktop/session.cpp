@@ -139,6 +139,8 @@ bool DesktopSession::start(std::string* error) {
         });
     install_audio(world_);
 
+    // SDL starts with text input on; it follows the focused field from here.
+    SDL_StopTextInput();
     hook_ = &world_.service<WindowRenderHook>();
     hook_->session = this;
     refresh_sizes();
