@@ -12,6 +12,9 @@
 #include <string>
 
 #include "desktop_scene.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/synthesizer.h"
 #include "platform/core/picture.h"
 #include "platform/desktop/desktop.h"
 #include "platform/sdk/ad_network.h"
@@ -59,6 +62,28 @@ TEST(WindowChild, PlaysTheDemoSceneAndWritesScreenshots) {
     EXPECT_EQ(world.screen().height, 960);
     ASSERT_TRUE(desktop::write_screenshot(std::string(dir) + "/scene.png"));
 
+    // Sound through the mixer (SDL's dummy driver here): a loop started, turned down, stopped.
+    EXPECT_FALSE(AudioSystem::of(world).headless()) << "the device backend is in";
+    auto& hum = demo.ball->add_component<AudioSource>(synth::tone("hum", 220.0f, 0.5f));
+    hum.set_loop(true);
+    hum.play();
+    session->frame(1.0f / 60.0f);
+    hum.set_volume(0.3f);
+    hum.play_one_shot(synth::tone("blip", 880.0f, 0.1f));
+    session->frame(1.0f / 60.0f);
+    EXPECT_TRUE(hum.is_playing());
+    hum.stop();
+
+    // A window dragged to another shape: the screen follows it and the canvas scales to it.
+    session->resize(720, 640);
+    session->pump_events();
+    session->frame(1.0f / 60.0f);
+    EXPECT_EQ(world.screen().width, 720);
+    EXPECT_EQ(world.screen().height, 640);
+    ASSERT_TRUE(desktop::write_screenshot(std::string(dir) + "/resized.png"));
+    session->resize(540, 960);
+    session->pump_events();
+
     auto network = std::dynamic_pointer_cast<sdk::TestAdNetwork>(sdk::ad_network());
     ASSERT_TRUE(network);
     auto advert = network->create_interstitial("demo-unit");
@@ -103,6 +128,16 @@ TEST(WindowSmoke, SceneAndAdvertScreenshotsShowWhatWasDrawn) {
     EXPECT_GT(light, 10) << "the caption's letters cross the button's middle";
     const Color sky = at(scene, 270.0f, 955.0f);
     EXPECT_GT(sky.b, sky.r) << "the sky is at the top";
+
+    // 1080 x 1920 units on 720 x 640 pixels: a third of a pixel per unit, so the panel's box
+    // (100, 100) + (300, 200) units lands on (33, 33) to (133, 100) pixels.
+    Picture resized;
+    ASSERT_TRUE(desktop::read_png((dir / "resized.png").string(), resized));
+    EXPECT_EQ(resized.width, 720);
+    EXPECT_EQ(resized.height, 640);
+    expect_color(resized, {80.0f, 66.0f}, desktop_test::kPanelColor, "the panel scaled with the window");
+    const Color beyond = at(resized, 150.0f, 66.0f);
+    EXPECT_LT(beyond.r - beyond.g, 0.5f) << "and no larger";
 
     Picture advert;
     ASSERT_TRUE(desktop::read_png((dir / "advert.png").string(), advert));

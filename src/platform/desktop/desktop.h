@@ -66,6 +66,9 @@ public:
     virtual void frame(float dt) = 0;
     // Seconds since the last frame was shown, held to the frame cap when vsync is off.
     virtual float wait_next_frame() = 0;
+    // Resizes the window as a user dragging its corner would; the world's screen follows at
+    // the next pump_events().
+    virtual void resize(int width, int height) = 0;
     virtual FrameTimes last_times() const = 0;
     virtual bool vsync() const = 0;
 };

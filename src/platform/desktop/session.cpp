@@ -60,6 +60,7 @@ public:
     bool pump_events() override;
     void frame(float dt) override;
     float wait_next_frame() override;
+    void resize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
     FrameTimes last_times() const override { return times_; }
     bool vsync() const override { return vsync_; }
 
