@@ -62,6 +62,20 @@ TEST(WindowChild, PlaysTheDemoSceneAndWritesScreenshots) {
     EXPECT_EQ(world.screen().height, 960);
     ASSERT_TRUE(desktop::write_screenshot(std::string(dir) + "/scene.png"));
 
+    // A mouse click in window points (y down) on the start button, 240 pixels up from the
+    // bottom of the window: touch 0 goes down and up on it and it clicks once.
+    const auto click = [&](Vec2 window_point) {
+        for (bool down : {true, false}) {
+            session->push_mouse(window_point, down);
+            session->pump_events();
+            session->frame(1.0f / 60.0f);
+        }
+    };
+    click({270.0f, 960.0f - 240.0f});
+    EXPECT_EQ(demo.clicks, 1);
+    click({270.0f, 240.0f});
+    EXPECT_EQ(demo.clicks, 1) << "the same height measured from the top misses it";
+
     // Sound through the mixer (SDL's dummy driver here): a loop started, turned down, stopped.
     EXPECT_FALSE(AudioSystem::of(world).headless()) << "the device backend is in";
     auto& hum = demo.ball->add_component<AudioSource>(synth::tone("hum", 220.0f, 0.5f));
@@ -86,6 +100,9 @@ TEST(WindowChild, PlaysTheDemoSceneAndWritesScreenshots) {
 
     auto network = std::dynamic_pointer_cast<sdk::TestAdNetwork>(sdk::ad_network());
     ASSERT_TRUE(network);
+    sdk::AdNetworkSettings settings = network->settings();
+    settings.countdown = 0.5f;
+    network->set_settings(settings);
     auto advert = network->create_interstitial("demo-unit");
     advert->load({});
     for (int i = 0; i < 60 && !advert->is_loaded(); ++i)
@@ -96,7 +113,16 @@ TEST(WindowChild, PlaysTheDemoSceneAndWritesScreenshots) {
         session->frame(1.0f / 60.0f);
     ASSERT_TRUE(network->showing());
     ASSERT_TRUE(desktop::write_screenshot(std::string(dir) + "/advert.png"));
-    network->close();
+
+    // The advert takes every press: the button under it does not click, and once its countdown
+    // has run out its close button (top-right, 66 pixels square at 18 from the edges) closes it.
+    click({270.0f, 960.0f - 240.0f});
+    EXPECT_EQ(demo.clicks, 1);
+    for (int i = 0; i < 40; ++i)
+        session->frame(1.0f / 60.0f);
+    ASSERT_TRUE(network->showing() && network->showing()->can_close());
+    click({489.0f, 51.0f});
+    EXPECT_FALSE(network->showing()) << "closed by its close button";
 }
 
 TEST(WindowSmoke, SceneAndAdvertScreenshotsShowWhatWasDrawn) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/math.h"
+
 namespace engine {
 class World;
 struct Picture;
@@ -69,6 +71,9 @@ public:
     // Resizes the window as a user dragging its corner would; the world's screen follows at
     // the next pump_events().
     virtual void resize(int width, int height) = 0;
+    // Queues a left-button press or release at a window point (window units, origin top-left) as
+    // the platform would report it; the next pump_events() takes it in.
+    virtual void push_mouse(Vec2 window_point, bool down) = 0;
     virtual FrameTimes last_times() const = 0;
     virtual bool vsync() const = 0;
 };

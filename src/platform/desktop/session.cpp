@@ -61,6 +61,7 @@ public:
     void frame(float dt) override;
     float wait_next_frame() override;
     void resize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
+    void push_mouse(Vec2 window_point, bool down) override;
     FrameTimes last_times() const override { return times_; }
     bool vsync() const override { return vsync_; }
 
@@ -177,6 +178,19 @@ bool DesktopSession::pump_events() {
     }
     input_.follow_focus(world_);
     return open;
+}
+
+void DesktopSession::push_mouse(Vec2 window_point, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(window_point.x);
+    e.button.y = static_cast<Sint32>(window_point.y);
+    SDL_PushEvent(&e);
 }
 
 void DesktopSession::draw_now() {
