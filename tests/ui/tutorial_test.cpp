@@ -54,7 +54,9 @@ TEST_F(Tutorials, EachModeShowsItsPanelOnceAndPlayStartsWhenItIsClosed) {
         EXPECT_EQ(Preferences::instance().get_int(mode.key), std::optional<int>(1)) << "written on showing";
         EXPECT_FALSE(human_may_throw());
         const bool timed = mode.panel == 1;
-        if (timed) EXPECT_FALSE(active("Timer_Text")) << "the countdown waits";
+        if (timed) {
+            EXPECT_FALSE(active("Timer_Text")) << "the countdown waits";
+        }
 
         log->clear();
         ui->tutorial_Done();
@@ -62,7 +64,9 @@ TEST_F(Tutorials, EachModeShowsItsPanelOnceAndPlayStartsWhenItIsClosed) {
         EXPECT_FALSE(active(panel));
         EXPECT_EQ(GameManager::Current_State, mode.state());
         EXPECT_TRUE(human_may_throw()) << "the state was entered again and play started";
-        if (timed) EXPECT_TRUE(active("Timer_Text"));
+        if (timed) {
+            EXPECT_TRUE(active("Timer_Text"));
+        }
 
         back_home();
         enter(mode.state());
