@@ -4,8 +4,8 @@
 // Mesa's software renderer:
 //   xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1
 //   build/release/bench/bench_window_bench
-// BM_WindowFrame/0 plays the game's own scene (the main menu, then a match started by its start
-// control); BM_WindowFrame/1 the small scene of the window tests.
+// BM_WindowFrame/S/N: S = 0 plays the game's own scene (the main menu, then a match started by
+// its start control), S = 1 the small scene of the window tests; N samples per pixel.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -41,6 +41,7 @@ void BM_WindowFrame(benchmark::State& state) {
     }
     desktop::WindowOptions options;
     options.vsync = false; // the figures are the work of a frame, not the wait for the screen
+    options.samples = static_cast<int>(state.range(1));
     auto session = desktop::Session::open(world, options, &why);
     if (!session) {
         state.SkipWithError(why.c_str());
@@ -70,8 +71,14 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["update_ms"] = update / n;
     state.counters["draw_ms"] = draw / n;
     state.counters["present_ms"] = present / n;
-    state.SetLabel(game ? "game scene" : "demo scene");
+    state.SetLabel(std::string(game ? "game scene" : "demo scene") + ", " + std::to_string(options.samples) +
+                   " samples");
 }
-BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowFrame)
+    ->Args({0, 4})
+    ->Args({0, 1})
+    ->Args({1, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace

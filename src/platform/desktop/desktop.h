@@ -19,6 +19,8 @@ struct WindowOptions {
     int height = 960;
     std::string title = "Tossball";
     bool vsync = true;
+    // Samples per pixel for smooth edges (1: none); held to what the GL offers.
+    int samples = 4;
     // Written from the last frame shown when run_window returns (empty: none).
     std::string screenshot_on_exit;
     // Stops after that many frames; -1 runs until the window closes or the game quits.

@@ -22,12 +22,14 @@ Renderer::~Renderer() {
     sprites_.reset();
     cache_.reset();
     destroy_programs(programs_);
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteRenderbuffers(1, &color_);
-    glDeleteRenderbuffers(1, &depth_);
+    glDeleteFramebuffers(1, &draw_);
+    glDeleteRenderbuffers(1, &draw_color_);
+    glDeleteRenderbuffers(1, &draw_depth_);
+    glDeleteFramebuffers(1, &shown_);
+    glDeleteRenderbuffers(1, &shown_color_);
 }
 
-bool Renderer::init(std::string* error) {
+bool Renderer::init(int samples, std::string* error) {
     if (!build_programs(programs_)) {
         if (error) *error = "the window's shaders do not build (see the log)";
         return false;
@@ -39,9 +41,16 @@ bool Renderer::init(std::string* error) {
     text_->open(kFont);
     scene_ = std::make_unique<ScenePass>(programs_, *cache_, *sprites_, *text_);
     ui_ = std::make_unique<UiPass>(*cache_, *sprites_, *text_);
-    glGenFramebuffers(1, &framebuffer_);
-    glGenRenderbuffers(1, &color_);
-    glGenRenderbuffers(1, &depth_);
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
+    glGenFramebuffers(1, &draw_);
+    glGenRenderbuffers(1, &draw_color_);
+    glGenRenderbuffers(1, &draw_depth_);
+    if (samples_ > 1) {
+        glGenFramebuffers(1, &shown_);
+        glGenRenderbuffers(1, &shown_color_);
+    }
     return true;
 }
 
@@ -49,22 +58,34 @@ void Renderer::resize_target(int width, int height) {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
-    glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    const GLsizei n = samples_ > 1 ? samples_ : 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, draw_color_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, draw_depth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, draw_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, draw_color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, draw_depth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log::error("the window's frame target is incomplete");
+    if (samples_ > 1) {
+        glBindRenderbuffer(GL_RENDERBUFFER, shown_color_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, shown_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, shown_color_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     has_frame_ = false;
+}
+
+GLuint Renderer::shown_target() const {
+    return samples_ > 1 ? shown_ : draw_;
 }
 
 void Renderer::draw(World& world, int width, int height) {
     if (width <= 0 || height <= 0) return;
     resize_target(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, draw_);
     glViewport(0, 0, width, height);
     const Sky* sky = world.subsystem<Sky>();
     const Color clear = sky ? sky->gradient().horizon : SkyGradient{}.horizon;
@@ -72,13 +93,18 @@ void Renderer::draw(World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene_->draw(world, width, height);
     ui_->draw(world, width, height);
+    if (samples_ > 1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, draw_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shown_);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     cache_->collect();
     has_frame_ = true;
 }
 
 void Renderer::present(int window_width, int window_height) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_target());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, window_width, window_height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -93,7 +119,7 @@ bool Renderer::read_frame(Picture& out) const {
     if (!has_frame_) return false;
     out = Picture("frame", width_, height_);
     std::vector<std::uint8_t> bottom_up(out.rgba.size());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_target());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

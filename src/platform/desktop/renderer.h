@@ -18,8 +18,9 @@ struct Picture;
 
 namespace engine::desktop {
 
-// Frames are drawn into an off-screen target and copied to the window, so the last frame shown
-// can still be read back for a screenshot after the window's buffers have been swapped.
+// Frames are drawn into an off-screen target (multisampled when asked, for smooth edges) and
+// resolved into a plain image that is copied to the window, so the last frame shown can still be
+// read back for a screenshot after the window's buffers have been swapped.
 // Needs a current GL 3.3 context for its whole life.
 class Renderer {
 public:
@@ -28,7 +29,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    bool init(std::string* error);
+    // `samples` per pixel: 1 draws straight into the shown image.
+    bool init(int samples, std::string* error);
     void draw(World& world, int width, int height);
     // Copies the last frame to the window's back buffer (the caller swaps).
     void present(int window_width, int window_height);
@@ -38,6 +40,7 @@ public:
 
 private:
     void resize_target(int width, int height);
+    GLuint shown_target() const;
 
     Programs programs_;
     std::unique_ptr<GpuCache> cache_;
@@ -45,7 +48,10 @@ private:
     std::unique_ptr<TextAtlas> text_;
     std::unique_ptr<ScenePass> scene_;
     std::unique_ptr<UiPass> ui_;
-    GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
+    // Drawn into `draw_`; `shown_` holds the resolved frame (the same target without multisampling).
+    GLuint draw_ = 0, draw_color_ = 0, draw_depth_ = 0;
+    GLuint shown_ = 0, shown_color_ = 0;
+    int samples_ = 1;
     int width_ = 0, height_ = 0;
     bool has_frame_ = false;
 };

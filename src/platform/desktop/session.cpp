@@ -116,7 +116,7 @@ bool DesktopSession::start(std::string* error) {
     SDL_GL_MakeCurrent(window_, context_);
     vsync_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
     renderer_ = std::make_unique<Renderer>();
-    if (!renderer_->init(error)) return false;
+    if (!renderer_->init(options_.samples, error)) return false;
 
     input_.overlay_showing = [] {
         auto network = std::dynamic_pointer_cast<sdk::TestAdNetwork>(sdk::ad_network());
