@@ -1,15 +1,24 @@
-// The `dump` of scenario scripts: the flow's state, the level, the caption and every player, as JSON.
+// The `dump` of scenario scripts: the flow's state, the level, the caption, every player, the coins
+// and what the screens show, as JSON.
 #include "app/dump.h"
+
+#include <charconv>
 
 #include "flow/GameManager.h"
 #include "flow/Game_Base_State.h"
 #include "flow/World_Level_Controller.h"
+#include "hazards/moveTarget.h"
 #include "platform/anim/animator.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text3d.h"
 #include "platform/world.h"
 #include "players/Player_Controller.h"
 #include "score/Player_Ui_Manager.h"
+#include "score/Score_Manager.h"
+#include "score/Single_Player_Score.h"
+#include "score/bonus_ui.h"
+#include "ui/Ui_Manager.h"
 
 namespace app {
 
@@ -38,6 +47,50 @@ nlohmann::json player_dump(int id, I_Player* p) {
     return j;
 }
 
+// The overlay writes its score as digits; anything else is shown as it stands.
+nlohmann::json number_or_text(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size() && !text.empty()) return value;
+    return text;
+}
+
+// The panel on screen; at most one shows at a time.
+int tutorial_on_screen(const Ui_Manager& ui) {
+    for (size_t i = 0; i < ui.Tutorials.size(); ++i)
+        if (ui.Tutorials[i] && ui.Tutorials[i]->active_in_hierarchy()) return static_cast<int>(i);
+    return -1;
+}
+
+// Lit marks by player id; a row lights a mark by enabling its image.
+nlohmann::json lit_marks(const Ui_Manager& ui) {
+    nlohmann::json marks = nlohmann::json::array();
+    for (const Single_Player_Score* row : ui.m_Single_Player_Score) {
+        int lit = 0;
+        for (const engine::Image* mark : row->score_Image)
+            if (mark->enabled()) ++lit;
+        marks.push_back(lit);
+    }
+    return marks;
+}
+
+void add_screens(nlohmann::json& d) {
+    d["coins"] = Score_Manager::Actual_Score;
+    d["coins_to_add"] = Score_Manager::Score_to_Add;
+    const Ui_Manager* ui = Ui_Manager::instance;
+    d["shop_open"] = ui && ui->isShop;
+    d["tutorial"] = ui ? tutorial_on_screen(*ui) : -1;
+    const engine::Text* timer = ui ? ui->timer_txt : nullptr;
+    d["timer"] =
+        timer && timer->object().active_in_hierarchy() ? nlohmann::json(timer->text) : nlohmann::json();
+    const bonus_ui* bonus = bonus_ui::instance;
+    d["bonus_score"] = bonus && bonus->object().active_in_hierarchy() && bonus->score_bonus
+                           ? number_or_text(bonus->score_bonus->text)
+                           : nlohmann::json();
+    d["marks"] = ui ? lit_marks(*ui) : nlohmann::json::array();
+    d["target_direction"] = moveTarget::instance ? moveTarget::instance->direction : 0;
+}
+
 } // namespace
 
 nlohmann::json make_dump(engine::World& world) {
@@ -58,6 +111,7 @@ nlohmann::json make_dump(engine::World& world) {
     for (size_t i = 0; i < GameManager::Players_Instances.size(); ++i)
         players.push_back(player_dump(static_cast<int>(i), GameManager::Players_Instances[i]));
     d["players"] = players;
+    add_screens(d);
     return d;
 }
 

@@ -49,6 +49,14 @@ GameAssets make_game_assets(GameData data) {
         notes.push_back({engine::midi_frequency(n), 0.6f, 0.5f});
     a.ambience_clip =
         synth::jingle("ambience", notes, engine::Waveform::sine, {0.08f, 0.2f, 0.6f, 0.2f}, 0.4f);
+    // A rising major arpeggio for a win, a falling minor line for a loss.
+    a.win_clip = synth::jingle("win", {{engine::midi_frequency(72), 0.12f, 0.8f},
+                                       {engine::midi_frequency(76), 0.12f, 0.8f},
+                                       {engine::midi_frequency(79), 0.12f, 0.8f},
+                                       {engine::midi_frequency(84), 0.4f, 1.0f}});
+    a.lose_clip = synth::jingle("lose", {{engine::midi_frequency(67), 0.2f, 0.8f},
+                                         {engine::midi_frequency(63), 0.2f, 0.8f},
+                                         {engine::midi_frequency(60), 0.5f, 0.9f}});
     return a;
 }
 

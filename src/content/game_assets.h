@@ -24,6 +24,8 @@ struct GameAssets {
     engine::AudioClipPtr throw_clip;
     engine::AudioClipPtr bounce_clip;
     engine::AudioClipPtr ambience_clip;
+    engine::AudioClipPtr win_clip;  // the jingle of the win screen
+    engine::AudioClipPtr lose_clip; // the jingle of the lose screen
 };
 
 // Keeps a shared copy of the data: templates built from it outlive the caller's copy.

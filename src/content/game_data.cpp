@@ -131,10 +131,34 @@ SceneData parse_scene(const nlohmann::json& j, const std::string& file) {
         s.pools.push_back(p);
     }
     s.fade_color = root.color("fade_color");
+    for (const DataEntry& m : root.list("motivation", 5))
+        s.motivation.push_back({m.text("text"), m.color("color")});
     return s;
 }
 
 // ---- levels ----
+
+namespace {
+
+const std::set<std::string> kObstacleMotions = {"spin", "slide", "swing", "bob", "none"};
+
+// A level is only a level once it moves: a target that slides, and pieces that spin, swing and
+// slide somewhere among its sub-levels.
+void check_level_moves(const DataEntry& e, const LevelData& level) {
+    bool moving_target = false;
+    std::set<std::string> motions;
+    for (const SubLevelData& sub : level.sub_levels) {
+        moving_target = moving_target || sub.target.motion != "none";
+        for (const ObstacleData& o : sub.obstacles)
+            motions.insert(o.motion);
+    }
+    if (!moving_target) e.fail_field("sub_levels", "no sub-level has a moving target (motion slide)");
+    for (const char* needed : {"spin", "swing", "slide"})
+        if (!motions.contains(needed))
+            e.fail_field("sub_levels", std::string("no obstacle of the level has the motion ") + needed);
+}
+
+} // namespace
 
 std::vector<LevelData> parse_levels(const nlohmann::json& j, const std::string& file) {
     const DataEntry root(j, file);
@@ -173,10 +197,19 @@ std::vector<LevelData> parse_levels(const nlohmann::json& j, const std::string& 
             if (sub.target.stand_height <= 0.0f)
                 t.fail_field("stand_height", "the target stands raised: needs a height above 0");
             if (sub.target.radius <= 0.0f) t.fail_field("radius", "must be above 0");
-            for (const DataEntry& o : s.list("obstacles"))
-                sub.obstacles.push_back({read_prop(o), o.text_or("motion", "none")});
+            if (sub.target.motion != "none" && sub.target.motion != "slide")
+                t.fail_field("motion",
+                             "is \"" + sub.target.motion + "\", a target's motion is slide or none");
+            for (const DataEntry& o : s.list("obstacles")) {
+                ObstacleData obstacle{read_prop(o), o.text_or("motion", "none")};
+                if (!kObstacleMotions.contains(obstacle.motion))
+                    o.fail_field("motion", "is \"" + obstacle.motion +
+                                               "\", an obstacle's motion is spin, slide, swing, bob or none");
+                sub.obstacles.push_back(std::move(obstacle));
+            }
             level.sub_levels.push_back(std::move(sub));
         }
+        check_level_moves(e, level);
         levels.push_back(std::move(level));
     }
     return levels;

@@ -115,6 +115,12 @@ struct PoolData {
     engine::Color color = engine::colors::white;
 };
 
+// One message of the motivational panel and its background.
+struct MotivationData {
+    std::string text;
+    engine::Color color = engine::colors::white;
+};
+
 struct SceneData {
     std::vector<engine::Vec3> spawn_positions; // exactly three, player-id order
     engine::Vec3 camera_position{0.0f};
@@ -131,6 +137,7 @@ struct SceneData {
     float match_seconds = 30.0f; // length of a match against the clock
     std::vector<PoolData> pools;
     engine::Color fade_color = engine::colors::black;
+    std::vector<MotivationData> motivation; // entry i for a score count of i; at least five
 };
 
 struct GameData {

@@ -1,7 +1,8 @@
 // The game scene: what stands in it from the first frame, and how the game's components are wired.
 //
 // Sections: views (light, camera, rig), services in the scene (input, sound, sky, pool),
-// the screen canvas (caption, screens, score rows, fade), the managers.
+// the screen canvas (main menu and play screens, tutorials, result and shop screens, coins,
+// bonus overlay, motivation), world effects (confetti, jingles), the managers and their controls.
 #include "content/game_scene.h"
 
 #include "content/character_templates.h"
@@ -17,17 +18,25 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "players/Camera_Follow.h"
 #include "players/InputTouch.h"
+#include "score/Motivationnal_text.h"
+#include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
+#include "score/bonus_ui.h"
+#include "score/confeti_effect.h"
 #include "support/FpsCount.h"
 #include "support/Global_sound_Ambiance.h"
 #include "support/Object_Pooling.h"
 #include "support/dsqdq.h"
 #include "support/set_skybox.h"
+#include "ui/Tutorials_Controller.h"
+#include "ui/Ui_Animation_Manager.h"
 #include "ui/Ui_Manager.h"
+#include "ui/tuto_Normal.h"
 
 namespace content {
 
@@ -149,13 +158,32 @@ SceneObject& add_screen(Scene& scene, SceneObject& canvas, const std::string& na
     return panel;
 }
 
+SceneObject& add_button(Scene& scene, SceneObject& parent, const std::string& name, const std::string& label,
+                        Vec2 pos, engine::Color color, Vec2 size = {520.0f, 160.0f}) {
+    SceneObject& o = add_element(scene, parent, name, pos, size);
+    o.add_component<engine::Image>().color = color;
+    o.add_component<engine::Button>();
+    add_text(scene, o, "Label", {0.0f, 0.0f}, size, size.y * 0.45f).text = label;
+    return o;
+}
+
+engine::Button& button_of(SceneObject& o) {
+    return *o.get_component<engine::Button>();
+}
+
+const engine::Color kGo{0.15f, 0.65f, 0.3f, 1.0f};
+const engine::Color kPlain{0.2f, 0.45f, 0.85f, 1.0f};
+const engine::Color kQuiet{0.45f, 0.45f, 0.5f, 1.0f};
+const engine::Color kGold{1.0f, 0.78f, 0.15f, 1.0f};
+constexpr int kBonusBalls = 8;
+
 struct Screens {
     SceneObject* score_panel = nullptr;
+    SceneObject* score_rows = nullptr;
     engine::Text* timer_text = nullptr;
+    engine::Text* coins_text = nullptr;
     std::vector<SceneObject*> tutorials;
     SceneObject* main_menu = nullptr;
-    SceneObject* start_button = nullptr;
-    SceneObject* normal = nullptr;
     SceneObject* timer = nullptr;
     SceneObject* win = nullptr;
     SceneObject* lose = nullptr;
@@ -163,6 +191,191 @@ struct Screens {
     std::vector<Single_Player_Score*> rows;
     engine::Image* fade = nullptr;
 };
+
+// ---- the main menu and the play screens ----
+
+void add_main_menu(Scene& scene, SceneObject& canvas, Screens& out) {
+    out.main_menu = &add_screen(scene, canvas, "MainMenu_Ui");
+    SceneObject& menu = *out.main_menu;
+    // Scripts and the bot find the start control by its tag as well as by its name.
+    add_button(scene, menu, "ButtonStart", "PLAY", {0.0f, -560.0f}, kGo).set_tag("ButtonStart");
+    add_button(scene, menu, "Button_Shop", "SHOP", {-200.0f, -760.0f}, kPlain, {340.0f, 130.0f});
+    add_button(scene, menu, "Button_Quit", "QUIT", {200.0f, -760.0f}, kQuiet, {340.0f, 130.0f});
+
+    SceneObject& field = add_element(scene, menu, "Field_Name", {0.0f, 420.0f}, {640.0f, 110.0f});
+    field.add_component<engine::Image>().color = {1.0f, 1.0f, 1.0f, 0.85f};
+    auto& input = field.add_component<engine::InputField>();
+    input.character_limit = 16;
+    engine::Text& typed = add_text(scene, field, "Text", {0.0f, 0.0f}, {600.0f, 100.0f}, 52.0f);
+    typed.color = engine::colors::black;
+    engine::Text& hint = add_text(scene, field, "Placeholder", {0.0f, 0.0f}, {600.0f, 100.0f}, 52.0f);
+    hint.color = {0.4f, 0.4f, 0.4f, 1.0f};
+    hint.text = "Your Name";
+    input.text_component = &typed;
+    input.placeholder = &hint;
+}
+
+void add_play_screens(Scene& scene, SceneObject& canvas, Screens& out) {
+    // The normal mode's screen is the scoring panel: the UI manager switches its image with the
+    // marks. The rows stand beside it, always active, so the UI manager finds them on its first
+    // frame; their marks stay unlit (not drawn) outside a normal match.
+    SceneObject& panel =
+        add_element(scene, canvas, "Score_Panel", {0.0f, -320.0f}, {960.0f, 150.0f}, {0.5f, 1.0f});
+    panel.add_component<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.35f};
+    panel.set_active(false);
+    out.score_panel = &panel;
+    SceneObject& rows =
+        add_element(scene, canvas, "Players_Score", {0.0f, -320.0f}, {960.0f, 150.0f}, {0.5f, 1.0f});
+    out.score_rows = &rows;
+    for (int p = 0; p < 3; ++p) {
+        SceneObject& row = add_element(scene, rows, "Player_Score_" + std::to_string(p),
+                                       {(p - 1) * 310.0f, 0.0f}, {290.0f, 60.0f});
+        out.rows.push_back(&row.add_component<Single_Player_Score>());
+        for (int m = 0; m < kMarksPerRow; ++m)
+            add_element(scene, row, "Mark_" + std::to_string(m), {(m - 2) * 54.0f, 0.0f}, {44.0f, 44.0f})
+                .add_component<engine::Image>()
+                .color = kGold;
+    }
+
+    out.timer = &add_screen(scene, canvas, "Game_Ui_Timer");
+    out.timer_text =
+        &add_text(scene, *out.timer, "Timer_Text", {0.0f, -300.0f}, {400.0f, 100.0f}, 80.0f, {0.5f, 1.0f});
+}
+
+// ---- tutorials ----
+
+SceneObject& add_tutorial_page(Scene& scene, SceneObject& panel, const std::string& name,
+                               const std::string& text) {
+    SceneObject& page = add_element(scene, panel, name, {0.0f, 0.0f}, {900.0f, 1100.0f});
+    page.add_component<engine::Image>().color = {0.1f, 0.12f, 0.2f, 0.9f};
+    add_text(scene, page, "Text", {0.0f, 200.0f}, {820.0f, 500.0f}, 56.0f).text = text;
+    return page;
+}
+
+void add_tutorials(Scene& scene, SceneObject& canvas, Screens& out) {
+    SceneObject& holder =
+        add_element(scene, canvas, "Tutorials", {0.0f, 0.0f}, engine::Canvas::kReferenceResolution);
+    holder.add_component<Tutorials_Controller>();
+
+    SceneObject& normal = add_screen(scene, holder, "Tutorial_Normal");
+    SceneObject& first = add_tutorial_page(scene, normal, "Tutorial_Page_1",
+                                           "Swipe up towards the target to throw your ball.");
+    add_button(scene, first, "Button_Tutorial_Next", "NEXT", {0.0f, -380.0f}, kPlain);
+    SceneObject& second = add_tutorial_page(scene, normal, "Tutorial_Page_2",
+                                            "Each hit lights a mark. Five marks first wins the match!");
+    add_button(scene, second, "Button_Tutorial_Done", "OK", {0.0f, -380.0f}, kGo);
+    second.set_active(false);
+    auto& pages = normal.add_component<tuto_Normal>();
+    pages.first = {&first};
+    pages.seconde = {&second};
+    out.tutorials.push_back(&normal);
+
+    const std::pair<const char*, const char*> single_pages[] = {
+        {"Tutorial_Timer", "Beat the clock: the most hits before the time runs out wins."},
+        {"Tutorial_Bonus", "Bonus round! Eight balls, every hit pays coins."},
+    };
+    for (const auto& [name, text] : single_pages) {
+        SceneObject& panel = add_screen(scene, holder, name);
+        SceneObject& page = add_tutorial_page(scene, panel, "Tutorial_Page", text);
+        add_button(scene, page, "Button_Tutorial_Done", "OK", {0.0f, -380.0f}, kGo);
+        out.tutorials.push_back(&panel);
+    }
+}
+
+// ---- result and shop screens ----
+
+void add_result_screens(Scene& scene, SceneObject& canvas, Screens& out) {
+    out.win = &add_screen(scene, canvas, "GameWinner_Ui");
+    SceneObject& win = *out.win;
+    win.add_component<engine::Image>().color = {0.05f, 0.25f, 0.1f, 0.6f};
+    add_text(scene, win, "Title", {0.0f, 600.0f}, {900.0f, 200.0f}, 120.0f).text = "YOU WIN!";
+    SceneObject& reward = add_element(scene, win, "Coins_ToAdd", {0.0f, 250.0f}, {600.0f, 160.0f});
+    reward.add_component<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.4f};
+    add_text(scene, reward, "Coins_ToAdd_Text", {0.0f, 0.0f}, {560.0f, 150.0f}, 96.0f).text = "0";
+    // The decline control rides on the advert offer: hiding the offer hides it too, and the next
+    // win's offer brings both back.
+    SceneObject& multiply = add_button(scene, win, "Button_Multiply", "x3 COINS", {0.0f, -150.0f}, kGold);
+    add_button(scene, multiply, "Button_No_Thanks", "No thanks", {0.0f, -170.0f}, kQuiet, {360.0f, 100.0f});
+    add_button(scene, win, "Button_Collect", "COLLECT", {0.0f, -150.0f}, kGo);
+    add_button(scene, win, "Button_Win_Home", "HOME", {-200.0f, -420.0f}, kPlain, {340.0f, 130.0f});
+    add_button(scene, win, "Button_Shop_Result", "SHOP", {200.0f, -420.0f}, kPlain, {340.0f, 130.0f});
+
+    out.lose = &add_screen(scene, canvas, "GameOver_Ui");
+    SceneObject& lose = *out.lose;
+    lose.add_component<engine::Image>().color = {0.3f, 0.05f, 0.05f, 0.6f};
+    add_text(scene, lose, "Title", {0.0f, 600.0f}, {900.0f, 200.0f}, 120.0f).text = "YOU LOSE";
+    add_button(scene, lose, "Button_Replay", "REPLAY", {0.0f, -150.0f}, kGo);
+    add_button(scene, lose, "Button_Home", "HOME", {-200.0f, -420.0f}, kPlain, {340.0f, 130.0f});
+    add_button(scene, lose, "Button_Shop_Result", "SHOP", {200.0f, -420.0f}, kPlain, {340.0f, 130.0f});
+
+    out.shop = &add_screen(scene, canvas, "Shop_Ui");
+    SceneObject& shop = *out.shop;
+    add_button(scene, shop, "Button_Shop_Back", "BACK", {-360.0f, 840.0f}, kQuiet, {280.0f, 120.0f});
+    add_button(scene, shop, "Button_Balls", "BALLS", {-200.0f, -300.0f}, kPlain, {340.0f, 120.0f});
+    add_button(scene, shop, "Button_Clothes", "OUTFITS", {200.0f, -300.0f}, kPlain, {340.0f, 120.0f});
+    for (int i = 1; i <= 2; ++i)
+        add_button(scene, shop, "Button_Reward_" + std::to_string(i), "FREE COINS",
+                   {(i == 1 ? -200.0f : 200.0f), -480.0f}, kGold, {340.0f, 120.0f})
+            .set_active(false);
+    // The pages' items come with the shop; the pages are found by their tags.
+    add_element(scene, shop, "Container_Parent_Balls", {0.0f, -700.0f}, {1000.0f, 260.0f})
+        .set_tag("Container_Parent_Balls");
+    SceneObject& outfits =
+        add_element(scene, shop, "Container_Parent_Clothes", {0.0f, -700.0f}, {1000.0f, 260.0f});
+    outfits.set_tag("Container_Parent_Clothes");
+    outfits.set_active(false);
+}
+
+// ---- feedback: coins, bonus overlay, motivation ----
+
+void add_coins(Scene& scene, SceneObject& canvas, Screens& out) {
+    SceneObject& coins =
+        add_element(scene, canvas, "Coins", {-170.0f, -60.0f}, {300.0f, 90.0f}, {1.0f, 1.0f});
+    coins.add_component<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.4f};
+    add_element(scene, coins, "Coin_Icon", {-110.0f, 0.0f}, {60.0f, 60.0f})
+        .add_component<engine::Image>()
+        .color = kGold;
+    out.coins_text = &add_text(scene, coins, "Coins_Count_Text", {30.0f, 0.0f}, {200.0f, 80.0f}, 56.0f);
+    out.coins_text->text = "0";
+}
+
+// Built active: the overlay hides itself as it is created and registers itself on the way.
+bonus_ui& add_bonus_overlay(Scene& scene, SceneObject& canvas) {
+    SceneObject& overlay =
+        add_element(scene, canvas, "Bonus_Ui", {0.0f, -300.0f}, {960.0f, 300.0f}, {0.5f, 1.0f});
+    auto& bonus = overlay.add_component<bonus_ui>();
+    bonus.tweenEase = engine::Ease::out_back;
+    bonus.score_bonus = &add_text(scene, overlay, "Bonus_Score", {0.0f, 60.0f}, {400.0f, 110.0f}, 90.0f);
+    bonus.score_bonus->text = "0";
+    for (int i = 0; i < kBonusBalls; ++i) {
+        const float x = (static_cast<float>(i) - (kBonusBalls - 1) / 2.0f) * 90.0f;
+        auto& icon =
+            add_element(scene, overlay, "Bonus_Ball_" + std::to_string(i + 1), {x, -70.0f}, {70.0f, 70.0f})
+                .add_component<engine::Image>();
+        bonus.ball_uis.push_back(&icon);
+    }
+    SceneObject& banner = add_element(scene, overlay, "Bonus_Start", {0.0f, -500.0f}, {900.0f, 220.0f});
+    banner.add_component<engine::Image>().color = {0.9f, 0.3f, 0.1f, 0.9f};
+    add_text(scene, banner, "Text", {0.0f, 0.0f}, {880.0f, 200.0f}, 110.0f).text = "BONUS!";
+    bonus.Bonus_Start = &banner;
+    return bonus;
+}
+
+// The holder stays active for the whole game, so the message's routine and tweens always have
+// somewhere to run; only the panel under it comes and goes.
+void add_motivation(Scene& scene, SceneObject& canvas, const SceneData& s) {
+    SceneObject& holder = add_element(scene, canvas, "Motivation", {0.0f, 0.0f}, {0.0f, 0.0f});
+    auto& m = holder.add_component<Motivationnal_text>();
+    m.tweenEase = engine::Ease::in_out_sine;
+    SceneObject& panel = add_element(scene, holder, "Motivation_Panel", {0.0f, 150.0f}, {800.0f, 170.0f});
+    m.background = &panel.add_component<engine::Image>();
+    m.Motivation_Text = &add_text(scene, panel, "Motivation_Text", {0.0f, 0.0f}, {780.0f, 160.0f}, 90.0f);
+    m.Motivation_Text_parent = &panel;
+    for (const MotivationData& message : s.motivation) {
+        m.Text_Motivation.push_back(message.text);
+        m.colors.push_back(message.color);
+    }
+}
 
 Screens add_canvas(Scene& scene, const SceneData& s) {
     SceneObject& canvas = scene.create_object("Canvas");
@@ -185,46 +398,16 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     canvas.find_child("Fps")->add_component<FpsCount>().fps =
         canvas.find_child("Fps")->get_component<engine::Text>();
 
+    // Later children draw over earlier ones: the play screens, then the results, the panels that
+    // slide over everything, the tutorials, and the fade last of all.
     Screens out;
-    out.main_menu = &add_screen(scene, canvas, "MainMenu_Ui");
-    SceneObject& start =
-        add_element(scene, *out.main_menu, "Button_Start", {0.0f, -600.0f}, {520.0f, 160.0f});
-    start.set_tag("ButtonStart");
-    start.add_component<engine::Image>().color = {0.15f, 0.65f, 0.3f, 1.0f};
-    start.add_component<engine::Button>();
-    add_text(scene, start, "Label", {0.0f, 0.0f}, {520.0f, 160.0f}, 72.0f).text = "PLAY";
-    out.start_button = &start;
-
-    out.normal = &add_screen(scene, canvas, "Game_Ui_Normal");
-    SceneObject& panel =
-        add_element(scene, *out.normal, "Score_Panel", {0.0f, -320.0f}, {900.0f, 240.0f}, {0.5f, 1.0f});
-    for (int p = 0; p < 3; ++p) {
-        SceneObject& row = add_element(scene, panel, "Player_Score_" + std::to_string(p),
-                                       {(p - 1) * 300.0f, 0.0f}, {280.0f, 60.0f});
-        out.rows.push_back(&row.add_component<Single_Player_Score>());
-        for (int m = 0; m < kMarksPerRow; ++m)
-            add_element(scene, row, "Mark_" + std::to_string(m), {(m - 2) * 52.0f, 0.0f}, {44.0f, 44.0f})
-                .add_component<engine::Image>()
-                .color = {1.0f, 0.85f, 0.1f, 1.0f};
-    }
-    out.timer = &add_screen(scene, canvas, "Game_Ui_Timer");
-    out.timer_text =
-        &add_text(scene, *out.timer, "Timer_Text", {0.0f, -300.0f}, {400.0f, 100.0f}, 80.0f, {0.5f, 1.0f});
-    // FIXME(match): the tutorial panels get their pages and texts with the tutorials; until then
-    // each is a plain panel whose one button closes it.
-    for (const char* mode : {"Normal", "Timer", "Bonus"}) {
-        SceneObject& tutorial = add_screen(scene, canvas, std::string("Tutorial_") + mode);
-        SceneObject& done =
-            add_element(scene, tutorial, "Button_Tutorial_Done", {0.0f, -600.0f}, {520.0f, 160.0f});
-        done.add_component<engine::Image>().color = {0.2f, 0.45f, 0.85f, 1.0f};
-        done.add_component<engine::Button>();
-        add_text(scene, done, "Label", {0.0f, 0.0f}, {520.0f, 160.0f}, 72.0f).text = "OK";
-        out.tutorials.push_back(&tutorial);
-    }
-    // FIXME(match): the result and shop screens get their texts and controls with the match screens.
-    out.win = &add_screen(scene, canvas, "GameWinner_Ui");
-    out.lose = &add_screen(scene, canvas, "GameOver_Ui");
-    out.shop = &add_screen(scene, canvas, "Shop_Ui");
+    add_main_menu(scene, canvas, out);
+    add_play_screens(scene, canvas, out);
+    add_result_screens(scene, canvas, out);
+    add_coins(scene, canvas, out);
+    add_bonus_overlay(scene, canvas);
+    add_motivation(scene, canvas, s);
+    add_tutorials(scene, canvas, out);
 
     SceneObject& fade =
         add_element(scene, canvas, "Fading_Image", {0.0f, 0.0f}, engine::Canvas::kReferenceResolution);
@@ -232,6 +415,43 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     out.fade->color = {s.fade_color.r, s.fade_color.g, s.fade_color.b, 0.0f};
     fade.set_active(false);
     return out;
+}
+
+// ---- world effects: confetti, jingles ----
+
+void add_confetti(Scene& scene) {
+    SceneObject& holder = scene.create_object("Confetti");
+    auto& confetti = holder.add_component<confeti_effect>();
+    const engine::Color tints[] = {{1.0f, 0.3f, 0.4f, 1.0f}, {0.3f, 0.7f, 1.0f, 1.0f}};
+    for (int side = 0; side < 2; ++side) {
+        SceneObject& o = scene.create_object(side == 0 ? "Confetti_Left" : "Confetti_Right", &holder);
+        o.transform().set_position({side == 0 ? -2.5f : 2.5f, 0.5f, 3.0f});
+        auto& ps = o.add_component<engine::ParticleSystem>();
+        ps.looping = false;
+        ps.play_on_awake = false;
+        ps.duration = 1.0f;
+        ps.emission_rate = 0.0f;
+        ps.burst_count = 60;
+        ps.start_color = tints[side];
+        ps.end_color = engine::colors::yellow;
+        ps.shape = engine::EmitShape::cone;
+        ps.start_speed = 6.0f;
+        ps.start_lifetime = 1.4f;
+        ps.gravity_modifier = 0.6f;
+        ps.simulation_space = engine::SimulationSpace::world;
+        o.set_active(false);
+        confetti.normal.push_back(&ps);
+    }
+}
+
+void add_jingles(Scene& scene, const GameAssets& a) {
+    SceneObject& o = scene.create_object("Ui_Animation_Manager");
+    auto& source = o.add_component<engine::AudioSource>(a.win_clip);
+    source.play_on_awake = false;
+    auto& animator = o.add_component<Ui_Animation_Manager>();
+    animator.win = a.win_clip;
+    animator.Gameover = a.lose_clip;
+    animator.audio_source = &source;
 }
 
 } // namespace
@@ -243,22 +463,79 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     add_views(scene, s);
     add_services(scene, assets);
     const Screens screens = add_canvas(scene, s);
+    add_confetti(scene);
+    add_jingles(scene, assets);
 
     auto& ui = scene.create_object("Ui_Manager").add_component<Ui_Manager>();
     ui.mainMenu_UI = {screens.main_menu};
-    ui.Game_Ui_Normal = {screens.normal};
+    ui.Game_Ui_Normal = {screens.score_panel};
     ui.Game_Ui_timer = {screens.timer};
     ui.GameWinner_Ui = {screens.win};
     ui.GameOver_Ui = {screens.lose};
     ui.Shop_Ui = {screens.shop};
-    ui.Players_Score = screens.score_panel;
+    ui.Players_Score = screens.score_rows;
     ui.timer_txt = screens.timer_text;
     ui.Max_Time = s.match_seconds;
     ui.Tutorials = screens.tutorials;
-    for (SceneObject* tutorial : screens.tutorials)
-        tutorial->find_child("Button_Tutorial_Done")
-            ->get_component<engine::Button>()
-            ->on_click.add(&ui, &Ui_Manager::tutorial_Done);
+    SceneObject& menu = *screens.main_menu;
+    ui.yourName = menu.find_child("Field_Name")->get_component<engine::InputField>();
+    ui.yourName->on_value_changed.add(&ui, [&ui](const std::string&) { ui.onYourName_change(); });
+    button_of(*menu.find_child("Button_Shop")).on_click.add(&ui, [&ui] { ui.Shop_MainMenu_UI(1); });
+    button_of(*menu.find_child("Button_Quit")).on_click.add(&ui, &Ui_Manager::Quit);
+
+    SceneObject& normal_tutorial = *screens.tutorials[0];
+    auto& pages = *normal_tutorial.get_component<tuto_Normal>();
+    button_of(*normal_tutorial.find_child("Tutorial_Page_1/Button_Tutorial_Next"))
+        .on_click.add(&pages, &tuto_Normal::firstBuuton);
+    const char* const done_paths[] = {"Tutorial_Page_2/Button_Tutorial_Done",
+                                      "Tutorial_Page/Button_Tutorial_Done",
+                                      "Tutorial_Page/Button_Tutorial_Done"};
+    for (size_t i = 0; i < screens.tutorials.size(); ++i)
+        button_of(*screens.tutorials[i]->find_child(done_paths[i]))
+            .on_click.add(&ui, &Ui_Manager::tutorial_Done);
+    // The two-page panel opens on its first page whenever it shows again.
+    button_of(*normal_tutorial.find_child(done_paths[0])).on_click.add(&pages, [&pages] {
+        for (SceneObject* o : pages.seconde)
+            o->set_active(false);
+        for (SceneObject* o : pages.first)
+            o->set_active(true);
+    });
+
+    SceneObject& shop = *screens.shop;
+    button_of(*shop.find_child("Button_Shop_Back")).on_click.add(&ui, [&ui] { ui.Shop_MainMenu_UI(0); });
+    ui.balls_Button = shop.find_child("Button_Balls")->get_component<engine::Button>();
+    ui.Clothes_Button = shop.find_child("Button_Clothes")->get_component<engine::Button>();
+    ui.balls_Button->on_click.add(&ui, &Ui_Manager::show_Balls_Items);
+    ui.Clothes_Button->on_click.add(&ui, &Ui_Manager::Show_Clothes_Itels);
+    // FIXME(ads): the reward buttons call Ads_Controller::Show_Reward(1) and (2) once the adverts land.
+    ui.Reward_shop_Button = {shop.find_child("Button_Reward_1"), shop.find_child("Button_Reward_2")};
+    for (SceneObject* result : {screens.win, screens.lose})
+        button_of(*result->find_child("Button_Shop_Result")).on_click.add(&ui, &Ui_Manager::Shop_GameOver_ui);
+
+    // The coin manager sits on the win screen's controls it shows and hides.
+    SceneObject& win = *screens.win;
+    SceneObject* multiply = win.find_child("Button_Multiply");
+    SceneObject* collect = win.find_child("Button_Collect");
+    SceneObject* win_home = win.find_child("Button_Win_Home");
+    auto& coins = scene.create_object("Score_Manager").add_component<Score_Manager>();
+    coins.coins_Count_text = screens.coins_text;
+    coins.coins_ToAdd_Text = win.find_child("Coins_ToAdd/Coins_ToAdd_Text")->get_component<engine::Text>();
+    coins.Continue_Ad = {collect, win_home};
+    coins.Ad_X_Ui = {multiply};
+    // FIXME(ads): Button_Multiply calls Ads_Controller::Show_Reward(3) once the adverts land.
+    button_of(*multiply->find_child("Button_No_Thanks"))
+        .on_click.add(multiply, [multiply, collect, win_home] {
+            multiply->set_active(false);
+            collect->set_active(true);
+            win_home->set_active(true);
+        });
+    // Collecting takes both continue controls away: the count that follows starts the next match,
+    // and a second press would start it twice.
+    button_of(*collect).on_click.add(&coins, [&coins, collect, win_home] {
+        collect->set_active(false);
+        win_home->set_active(false);
+        coins.add_score();
+    });
 
     auto& gm = scene.create_object("GameManager").add_component<GameManager>();
     gm.pos = s.spawn_positions;
@@ -268,7 +545,10 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     gm.fading_Image = screens.fade;
     gm.m_player_Object_static = assets.identities;
     gm.m_player_Object = assets.identities;
-    screens.start_button->get_component<engine::Button>()->on_click.add(&gm, &GameManager::Button_Start);
+    button_of(*menu.find_child("ButtonStart")).on_click.add(&gm, &GameManager::Button_Start);
+    button_of(*win_home).on_click.add(&gm, &GameManager::Button_Home);
+    button_of(*screens.lose->find_child("Button_Replay")).on_click.add(&gm, &GameManager::Button_Replay);
+    button_of(*screens.lose->find_child("Button_Home")).on_click.add(&gm, &GameManager::Button_Home);
 }
 
 } // namespace content
