@@ -9,6 +9,10 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
+#include <unistd.h>
+
 #include "platform/core/picture.h"
 
 namespace desktop_test {
@@ -39,8 +43,9 @@ inline int run_under_xvfb(const std::string& env, const std::string& command, co
     const std::string line =
         "env " + env + " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy" + preload +
         " ASAN_OPTIONS=verify_asan_link_order=0 LSAN_OPTIONS=suppressions=" + std::string(TOSSBALL_TEST_DIR) +
-        "/desktop/lsan.supp xvfb-run -a -s '-screen 0 1280x1024x24' " + command + " > '" + log.string() +
-        "' 2>&1";
+        // Tests run side by side: each starts its search for a free display somewhere else.
+        "/desktop/lsan.supp xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
+        " -s '-screen 0 1280x1024x24' " + command + " > '" + log.string() + "' 2>&1";
     return std::system(line.c_str());
 }
 
