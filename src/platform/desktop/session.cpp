@@ -6,8 +6,13 @@
 #include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/audio/audio_source.h"
@@ -33,6 +38,53 @@ constexpr auto kFrameCap = std::chrono::microseconds(16667);
 
 double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The system libraries under SDL (the sound servers, the display probes) write their own
+// complaints to stderr when there is no device; the game reports the outcome in one line of its
+// own instead, so those calls run with stderr sent to /dev/null.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// SDL falls back to drivers that draw nowhere when there is no display; those count as a
+// display only when asked for by name (SDL_VIDEODRIVER), never by accident.
+bool init_video(std::string* why) {
+    int failed = 0;
+    {
+        QuietStderr quiet;
+        failed = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (failed != 0) {
+        if (why) *why = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool nowhere = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy") ||
+                                    !std::strcmp(driver, "evdev"));
+    if (!nowhere || (asked && !std::strcmp(asked, driver))) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (why) *why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
 }
 
 // ---- the render hook ----
@@ -80,6 +132,7 @@ private:
     WindowRenderHook* hook_ = nullptr;
     int drawable_w_ = 0, drawable_h_ = 0, window_w_ = 0, window_h_ = 0;
     bool vsync_ = false;
+    bool video_ = false;
     FrameTimes times_;
     double draw_ms_ = 0.0;
     Clock::time_point last_shown_ = Clock::now();
@@ -92,10 +145,12 @@ void WindowRenderHook::render(World&) {
 }
 
 bool DesktopSession::start(std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        if (error) *error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+    std::string why;
+    if (!init_video(&why)) {
+        if (error) *error = "cannot open a window: " + why;
         return false;
     }
+    video_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -156,7 +211,7 @@ DesktopSession::~DesktopSession() {
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void DesktopSession::refresh_sizes() {
@@ -244,11 +299,8 @@ bool DesktopSession::screenshot(const std::string& path) {
 // ---- entry points ----
 
 bool display_available(std::string* why) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = SDL_GetError();
-        return false;
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!init_video(why)) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return true;
 }
 
@@ -259,7 +311,11 @@ void install_audio(World& world) {
     static bool tried_and_failed = false;
     if (tried_and_failed) return;
     std::string error;
-    std::unique_ptr<MixerAudioBackend> backend = MixerAudioBackend::open(&error);
+    std::unique_ptr<MixerAudioBackend> backend;
+    {
+        QuietStderr quiet;
+        backend = MixerAudioBackend::open(&error);
+    }
     if (!backend) {
         tried_and_failed = true;
         log::info("no audio device (" + error + "); the game plays silently");
