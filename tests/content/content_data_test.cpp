@@ -98,6 +98,30 @@ const BadData kBadData[] = {
      "is not a colour"},
     {"an unknown ball pattern", "balls.json", [](json& j) { j["balls"][6]["paint"]["pattern"] = "plaid"; },
      "balls[6].paint.pattern", "\"plaid\" is not a pattern"},
+    {"an obstacle motion nobody knows", "levels.json",
+     [](json& j) { j["levels"][0]["sub_levels"][1]["obstacles"][0]["motion"] = "wobble"; },
+     "levels[0].sub_levels[1].obstacles[0].motion", "\"wobble\", an obstacle's motion is"},
+    {"a target that spins", "levels.json",
+     [](json& j) { j["levels"][0]["sub_levels"][1]["target"]["motion"] = "spin"; },
+     "levels[0].sub_levels[1].target.motion", "a target's motion is slide or none"},
+    {"a level whose targets all stand still", "levels.json",
+     [](json& j) {
+         for (auto& sub : j["levels"][1]["sub_levels"])
+             sub["target"]["motion"] = "none";
+     },
+     "levels[1].sub_levels", "no sub-level has a moving target"},
+    {"a level without a swing", "levels.json",
+     [](json& j) {
+         for (auto& sub : j["levels"][2]["sub_levels"])
+             for (auto& o : sub["obstacles"])
+                 if (o["motion"] == "swing") o["motion"] = "none";
+     },
+     "levels[2].sub_levels", "no obstacle of the level has the motion swing"},
+    {"four motivational messages", "scene.json",
+     [](json& j) { j["motivation"] = json(j["motivation"].begin(), j["motivation"].begin() + 4); },
+     "motivation", "at least 5"},
+    {"a message without its colour", "scene.json", [](json& j) { j["motivation"][2].erase("color"); },
+     "motivation[2]", "color"},
     {"two spawn positions", "scene.json", [](json& j) { j["spawn_positions"].erase(2); }, "spawn_positions",
      "exactly three"},
     {"an empty effect pool", "scene.json", [](json& j) { j["effect_pools"][1]["size"] = 0; },
