@@ -28,7 +28,7 @@ struct Box {
     Color color;
 };
 
-// Every image of that name in the game's scene as a 540 x 960 screen lays it out.
+// Every image named or tagged `name` in the game's scene, as a 540 x 960 screen lays it out.
 std::vector<Box> boxes_named(World& world, const std::string& name) {
     std::vector<Box> out;
     std::vector<SceneObject*> open(world.scene().roots().begin(), world.scene().roots().end());
@@ -39,7 +39,7 @@ std::vector<Box> boxes_named(World& world, const std::string& name) {
             open.push_back(c);
         const auto* image = o->get_component<Image>();
         const auto* rt = o->get_component<RectTransform>();
-        if (o->name() != name || !image || !rt) continue;
+        if ((o->name() != name && !o->compare_tag(name)) || !image || !rt) continue;
         if (auto rect = rt->screen_rect()) out.push_back({*rect, image->color});
     }
     return out;
@@ -60,31 +60,35 @@ TEST(GameWindow, MainMenuAndPlayScreenshotsShowTheStartControlAndALitScoreMark) 
     const fs::path dir = fs::temp_directory_path() / ("tossball_game_window_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
-    {
-        std::ofstream script(dir / "start.script");
-        script << "await state Game_MainMenu_State 10\n"
-               << "frames 2\n"
-               << "screenshot " << (dir / "menu.png").string() << "\n"
-               << "await players.1.score 1 120\n"
-               << "frames 2\n"
-               << "screenshot " << (dir / "play.png").string() << "\n";
-    }
-    const std::string command =
-        std::string("'") + TOSSBALL_BINARY + "' --autoplay --autoplay-error 0 --seed 3" + " --data-dir '" +
-        (dir / "data").string() + "' --script '" + (dir / "start.script").string() + "'";
-    const int status = run_under_xvfb("", command, dir / "run.log");
-    const std::string log = read_text(dir / "run.log");
-    if (log.find("there is no window") != std::string::npos)
+    // Two runs: the main menu left alone until its panels have slid in, then a match played
+    // by the bot (which would press start before the menu settles) up to its first hit.
+    const auto run = [&](const std::string& name, const std::string& script, const std::string& flags) {
+        std::ofstream(dir / (name + ".script")) << script;
+        const std::string command = std::string("'") + TOSSBALL_BINARY + "' " + flags +
+                                    " --seed 3 --data-dir '" + (dir / ("data_" + name)).string() +
+                                    "' --script '" + (dir / (name + ".script")).string() + "'";
+        const int status = run_under_xvfb("", command, dir / (name + ".log"));
+        return std::pair{status, read_text(dir / (name + ".log"))};
+    };
+    const auto [menu_status, menu_log] = run(
+        "menu",
+        "await state Game_MainMenu_State 10\nwait 2\nscreenshot " + (dir / "menu.png").string() + "\n", "");
+    if (menu_log.find("there is no window") != std::string::npos)
         GTEST_SKIP() << "this tossball was built without its window";
-    ASSERT_EQ(status, 0) << log;
+    ASSERT_EQ(menu_status, 0) << menu_log;
+    const auto [play_status, play_log] =
+        run("play", "await players.1.score 1 120\nframes 2\nscreenshot " + (dir / "play.png").string() + "\n",
+            "--autoplay --autoplay-error 0");
+    ASSERT_EQ(play_status, 0) << play_log;
 
     // The layout the window should have drawn, from a headless build of the same scene.
     data_folder::set((dir / "layout").string());
     World world;
     app::Options options;
     app::build_game(world, options);
-    world.step(1.0f / 60.0f);
-    const std::vector<Box> start = boxes_named(world, "Button_Start");
+    for (int i = 0; i < 150; ++i)
+        world.step(1.0f / 60.0f);
+    const std::vector<Box> start = boxes_named(world, "ButtonStart");
     const std::vector<Box> marks = boxes_named(world, "Mark_0");
     ASSERT_EQ(start.size(), 1u);
     ASSERT_FALSE(marks.empty());
