@@ -5,6 +5,7 @@
 // which the parent then checks. Skipped where xvfb-run is missing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,22 @@ TEST(WindowChild, PlaysTheDemoSceneAndWritesScreenshots) {
     EXPECT_EQ(demo.clicks, 1);
     click({270.0f, 240.0f});
     EXPECT_EQ(demo.clicks, 1) << "the same height measured from the top misses it";
+
+    // The focused name field with a typed name: the caret blinks half a second on, half off in
+    // real time, so one shot is taken in each half.
+    // (The clicks above ended the editing it was in.)
+    demo.field->focus();
+    demo.field->append("Zo\xC3\xAB");
+    const auto shoot_when = [&](bool caret_on, const char* file) {
+        for (int i = 0; i < 120; ++i) {
+            const double phase = std::fmod(world.time().unscaled_time, 1.0);
+            if (caret_on ? (phase > 0.1 && phase < 0.4) : (phase > 0.6 && phase < 0.9)) break;
+            session->frame(1.0f / 60.0f);
+        }
+        ASSERT_TRUE(desktop::write_screenshot(std::string(dir) + file));
+    };
+    shoot_when(true, "/caret_on.png");
+    shoot_when(false, "/caret_off.png");
 
     // Sound through the mixer (SDL's dummy driver here): a loop started, turned down, stopped.
     EXPECT_FALSE(AudioSystem::of(world).headless()) << "the device backend is in";
@@ -164,6 +181,20 @@ TEST(WindowSmoke, SceneAndAdvertScreenshotsShowWhatWasDrawn) {
     expect_color(resized, {80.0f, 66.0f}, desktop_test::kPanelColor, "the panel scaled with the window");
     const Color beyond = at(resized, 150.0f, 66.0f);
     EXPECT_LT(beyond.r - beyond.g, 0.5f) << "and no larger";
+
+    // The field's box: 600 x 120 units hung 300 units below the top, centred.
+    Picture caret_on, caret_off;
+    ASSERT_TRUE(desktop::read_png((dir / "caret_on.png").string(), caret_on));
+    ASSERT_TRUE(desktop::read_png((dir / "caret_off.png").string(), caret_off));
+    const auto dark_in_field = [](const Picture& p) {
+        int dark = 0;
+        for (float y = 812.0f; y < 868.0f; y += 1.0f)
+            for (float x = 122.0f; x < 418.0f; x += 1.0f)
+                dark += at(p, x, y).r < 0.3f ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(dark_in_field(caret_off), 40) << "the typed name is drawn in the field";
+    EXPECT_GT(dark_in_field(caret_on), dark_in_field(caret_off) + 20) << "and the caret shows after it";
 
     Picture advert;
     ASSERT_TRUE(desktop::read_png((dir / "advert.png").string(), advert));
