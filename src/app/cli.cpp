@@ -16,6 +16,8 @@
 #include "app/inspect_save.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "flow/GameManager.h"
+#include "flow/Game_MainMenu_State.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -118,8 +120,15 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
     window.max_frames = frame_limit(options);
     ScriptPlayer player(script, world, capture);
     std::optional<int> script_code;
-    const int code = engine::desktop::run_window(world, window, [&](engine::World&) {
+    const int code = engine::desktop::run_window(world, window, [&](engine::World& w) {
         if (g_interrupted) return false;
+        // Escape in the main menu is the phone's back button there: it leaves the game. (The window
+        // keeps an Escape that closes a focused text field to itself.)
+        if (w.input().key_pressed(engine::Key::escape) && GameManager::Current_State &&
+            GameManager::Current_State == GameManager::MainMenu_Game_State) {
+            engine::log::info("Escape in the main menu: leaving the game");
+            return false;
+        }
         script_code = player.before_frame();
         return !script_code.has_value();
     });
