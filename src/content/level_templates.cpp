@@ -142,12 +142,14 @@ engine::Template make_sub_level_template(const LevelData& level, const SubLevelD
         // Every target carries the marker: the opponents read from it whether it moves.
         target.add_component<moveTarget>();
         if (t.motion == "slide") {
-            // Back and forth across the lane without pausing, slowly enough to be timed.
+            // Back and forth across the lane without pausing. Slowly: a ball flies for about 1.2 s,
+            // and in that time the target must stay within its radius of where the ball was aimed,
+            // or a throw aimed straight at it could never land.
             auto& slide = target.add_component<obstacles_Controller>();
             slide.Move = true;
             slide.MoveOn_X = true;
             slide.Distance_To_Move = 2.0f;
-            slide.moveSpeed = 2.0f;
+            slide.moveSpeed = 0.6f;
         }
 
         engine::SceneObject& obstacles = scene.create_object("Obstacles", &root);

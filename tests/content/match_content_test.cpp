@@ -134,7 +134,8 @@ TEST(LevelMotion, EveryObstacleAndTargetMovesAsTheCatalogueSays) {
             if (slide) {
                 EXPECT_TRUE(slide->Move && slide->MoveOn_X && !slide->MoveOn_Y && !slide->MoveOn_Z);
                 EXPECT_EQ(slide->Distance_To_Move, 2.0f);
-                EXPECT_EQ(slide->moveSpeed, 2.0f);
+                EXPECT_LT(slide->moveSpeed * 1.2f, sub.target.radius)
+                    << "it stays within its radius of the aim over a ball's flight of about 1.2 s";
             }
             scene.destroy(root);
             world.step(1.0f / 60);
