@@ -240,3 +240,37 @@ TEST_F(PhysicsTest, ACallbackThatDeactivatesItsObjectSilencesIt) {
     EXPECT_TRUE(rec(b).triggers.empty()); // after the hider, nothing more on the ball
     EXPECT_EQ(rec(volume).triggers.size(), 1u);
 }
+
+// Two balls on a layer told apart from itself pass through each other without a word; a ball
+// on another layer still collides with them.
+TEST(PhysicsLayers, LayersToldApartNeitherTouchNorReport) {
+    engine::World world;
+    auto& physics = world.service<engine::PhysicsWorld>();
+    physics.set_gravity(engine::vec3::zero);
+    physics.set_layers_collide(9, 9, false);
+    EXPECT_FALSE(physics.layers_collide(9, 9));
+    EXPECT_TRUE(physics.layers_collide(9, 8));
+
+    struct Counter : engine::Component {
+        int hits = 0;
+        void on_collision_enter(const engine::Collision&) override { ++hits; }
+    };
+    auto make_ball = [&](const char* name, int layer, engine::Vec3 at, engine::Vec3 velocity) -> Counter& {
+        engine::SceneObject& o = world.scene().create_object(name);
+        o.set_layer(layer);
+        o.transform().set_position(at);
+        o.add_component<engine::SphereCollider>().set_radius(0.25f);
+        auto& rb = o.add_component<engine::Rigidbody>();
+        rb.set_velocity(velocity);
+        return o.add_component<Counter>();
+    };
+    Counter& a = make_ball("a", 9, {-1, 0, 0}, {3, 0, 0});
+    Counter& b = make_ball("b", 9, {1, 0, 0}, {-3, 0, 0});
+    for (int i = 0; i < 60; ++i) world.step(1.0f / 60);
+    EXPECT_EQ(a.hits + b.hits, 0);
+    EXPECT_GT(a.transform().position().x, 0.5f) << "a went through b";
+
+    Counter& c = make_ball("c", 8, {3, 0, 0}, {0, 0, 0});
+    for (int i = 0; i < 90; ++i) world.step(1.0f / 60);
+    EXPECT_GT(c.hits, 0) << "a ball of another layer still meets them";
+}

@@ -16,6 +16,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -151,6 +152,32 @@ struct PendingEvent {
     Vec3 velocity_a{0.0f}, velocity_b{0.0f};
 };
 
+// Which layers touch which: bit b of collides[a] says layer a meets layer b. Checked in Bullet's
+// broadphase and in our own sweeps, so a pair that is told apart never touches or is reported.
+struct LayerMatrix {
+    std::array<std::uint32_t, 32> collides;
+    LayerMatrix() { collides.fill(0xFFFFFFFFu); }
+    bool meet(int a, int b) const {
+        if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+        return (collides[static_cast<size_t>(a)] >> b) & 1u;
+    }
+};
+
+struct LayerFilter : btOverlapFilterCallback {
+    const LayerMatrix* layers = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const Body* b0 = o0 ? static_cast<const Body*>(o0->getUserPointer()) : nullptr;
+        const Body* b1 = o1 ? static_cast<const Body*>(o1->getUserPointer()) : nullptr;
+        if (!b0 || !b1 || !b0->object || !b1->object) return true;
+        return layers->meet(b0->object->layer(), b1->object->layer());
+    }
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -167,9 +194,13 @@ struct PhysicsWorld::Impl {
     std::set<PairKey> current;                              // being gathered in this step
     std::vector<PendingEvent> events;
     std::map<PairKey, size_t> event_of; // pair -> its event this step
+    LayerMatrix layers;
+    LayerFilter layer_filter;
 
     Impl() {
         world.setGravity(bt(gravity));
+        layer_filter.layers = &layers;
+        world.getPairCache()->setOverlapFilterCallback(&layer_filter);
         gCalculateCombinedRestitutionCallback = &average_restitution;
         gCalculateCombinedFrictionCallback = &average_friction;
     }
@@ -415,6 +446,7 @@ namespace {
 // Reports every hit of a sweep, not only the closest: keeps the closest fraction at 1.
 struct SweepAll : btCollisionWorld::ConvexResultCallback {
     const Body* self = nullptr;
+    const LayerMatrix* layers = nullptr;
     bool triggers = false;
     std::function<void(const btCollisionWorld::LocalConvexResult&)> on_hit;
 
@@ -422,6 +454,7 @@ struct SweepAll : btCollisionWorld::ConvexResultCallback {
         const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const Body* b = static_cast<const Body*>(other->getUserPointer());
         if (!b || b == self || b->object == self->object || b->trigger != triggers) return false;
+        if (!layers->meet(self->object->layer(), b->object->layer())) return false;
         return !b->object->destroyed() && b->object->active_in_hierarchy();
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
@@ -443,6 +476,7 @@ void PhysicsWorld::Impl::sweep(
         if (!mine) continue;
         SweepAll cb;
         cb.self = &b;
+        cb.layers = &layers;
         cb.triggers = triggers;
         cb.on_hit = [&](const btCollisionWorld::LocalConvexResult& r) { hit(r, *mine); };
         world.convexSweepTest(shape, from * local, to * local, cb);
@@ -667,6 +701,20 @@ void PhysicsWorld::set_gravity(Vec3 g) {
     for (auto& b : impl_->bodies)
         if (b->dynamic() && b->rigidbody->use_gravity()) b->body->setGravity(bt(g));
 }
+
+void PhysicsWorld::set_layers_collide(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    auto set = [&](int x, int y) {
+        auto& row = impl_->layers.collides[static_cast<size_t>(x)];
+        row = collide ? (row | (1u << y)) : (row & ~(1u << y));
+    };
+    set(a, b);
+    set(b, a);
+    // Set it up before the layers meet: a pair already overlapping in the broadphase keeps its
+    // overlap until the two part.
+}
+
+bool PhysicsWorld::layers_collide(int a, int b) const { return impl_->layers.meet(a, b); }
 
 size_t PhysicsWorld::body_count() const {
     return impl_->bodies.size();

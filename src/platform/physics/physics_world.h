@@ -52,6 +52,12 @@ public:
     void simulate(float dt, double now);
     void fixed_step(World& world) override;
 
+    // The layer collision table: two layers told apart never touch, raise no contact callbacks
+    // and do not stop each other's move_position sweeps (ray casts keep using their masks).
+    // Every pair of layers collides until told otherwise.
+    void set_layers_collide(int a, int b, bool collide);
+    bool layers_collide(int a, int b) const;
+
     size_t body_count() const;
 
 private:
