@@ -1,5 +1,11 @@
 // The `dump` of scenario scripts: the flow's state, the level, the caption, every player, the coins
 // and what the screens show, as JSON.
+//
+// Keys besides the flow and the players: `coins` (the balance), `coins_to_add` (won and not yet
+// paid), `shop_open`, `tutorial` (the panel on screen: 0 normal, 1 timed, 2 bonus, -1 none),
+// `timer` (the countdown's text while it shows, else null), `bonus_score` (while the bonus overlay
+// shows, else null), `marks` (lit score marks by player id) and `target_direction` (-1, 0 or +1,
+// as the opponents read it; 0 without a target).
 #include "app/dump.h"
 
 #include <charconv>
