@@ -294,11 +294,11 @@ void add_result_screens(Scene& scene, SceneObject& canvas, Screens& out) {
     add_text(scene, reward, "Coins_ToAdd_Text", {0.0f, 0.0f}, {560.0f, 150.0f}, 96.0f).text = "0";
     // The decline control rides on the advert offer: hiding the offer hides it too, and the next
     // win's offer brings both back.
-    SceneObject& multiply = add_button(scene, win, "Button_Multiply", "x3 COINS", {0.0f, -150.0f}, kGold);
-    add_button(scene, multiply, "Button_No_Thanks", "No thanks", {0.0f, -170.0f}, kQuiet, {360.0f, 100.0f});
-    add_button(scene, win, "Button_Collect", "COLLECT", {0.0f, -150.0f}, kGo);
-    add_button(scene, win, "Button_Win_Home", "HOME", {-200.0f, -420.0f}, kPlain, {340.0f, 130.0f});
-    add_button(scene, win, "Button_Shop_Result", "SHOP", {200.0f, -420.0f}, kPlain, {340.0f, 130.0f});
+    SceneObject& multiply = add_button(scene, win, "Button_Multiply", "x5 COINS", {0.0f, -80.0f}, kGold);
+    add_button(scene, multiply, "Button_No_Thanks", "No thanks", {0.0f, -150.0f}, kQuiet, {360.0f, 100.0f});
+    add_button(scene, win, "Button_Collect", "COLLECT", {0.0f, -80.0f}, kGo);
+    add_button(scene, win, "Button_Win_Home", "HOME", {-200.0f, -480.0f}, kPlain, {340.0f, 130.0f});
+    add_button(scene, win, "Button_Shop_Result", "SHOP", {200.0f, -480.0f}, kPlain, {340.0f, 130.0f});
 
     out.lose = &add_screen(scene, canvas, "GameOver_Ui");
     SceneObject& lose = *out.lose;
