@@ -1,4 +1,7 @@
 // What a match needs of the content: levels that move, aims that always land, the screens' controls bound.
+//
+// Sections: levels (motions, a sliding target, every aim meets a collider), the screens (controls
+// by name, the managers' displays, the win screen's controls).
 #include <gtest/gtest.h>
 
 #include <cmath>
