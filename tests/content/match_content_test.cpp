@@ -4,6 +4,7 @@
 // by name, the managers' displays, the win screen's controls).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -175,6 +176,38 @@ TEST(LevelMotion, ASlidingTargetIsReportedMovingAndTheSpinnerTurns) {
     scene.destroy(root);
     world.step(1.0f / 60);
     moveTarget::reset_statics();
+}
+
+// A swing turns one way and the other, never far past its limit.
+TEST(LevelMotion, ASwingTurnsBothWaysWithinItsLimit) {
+    World world;
+    Scene& scene = world.scene();
+    const auto levels = content::make_level_templates(assets());
+    const auto& subs = assets().data->levels[0].sub_levels;
+    int swings = 0;
+    for (size_t s = 0; s < subs.size(); ++s) {
+        SceneObject& root = scene.instantiate(levels[0].m_sub_level[s]);
+        for (SceneObject* o : root.find_child("Obstacles")->children()) {
+            auto* c = o->get_component<obstacles_Controller>();
+            if (!c || !c->ClampRotation) continue;
+            SCOPED_TRACE(o->name());
+            ++swings;
+            float lowest = 0.0f, highest = 0.0f;
+            for (int f = 0; f < 8 * 60; ++f) {
+                world.step(1.0f / 60);
+                const Vec3 ahead = o->transform().forward();
+                const float heading = std::atan2(ahead.x, ahead.z) * 180.0f / 3.14159265f;
+                lowest = std::min(lowest, heading);
+                highest = std::max(highest, heading);
+            }
+            EXPECT_LT(lowest, -20.0f);
+            EXPECT_GT(highest, 20.0f);
+            EXPECT_LT(std::max(-lowest, highest), c->tiltAngle + 15.0f);
+        }
+        scene.destroy(root);
+        world.step(1.0f / 60);
+    }
+    EXPECT_GT(swings, 0);
 }
 
 // The aim is a flat ray from the path container, half a unit above a player's feet. Players start
