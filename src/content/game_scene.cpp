@@ -473,6 +473,8 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     ui.GameWinner_Ui = {screens.win};
     ui.GameOver_Ui = {screens.lose};
     ui.Shop_Ui = {screens.shop};
+    // The shop screen is its own root: the shop state sets it in place before it slides in.
+    ui.shop_Parent = screens.shop;
     ui.Players_Score = screens.score_rows;
     ui.timer_txt = screens.timer_text;
     ui.Max_Time = s.match_seconds;
