@@ -126,7 +126,9 @@ TEST(LevelMotion, EveryObstacleAndTargetMovesAsTheCatalogueSays) {
                     EXPECT_LT(std::fabs(piece.transform().local_euler_angles().y), c->tiltAngle)
                         << "a swing starts within its limit";
                 }
-                if (want->move) EXPECT_GT(c->Distance_To_Move, 0.0f);
+                if (want->move) {
+                    EXPECT_GT(c->Distance_To_Move, 0.0f);
+                }
             }
 
             SceneObject* target = root.find_child("Target");
