@@ -34,7 +34,9 @@ void Score_Manager::on_create() {
 
 void Score_Manager::on_start() {
     Load_data_COins();
-    Score_to_Add = 20;
+    // Nothing is pending before the first win: the pending coins are the last won match's, paid
+    // once, so a fresh game that loses its first match and goes home must not pay 20 never won.
+    Score_to_Add = 0;
     // A scene without a game manager (a test bench) just has nobody to start the next match.
     if (GameManager::instance) replay.add(GameManager::instance, &GameManager::Button_Replay);
 }
@@ -49,7 +51,7 @@ void Score_Manager::reset_statics() {
     instance = nullptr;
     c_data.reset();
     Actual_Score = 0;
-    Score_to_Add = 20;
+    Score_to_Add = 0;
     save::SaveHooks::set_coins_text = nullptr;
 }
 

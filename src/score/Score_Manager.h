@@ -24,7 +24,7 @@ public:
     static inline Score_Manager* instance = nullptr;
     static inline std::optional<Player_Data_Currency> c_data;
     static inline int Actual_Score = 0;
-    static inline int Score_to_Add = 20;
+    static inline int Score_to_Add = 0; // nothing pending before the first win
 
     // ---- configured ----
     // Entries 0 and 1: the win screen's continue controls.

@@ -212,8 +212,6 @@ TEST(LostMatches, AreReplayedOnTheSameSubLevelAndMoveNothingOn) {
 }
 
 TEST(LostMatches, TheWayHomePaysNoCoinsForThem) {
-    GTEST_SKIP() << "the coin manager starts a fresh game with 20 coins pending (Score_to_Add), so the "
-                    "way home after a lost first match pays 20 coins never won";
     const LostMatches m;
     const auto& [data, run, d] = m;
     ASSERT_EQ(d.size(), 3u) << run.out;

@@ -90,7 +90,7 @@ TEST_F(CoinScene, FirstFrameLoadsAndShowsTheBalanceAndHidesTheContinueControls) 
     ASSERT_TRUE(Score_Manager::c_data);
     EXPECT_EQ(Score_Manager::c_data->Currency_Count, 345);
     EXPECT_EQ(balance_text->text, "345");
-    EXPECT_EQ(Score_Manager::Score_to_Add, 20);
+    EXPECT_EQ(Score_Manager::Score_to_Add, 0) << "nothing is pending before the first win";
     EXPECT_FALSE(collect->active_self());
     EXPECT_FALSE(home->active_self());
 
