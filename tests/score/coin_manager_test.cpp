@@ -217,6 +217,7 @@ class BalanceChanges : public CoinScene, public ::testing::WithParamInterface<Ba
 TEST_P(BalanceChanges, AreSavedAndShown) {
     const BalanceChange& c = GetParam();
     build(c.balance);
+    mgr->reset_ui(20); // the match just won offers 20
     c.change(*mgr);
     EXPECT_EQ(Score_Manager::Actual_Score, c.new_balance);
     EXPECT_EQ(saved(), c.new_balance);
@@ -239,6 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CoinScene, BackHomeShowsTheNewBalanceAtOnce) {
     build(50);
+    mgr->reset_ui(20);
     mgr->backHome_AddScore();
     EXPECT_EQ(balance_text->text, "70");
 }
