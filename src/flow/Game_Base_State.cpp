@@ -4,6 +4,7 @@
 #include "flow/GameManager.h"
 #include "flow/Game_MainMenu_State.h"
 #include "platform/core/log.h"
+#include "platform/core/preferences.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_tweens.h"
 #include "players/I_Player.h"
@@ -11,6 +12,7 @@
 #include "score/Score_Manager.h"
 #include "score/bonus_ui.h"
 #include "ui/Ui_Animation_Manager.h"
+#include "ui/Ui_Manager.h"
 
 engine::Routine Game_Base_State::Player_Spawn(engine::Template prefab, std::vector<engine::Vec3> m_pos) {
     for (size_t i = 0; i < m_pos.size(); ++i) {
@@ -113,6 +115,23 @@ void Game_Base_State::play_jingle(int x) {
 
 void Game_Base_State::hide_bonus_screen() {
     if (bonus_ui::instance) bonus_ui::instance->object().set_active(false);
+}
+
+bool Game_Base_State::show_first_play_tutorial(const char* key, int panel) {
+    engine::Preferences& prefs = engine::Preferences::instance();
+    if (prefs.get_int(key, 0) != 0) return false;
+    prefs.set_int(key, 1);
+    if (Ui_Manager::instance) Ui_Manager::instance->Show_Tutorials(panel);
+    return true;
+}
+
+void Game_Base_State::start_throwing(engine::Component& host) {
+    for (I_Player* player : GameManager::Players_Instances) {
+        if (player->is_MainPlayer())
+            player->MainPlayer_CanShoot(true);
+        else
+            host.start_routine(player->AI_Shoot());
+    }
 }
 
 void Game_Base_State::send_progression(engine::sdk::ProgressionStatus status, const std::string& text) {

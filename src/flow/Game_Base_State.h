@@ -57,6 +57,12 @@ protected:
     static void play_jingle(int x);
     // The bonus overlay off, where the scene has one.
     static void hide_bonus_screen();
+    // The first play of a mode shows its tutorial panel instead of starting: the flag under `key`
+    // is written as the panel shows (so leaving the game with it open skips it next time), and
+    // closing it enters the state again. True when the panel was shown.
+    static bool show_first_play_tutorial(const char* key, int panel);
+    // The human player may throw; each opponent's throwing routine starts on `host`.
+    static void start_throwing(engine::Component& host);
     // One analytics progression event; the texts are read by the analytics dashboards verbatim.
     static void send_progression(engine::sdk::ProgressionStatus status, const std::string& text);
 };

@@ -6,7 +6,6 @@
 #include "flow/GameManager.h"
 #include "flow/Game_Win_State.h"
 #include "platform/core/log.h"
-#include "platform/core/preferences.h"
 #include "platform/ui/text.h"
 #include "players/I_Player.h"
 #include "score/bonus_ui.h"
@@ -20,14 +19,11 @@ constexpr int kPointsPerHit = 20;
 Game_BonusMode_State::Game_BonusMode_State() : monoBehaviour(GameManager::instance) {}
 
 void Game_BonusMode_State::EnterState() {
-    engine::Preferences& prefs = engine::Preferences::instance();
-    is_Tutorial = prefs.get_int("kik", 0) == 0;
     engine::log::info("we are in the   <color=green>BONUS MODE</color>");
     // The overlay and the throws wait for the panel to close, which enters this state again.
+    is_Tutorial = show_first_play_tutorial("kik", 2);
     if (is_Tutorial) {
         is_Tutorial = false;
-        prefs.set_int("kik", 1);
-        if (Ui_Manager::instance) Ui_Manager::instance->Show_Tutorials(2);
         return;
     }
     shoot_count = 0;

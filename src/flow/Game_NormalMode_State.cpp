@@ -7,7 +7,6 @@
 #include "flow/GameManager.h"
 #include "flow/Game_Lose_State.h"
 #include "flow/Game_Win_State.h"
-#include "platform/core/preferences.h"
 #include "platform/ui/image.h"
 #include "players/I_Player.h"
 #include "score/Score_Manager.h"
@@ -23,22 +22,13 @@ Game_NormalMode_State::Game_NormalMode_State(UiList ui)
     : Ui_State(std::move(ui)), monoBehaviour(GameManager::instance) {}
 
 void Game_NormalMode_State::EnterState() {
-    engine::Preferences& prefs = engine::Preferences::instance();
-    is_Tutorial = prefs.get_int("fret", 0) == 0;
-    // The flag is written when the panel shows, so leaving the game with it open skips it next
-    // time. Closing the panel enters this state again, and play starts then.
+    // Closing the first play's panel enters this state again, and play starts then.
+    is_Tutorial = show_first_play_tutorial("fret", 0);
     if (is_Tutorial) {
         is_Tutorial = false;
-        prefs.set_int("fret", 1);
-        if (Ui_Manager::instance) Ui_Manager::instance->Show_Tutorials(0);
         return;
     }
-    for (I_Player* player : GameManager::Players_Instances) {
-        if (player->is_MainPlayer())
-            player->MainPlayer_CanShoot(true);
-        else
-            monoBehaviour->start_routine(player->AI_Shoot());
-    }
+    start_throwing(*monoBehaviour);
     send_progression(engine::sdk::ProgressionStatus::start,
                      "Game Start NORMAL MODE  LEVEL  " + std::to_string(GameManager::m_Level_Id) +
                          "     SUBLevel  " + std::to_string(GameManager::m_Sub_Level_Id));

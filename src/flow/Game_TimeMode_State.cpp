@@ -7,7 +7,6 @@
 #include "flow/GameManager.h"
 #include "flow/Game_Lose_State.h"
 #include "flow/Game_Win_State.h"
-#include "platform/core/preferences.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
 #include "players/I_Player.h"
@@ -27,21 +26,13 @@ Game_TimeMode_State::Game_TimeMode_State(UiList ui)
     : Ui_State(std::move(ui)), monoBehaviour(GameManager::instance) {}
 
 void Game_TimeMode_State::EnterState() {
-    engine::Preferences& prefs = engine::Preferences::instance();
-    is_Tutorial = prefs.get_int("xamp", 0) == 0;
     // Play and the countdown wait for the panel to close, which enters this state again.
+    is_Tutorial = show_first_play_tutorial("xamp", 1);
     if (is_Tutorial) {
         is_Tutorial = false;
-        prefs.set_int("xamp", 1);
-        if (Ui_Manager::instance) Ui_Manager::instance->Show_Tutorials(1);
         return;
     }
-    for (I_Player* player : GameManager::Players_Instances) {
-        if (player->is_MainPlayer())
-            player->MainPlayer_CanShoot(true);
-        else
-            monoBehaviour->start_routine(player->AI_Shoot());
-    }
+    start_throwing(*monoBehaviour);
     timer_Co = monoBehaviour->start_routine(Timer_execution());
     send_progression(engine::sdk::ProgressionStatus::start,
                      "Game Start TIME MODE  LEVEL  " + std::to_string(GameManager::m_Level_Id) +
