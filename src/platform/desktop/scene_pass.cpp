@@ -252,7 +252,12 @@ void ScenePass::draw_text3d(World& world) {
     sprites_.begin(eye_.view_projection);
     for (Text3D* t : world.scene().find_objects_of_type<Text3D>()) {
         if (!t->is_active_and_enabled() || t->text.empty()) continue;
-        const Mat4 m = t->transform().local_to_world();
+        Mat4 m = t->transform().local_to_world();
+        // A name seen from behind (the win view looks at the winner from the front) is turned half
+        // about its own up, so it reads left to right for whoever looks at it.
+        const Vec3 centre{m * Vec4{0.0f, 0.0f, 0.0f, 1.0f}};
+        const Vec3 facing{m * Vec4{0.0f, 0.0f, -1.0f, 0.0f}};
+        if (dot(facing, eye_.eye - centre) < 0.0f) m = m * glm::scale(Mat4{1.0f}, Vec3{-1.0f, 1.0f, -1.0f});
         const TextLayout layout = text_.layout(t->text, t->size, UiRect{}, t->alignment);
         for (const GlyphQuad& g : layout.glyphs) {
             const Vec3 corners[4] = {
