@@ -34,7 +34,8 @@ void BM_HeadlessFrame(benchmark::State& state) {
         s.start_routine(bob(o.transform()));
     }
     world.step(1.0f / 60);
-    for (auto _ : state) world.step(1.0f / 60);
+    for (auto _ : state)
+        world.step(1.0f / 60);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -35,8 +35,10 @@ void run(benchmark::State& state, bool play) {
         app::build_game(world, options);
         if (play) world.add_subsystem<app::Autoplay>(3.0f, 7);
         // Into the state to be measured: a match needs the start pressed and the tutorial closed.
-        for (int i = 0; i < (play ? 600 : 60); ++i) world.step(1.0f / 60);
-        for (auto _ : state) world.step(1.0f / 60);
+        for (int i = 0; i < (play ? 600 : 60); ++i)
+            world.step(1.0f / 60);
+        for (auto _ : state)
+            world.step(1.0f / 60);
         state.counters["resident_MiB"] = resident_mib();
         state.counters["objects"] = static_cast<double>(world.scene().object_count());
     }
@@ -44,8 +46,12 @@ void run(benchmark::State& state, bool play) {
     engine::log::set_console(true);
 }
 
-void BM_GameFrame_MainMenu(benchmark::State& state) { run(state, false); }
-void BM_GameFrame_Match(benchmark::State& state) { run(state, true); }
+void BM_GameFrame_MainMenu(benchmark::State& state) {
+    run(state, false);
+}
+void BM_GameFrame_Match(benchmark::State& state) {
+    run(state, true);
+}
 BENCHMARK(BM_GameFrame_MainMenu)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrame_Match)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 // libFuzzer target: the save reader on arbitrary bytes, and what it accepts written and read again.
 //
-// Run: build/fuzz/fuzz/fuzz_save_reader -dict=fuzz/save_reader.dict CORPUS tests/save/vectors tests/save/golden
+// Run: build/fuzz/fuzz/fuzz_save_reader -dict=fuzz/save_reader.dict CORPUS tests/save/vectors
+// tests/save/golden
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

@@ -23,9 +23,13 @@ Player_Controller* human_player() {
 Autoplay::Autoplay(float error_degrees, std::uint64_t seed)
     : error_degrees_(error_degrees), rng_(static_cast<std::mt19937::result_type>(seed ^ 0xB0B0CAFEull)) {}
 
-float Autoplay::pause() { return std::uniform_real_distribution<float>(0.45f, 1.0f)(rng_); }
+float Autoplay::pause() {
+    return std::uniform_real_distribution<float>(0.45f, 1.0f)(rng_);
+}
 
-bool Autoplay::click(engine::World& world, const char* name) { return !engine::click_by_name(world, name); }
+bool Autoplay::click(engine::World& world, const char* name) {
+    return !engine::click_by_name(world, name);
+}
 
 engine::Vec2 Autoplay::swipe_for(engine::Vec3 aim, float length) {
     engine::Vec2 d{aim.x, aim.z};
@@ -69,7 +73,8 @@ void Autoplay::act_in_state(engine::World& world, const std::string& state) {
         next_action_ = now + pause() + 1.0;
         return;
     }
-    if (state == "Game_NormalMode_State" || state == "Game_TimeMode_State" || state == "Game_BonusMode_State") {
+    if (state == "Game_NormalMode_State" || state == "Game_TimeMode_State" ||
+        state == "Game_BonusMode_State") {
         // A tutorial panel waits for its buttons before play starts.
         if (click(world, "Button_Tutorial_Next") || click(world, "Button_Tutorial_Done")) {
             next_action_ = now + pause();

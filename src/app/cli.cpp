@@ -33,7 +33,9 @@ namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 volatile std::sig_atomic_t g_interrupted = 0;
 
-void on_interrupt(int) { g_interrupted = 1; }
+void on_interrupt(int) {
+    g_interrupted = 1;
+}
 
 // Frames the options allow, or -1 for "until the game quits".
 long long frame_limit(const Options& o) {
@@ -72,7 +74,8 @@ private:
 };
 
 void add_bot(engine::World& world, const Options& options) {
-    if (options.autoplay) world.add_subsystem<Autoplay>(options.autoplay_error, engine::random::current_seed());
+    if (options.autoplay)
+        world.add_subsystem<Autoplay>(options.autoplay_error, engine::random::current_seed());
 }
 
 int run_headless(const Options& options, Script* script, const engine::LogCapture& capture) {
@@ -173,7 +176,8 @@ int run_main(int argc, char** argv) {
 #ifdef TOSSBALL_HAVE_DESKTOP
         code = run_windowed(options, active_script, *capture);
 #else
-        std::fprintf(stderr, "tossball: this build has no window (SDL2 was not found); run with --headless\n");
+        std::fprintf(stderr,
+                     "tossball: this build has no window (SDL2 was not found); run with --headless\n");
         code = 2;
 #endif
     }

@@ -29,7 +29,8 @@ void build_game(engine::World& world, const Options& options) {
     // Services run in the order they are added; each joins the frame at its own fixed point.
     // Balls fly through each other: three players throw at one target at once, and a ball knocked
     // off its arc by a rival's would make an aimed throw miss for no fault of the thrower.
-    world.service<engine::PhysicsWorld>().set_layers_collide(content::layers::ball, content::layers::ball, false);
+    world.service<engine::PhysicsWorld>().set_layers_collide(content::layers::ball, content::layers::ball,
+                                                             false);
     world.service<engine::TweenManager>();
     world.service<engine::AnimatorSystem>();
     world.service<engine::UiSystem>();

@@ -30,7 +30,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
     frames_opt->excludes(seconds_opt);
     cli.add_option("--size", size, "Window or headless screen size in pixels, WxH (default 540x960)");
     cli.add_option("--inspect-save", out.inspect_save, "Print a save file as JSON and exit");
-    cli.add_option("--screenshot-on-exit", out.screenshot_on_exit, "Write a PNG of the window when the game exits");
+    cli.add_option("--screenshot-on-exit", out.screenshot_on_exit,
+                   "Write a PNG of the window when the game exits");
 
     try {
         cli.parse(argc, argv);
@@ -46,13 +47,15 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
         static const std::regex pattern(R"(^(\d{2,5})x(\d{2,5})$)");
         std::smatch m;
         if (!std::regex_match(size, m, pattern)) {
-            std::fprintf(stderr, "tossball: --size: expected WxH in pixels (like 540x960), got \"%s\"\n", size.c_str());
+            std::fprintf(stderr, "tossball: --size: expected WxH in pixels (like 540x960), got \"%s\"\n",
+                         size.c_str());
             return 2;
         }
         out.width = std::stoi(m[1]);
         out.height = std::stoi(m[2]);
         if (out.width < 64 || out.height < 64 || out.width > 8192 || out.height > 8192) {
-            std::fprintf(stderr, "tossball: --size: %dx%d is outside 64x64 to 8192x8192\n", out.width, out.height);
+            std::fprintf(stderr, "tossball: --size: %dx%d is outside 64x64 to 8192x8192\n", out.width,
+                         out.height);
             return 2;
         }
     }

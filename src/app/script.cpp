@@ -4,8 +4,8 @@
 #include "app/script.h"
 
 #include <cmath>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/log.h"
@@ -29,7 +29,9 @@ std::string CommandLine::rest(size_t n) const {
     return pos < text.size() ? text.substr(pos + 1) : std::string{};
 }
 
-void ScriptCommands::add(std::string name, StepFactory factory) { factories_[std::move(name)] = std::move(factory); }
+void ScriptCommands::add(std::string name, StepFactory factory) {
+    factories_[std::move(name)] = std::move(factory);
+}
 
 std::unique_ptr<ScriptStep> ScriptCommands::make(const CommandLine& line) const {
     auto it = factories_.find(line.words.at(0));
@@ -37,7 +39,8 @@ std::unique_ptr<ScriptStep> ScriptCommands::make(const CommandLine& line) const 
     return it->second(line);
 }
 
-Script parse_script_text(const std::string& file_name, const std::string& text, const ScriptCommands& commands) {
+Script parse_script_text(const std::string& file_name, const std::string& text,
+                         const ScriptCommands& commands) {
     Script script;
     std::istringstream in(text);
     std::string raw;
@@ -50,7 +53,8 @@ Script parse_script_text(const std::string& file_name, const std::string& text, 
         CommandLine line;
         line.text = raw.substr(first);
         std::istringstream words(line.text);
-        for (std::string w; words >> w;) line.words.push_back(w);
+        for (std::string w; words >> w;)
+            line.words.push_back(w);
         const std::string location = file_name + ":" + std::to_string(number);
         try {
             script.lines.push_back({location, commands.make(line)});
@@ -135,7 +139,8 @@ const nlohmann::json* dump_lookup(const nlohmann::json& dump, const std::string&
         } else if (at->is_array()) {
             char* end = nullptr;
             const long index = std::strtol(part.c_str(), &end, 10);
-            if (part.empty() || *end != '\0' || index < 0 || static_cast<size_t>(index) >= at->size()) return nullptr;
+            if (part.empty() || *end != '\0' || index < 0 || static_cast<size_t>(index) >= at->size())
+                return nullptr;
             at = &(*at)[static_cast<size_t>(index)];
         } else {
             return nullptr;
@@ -194,7 +199,8 @@ public:
     explicit ExpectLogStep(std::string text) : text_(std::move(text)) {}
     StepStatus tick(ScriptContext& ctx) override {
         if (ctx.log.contains(text_)) return StepStatus::done;
-        std::string last = ctx.log.lines().empty() ? "(nothing logged)" : "\"" + ctx.log.lines().back().text + "\"";
+        std::string last =
+            ctx.log.lines().empty() ? "(nothing logged)" : "\"" + ctx.log.lines().back().text + "\"";
         ctx.failure = "expected a log line containing \"" + text_ + "\"; found none (" +
                       std::to_string(ctx.log.lines().size()) + " lines, the last " + last + ")";
         return StepStatus::failed;
@@ -204,7 +210,9 @@ private:
     std::string text_;
 };
 
-std::string describe(const nlohmann::json* v) { return v ? v->dump() : std::string("no such key"); }
+std::string describe(const nlohmann::json* v) {
+    return v ? v->dump() : std::string("no such key");
+}
 
 class ExpectDumpStep : public ScriptStep {
 public:
@@ -282,7 +290,8 @@ public:
             in.touch_down(0, from_);
             return StepStatus::again;
         }
-        const float t = seconds_ <= 0.0f ? 1.0f : engine::clamp01(static_cast<float>((now - start_) / seconds_));
+        const float t =
+            seconds_ <= 0.0f ? 1.0f : engine::clamp01(static_cast<float>((now - start_) / seconds_));
         const engine::Vec2 at = from_ + (to_ - from_) * t;
         in.set_pointer(at);
         if (t < 1.0f) {
@@ -336,7 +345,8 @@ ScriptCommands::ScriptCommands() {
         return std::make_unique<ActionStep>([path](engine::World&) -> std::optional<std::string> {
             auto& writer = screenshot_writer();
             if (!writer) {
-                engine::log::info("screenshot " + path + " skipped: there is no window when running headless");
+                engine::log::info("screenshot " + path +
+                                  " skipped: there is no window when running headless");
                 return std::nullopt;
             }
             if (!writer(path)) return "screenshot: could not write " + path;
@@ -346,12 +356,14 @@ ScriptCommands::ScriptCommands() {
     add("click", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         const std::string name = l.rest(1);
         if (name.empty()) throw BadArgument("usage: click NAME");
-        return std::make_unique<ActionStep>([name](engine::World& w) { return engine::click_by_name(w, name); });
+        return std::make_unique<ActionStep>(
+            [name](engine::World& w) { return engine::click_by_name(w, name); });
     });
     add("ad", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         need_words(l, 2, 2, "ad earn|close");
         const std::string what = l.words[1];
-        if (what != "earn" && what != "close") throw BadArgument("ad takes earn or close, got \"" + what + "\"");
+        if (what != "earn" && what != "close")
+            throw BadArgument("ad takes earn or close, got \"" + what + "\"");
         return std::make_unique<ActionStep>([what](engine::World&) -> std::optional<std::string> {
             auto net = std::dynamic_pointer_cast<engine::sdk::TestAdNetwork>(engine::sdk::ad_network());
             if (!net) return std::string("the advertising network is not the test stand-in");
@@ -382,7 +394,8 @@ ScriptCommands::ScriptCommands() {
     });
     add("expect", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         if (l.words.size() >= 3 && l.words[1] == "log") return std::make_unique<ExpectLogStep>(l.rest(2));
-        if (l.words.size() >= 4 && l.words[1] == "dump") return std::make_unique<ExpectDumpStep>(l.words[2], l.rest(3));
+        if (l.words.size() >= 4 && l.words[1] == "dump")
+            return std::make_unique<ExpectDumpStep>(l.words[2], l.rest(3));
         throw BadArgument("usage: expect log TEXT | expect dump KEY VALUE");
     });
     add("await", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
@@ -396,14 +409,16 @@ ScriptCommands::ScriptCommands() {
         const std::string& phase = l.words[1];
         if (phase != "down" && phase != "move" && phase != "up")
             throw BadArgument("touch takes down, move or up, got \"" + phase + "\"");
-        return std::make_unique<TouchStep>(phase, engine::Vec2{parse_float(l.words[2], "X"), parse_float(l.words[3], "Y")});
+        return std::make_unique<TouchStep>(
+            phase, engine::Vec2{parse_float(l.words[2], "X"), parse_float(l.words[3], "Y")});
     });
     add("swipe", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         need_words(l, 5, 6, "swipe X0 Y0 X1 Y1 [SECONDS]");
         const float s = l.words.size() == 6 ? parse_float(l.words[5], "SECONDS") : 0.15f;
         if (s < 0) throw BadArgument("SECONDS must not be negative");
-        return std::make_unique<SwipeStep>(engine::Vec2{parse_float(l.words[1], "X0"), parse_float(l.words[2], "Y0")},
-                                           engine::Vec2{parse_float(l.words[3], "X1"), parse_float(l.words[4], "Y1")}, s);
+        return std::make_unique<SwipeStep>(
+            engine::Vec2{parse_float(l.words[1], "X0"), parse_float(l.words[2], "Y0")},
+            engine::Vec2{parse_float(l.words[3], "X1"), parse_float(l.words[4], "Y1")}, s);
     });
 }
 

@@ -76,7 +76,8 @@ struct Script {
     std::vector<ScriptLine> lines;
 };
 
-Script parse_script_text(const std::string& file_name, const std::string& text, const ScriptCommands& commands);
+Script parse_script_text(const std::string& file_name, const std::string& text,
+                         const ScriptCommands& commands);
 Script parse_script_file(const std::string& path, const ScriptCommands& commands);
 
 // Where `screenshot FILE` writes the window's picture; none (headless) makes the command log a

@@ -9,7 +9,8 @@ namespace {
 World* g_current = nullptr;
 }
 
-World::World() : routines_(std::make_unique<RoutineScheduler>(time_)), scene_(std::make_unique<Scene>(*this)) {
+World::World()
+    : routines_(std::make_unique<RoutineScheduler>(time_)), scene_(std::make_unique<Scene>(*this)) {
     previous_current_ = g_current;
     g_current = this;
 }
@@ -19,18 +20,21 @@ World::~World() {
     // routines, then the services.
     scene_.reset();
     routines_.reset();
-    for (auto it = subsystems_.rbegin(); it != subsystems_.rend(); ++it) it->reset();
+    for (auto it = subsystems_.rbegin(); it != subsystems_.rend(); ++it)
+        it->reset();
     if (g_current == this) g_current = previous_current_;
 }
 
-World* World::current() { return g_current; }
+World* World::current() {
+    return g_current;
+}
 
-template <class Fn>
-void World::for_each_subsystem(Fn&& fn) {
+template <class Fn> void World::for_each_subsystem(Fn&& fn) {
     // By index: a hook may create a service (a canvas built from a tween's completion adds the
     // UI service), which grows the list; the new one joins from its next hook.
     const size_t n = subsystems_.size();
-    for (size_t i = 0; i < n; ++i) fn(*subsystems_[i]);
+    for (size_t i = 0; i < n; ++i)
+        fn(*subsystems_[i]);
 }
 
 void World::step(float dt) {

@@ -20,13 +20,13 @@ class World;
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
-    virtual void begin_frame(World&) {}  // 1: platform events become input state
-    virtual void fixed_step(World&) {}   // 2: after the fixed ticks: simulate, then dispatch contacts
-    virtual void update(World&) {}       // 3: after the per-frame ticks
-    virtual void animate(World&) {}      // 5: tweens and animation advance
-    virtual void late_update(World&) {}  // 6: after the late ticks
-    virtual void render(World&) {}       // 7
-    virtual void end_frame(World&) {}    // after the end-of-frame routines, before destruction
+    virtual void begin_frame(World&) {} // 1: platform events become input state
+    virtual void fixed_step(World&) {}  // 2: after the fixed ticks: simulate, then dispatch contacts
+    virtual void update(World&) {}      // 3: after the per-frame ticks
+    virtual void animate(World&) {}     // 5: tweens and animation advance
+    virtual void late_update(World&) {} // 6: after the late ticks
+    virtual void render(World&) {}      // 7
+    virtual void end_frame(World&) {}   // after the end-of-frame routines, before destruction
 };
 
 struct Screen {
@@ -64,22 +64,19 @@ public:
     // Runs one frame of dt seconds (capped at 1/3 s).
     void step(float dt);
 
-    template <class T, class... Args>
-    T& add_subsystem(Args&&... args) {
+    template <class T, class... Args> T& add_subsystem(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         by_type_[std::type_index(typeid(T))] = owned.get();
         subsystems_.push_back(std::move(owned));
         return ref;
     }
-    template <class T>
-    T* subsystem() const {
+    template <class T> T* subsystem() const {
         auto it = by_type_.find(std::type_index(typeid(T)));
         return it == by_type_.end() ? nullptr : static_cast<T*>(it->second);
     }
     // The subsystem of type T, created on first use.
-    template <class T>
-    T& service() {
+    template <class T> T& service() {
         if (T* s = subsystem<T>()) return *s;
         return add_subsystem<T>();
     }
@@ -88,8 +85,7 @@ public:
     bool quit_requested() const { return quit_requested_; }
 
 private:
-    template <class Fn>
-    void for_each_subsystem(Fn&& fn);
+    template <class Fn> void for_each_subsystem(Fn&& fn);
 
     Time time_;
     Input input_;

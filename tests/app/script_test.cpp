@@ -38,7 +38,8 @@ TEST(Script, BadLinesStopWithFileLineAndWhatIsWrong) {
 
 TEST(Script, CommentsBlankLinesAndWindowsLineEnds) {
     const ScriptCommands commands;
-    const Script s = parse_script_text("s.txt", "# a\r\n\r\n  wait 0.5\r\nswipe 270 200 270 700 0.2\r\n", commands);
+    const Script s =
+        parse_script_text("s.txt", "# a\r\n\r\n  wait 0.5\r\nswipe 270 200 270 700 0.2\r\n", commands);
     ASSERT_EQ(s.lines.size(), 2u);
     EXPECT_EQ(s.lines[1].location, "s.txt:4");
 }

@@ -27,7 +27,11 @@ TEST_F(Cli, RunsAFixedNumberOfFramesAndExitsZero) {
 }
 
 TEST_F(Cli, BadOptionsAreAClearErrorWithExitCodeTwo) {
-    const char* cases[] = {"--bogus", "--frames -3", "--size 12by40", "--size 10x10", "--frames 5 --seconds 2",
+    const char* cases[] = {"--bogus",
+                           "--frames -3",
+                           "--size 12by40",
+                           "--size 10x10",
+                           "--frames 5 --seconds 2",
                            "--script /no/such/file"};
     for (const char* args : cases) {
         SCOPED_TRACE(args);
@@ -40,7 +44,8 @@ TEST_F(Cli, BadOptionsAreAClearErrorWithExitCodeTwo) {
 TEST_F(Cli, HelpListsTheOptions) {
     const auto r = run_tossball("--help");
     EXPECT_EQ(r.exit_code, 0);
-    for (const char* opt : {"--headless", "--data-dir", "--seed", "--script", "--frames", "--seconds", "--size", "--autoplay"})
+    for (const char* opt :
+         {"--headless", "--data-dir", "--seed", "--script", "--frames", "--seconds", "--size", "--autoplay"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 

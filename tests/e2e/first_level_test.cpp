@@ -1,5 +1,5 @@
-// The real binary played through: a fresh start through the first level by the bot, lost matches, the main menu.
-// controls.
+// The real binary played through: a fresh start through the first level by the bot, lost matches, the main
+// menu. controls.
 #include <gtest/gtest.h>
 
 #include <fstream>

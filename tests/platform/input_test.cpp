@@ -11,7 +11,8 @@ namespace {
 
 std::string phases(const Input& in) {
     std::string s;
-    for (const Touch& t : in.touches()) s += std::to_string(t.finger_id) + ":" + to_string(t.phase) + " ";
+    for (const Touch& t : in.touches())
+        s += std::to_string(t.finger_id) + ":" + to_string(t.phase) + " ";
     return s;
 }
 
@@ -22,11 +23,23 @@ TEST(Input, RawEventsBecomeOnePhasePerFrame) {
         const char* expect;
     };
     const Frame frames[] = {
-        {[&] { in.touch_down(0, {10, 20}); }, "0:began "},
+        {[&] {
+             in.touch_down(0, {10, 20});
+         },
+         "0:began "},
         {[] {}, "0:stationary "},
-        {[&] { in.touch_move(0, {10, 60}); }, "0:moved "},
-        {[&] { in.touch_down(1, {300, 300}); }, "0:stationary 1:began "},
-        {[&] { in.touch_up(0, {12, 90}); }, "0:ended 1:stationary "},
+        {[&] {
+             in.touch_move(0, {10, 60});
+         },
+         "0:moved "},
+        {[&] {
+             in.touch_down(1, {300, 300});
+         },
+         "0:stationary 1:began "},
+        {[&] {
+             in.touch_up(0, {12, 90});
+         },
+         "0:ended 1:stationary "},
         {[&] { in.touch_cancel(1); }, "1:cancelled "},
         {[] {}, ""},
         // A press and release between two frames still shows both ends, a frame apart.
@@ -83,7 +96,8 @@ TEST(Input, ScriptSwipePressesMovesEveryFrameAndReleases) {
     EXPECT_EQ(seen.front(), "began");
     EXPECT_EQ(seen.back(), "ended");
     EXPECT_EQ(world.input().touch(0).position, (Vec2{100, 400}));
-    for (size_t i = 1; i + 1 < seen.size(); ++i) EXPECT_EQ(seen[i], "moved") << i;
+    for (size_t i = 1; i + 1 < seen.size(); ++i)
+        EXPECT_EQ(seen[i], "moved") << i;
 }
 
 } // namespace

@@ -97,9 +97,9 @@ TEST_F(Lifecycle, FrameRunsTheNineStepsInOrder) {
     host.start_routine(Marks::fixed());
     take();
     world.step(0.02f); // exactly one fixed step
-    EXPECT_EQ(take(), (Calls{"input", "p.fixed", "host.fixed", "physics", "routine.fixed", "p.update",
-                             "host.update", "routine.frame", "tweens", "p.late", "host.late", "render",
-                             "routine.eof"}));
+    EXPECT_EQ(take(),
+              (Calls{"input", "p.fixed", "host.fixed", "physics", "routine.fixed", "p.update", "host.update",
+                     "routine.frame", "tweens", "p.late", "host.late", "render", "routine.eof"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectsGetNoCallbacksAndWakeOnActivation) {

@@ -17,7 +17,9 @@ TEST(Math, NormalizeIsZeroForTinyVectors) {
 }
 
 namespace {
-bool near(Vec3 a, Vec3 b, float eps = 1e-4f) { return distance(a, b) < eps; }
+bool near(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    return distance(a, b) < eps;
+}
 } // namespace
 
 TEST(Math, TurnsFollowTheLeftHandedConventions) {
@@ -31,7 +33,8 @@ TEST(Math, TurnsFollowTheLeftHandedConventions) {
         {"+90 about x pitches forward down", from_euler(90, 0, 0), vec3::forward, vec3::down},
         {"+90 about z turns right to up", from_euler(0, 0, 90), vec3::right, vec3::up},
         {"angle_axis matches euler", angle_axis(-45, vec3::up), vec3::forward, normalize(Vec3{-1, 0, 1})},
-        {"look_rotation faces its forward", look_rotation(Vec3{1, 0, 1}), vec3::forward, normalize(Vec3{1, 0, 1})},
+        {"look_rotation faces its forward", look_rotation(Vec3{1, 0, 1}), vec3::forward,
+         normalize(Vec3{1, 0, 1})},
         {"look_rotation keeps up", look_rotation(Vec3{1, 0, 1}), vec3::up, vec3::up},
         {"zero forward is identity", look_rotation(vec3::zero), vec3::right, vec3::right},
         {"straight up pitches back", look_rotation(vec3::up), vec3::forward, vec3::up},
@@ -44,7 +47,8 @@ TEST(Math, TurnsFollowTheLeftHandedConventions) {
 }
 
 TEST(Math, EulerAnglesComeBackInZeroTo360) {
-    const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {-10, -20, -30}, {80, 190, 350}, {0, 720, 0}, {300, 45, 0}};
+    const Vec3 cases[] = {{0, 0, 0},      {10, 20, 30}, {-10, -20, -30},
+                          {80, 190, 350}, {0, 720, 0},  {300, 45, 0}};
     for (Vec3 e : cases) {
         SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
         const Vec3 back = to_euler(from_euler(e));

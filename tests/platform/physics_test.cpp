@@ -266,11 +266,13 @@ TEST(PhysicsLayers, LayersToldApartNeitherTouchNorReport) {
     };
     Counter& a = make_ball("a", 9, {-1, 0, 0}, {3, 0, 0});
     Counter& b = make_ball("b", 9, {1, 0, 0}, {-3, 0, 0});
-    for (int i = 0; i < 60; ++i) world.step(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        world.step(1.0f / 60);
     EXPECT_EQ(a.hits + b.hits, 0);
     EXPECT_GT(a.transform().position().x, 0.5f) << "a went through b";
 
     Counter& c = make_ball("c", 8, {3, 0, 0}, {0, 0, 0});
-    for (int i = 0; i < 90; ++i) world.step(1.0f / 60);
+    for (int i = 0; i < 90; ++i)
+        world.step(1.0f / 60);
     EXPECT_GT(c.hits, 0) << "a ball of another layer still meets them";
 }

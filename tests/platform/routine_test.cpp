@@ -25,7 +25,8 @@ struct RoutineWorld : ::testing::Test {
     Host& host = obj.add_component<Host>();
     std::vector<std::string> log;
     void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) world.step(dt);
+        for (int i = 0; i < n; ++i)
+            world.step(dt);
     }
 };
 
@@ -106,7 +107,8 @@ TEST_F(RoutineWorld, NestedRoutineRunsInsideAndTheParentResumesAfter) {
 TEST_F(RoutineWorld, StoppingFreesEveryFrameOfTheChain) {
     auto child = []() -> Routine {
         FrameCounter c;
-        for (;;) co_await next_frame;
+        for (;;)
+            co_await next_frame;
     };
     auto parent = [&]() -> Routine {
         FrameCounter c;

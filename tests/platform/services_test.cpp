@@ -46,9 +46,7 @@ TEST_F(PrefsTest, MissingIsDistinctFromZeroAndEmptyAndWritesPersistAtOnce) {
 }
 
 TEST_F(PrefsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
-    {
-        std::ofstream(dir.path() / "preferences.json") << "{\"Name\": \"Ann\", broken";
-    }
+    { std::ofstream(dir.path() / "preferences.json") << "{\"Name\": \"Ann\", broken"; }
     ScopedLogCapture log;
     Preferences& p = Preferences::instance();
     EXPECT_FALSE(p.has_key("Name"));
@@ -135,7 +133,10 @@ TEST(Delegate, OrderDuplicatesRemovalAndRemovalDuringTheCall) {
 
     out.clear();
     Delegate<void(int)> e;
-    e.add(&a, [&](int) { e.remove(&b, &Listener::on); out.push_back("removes b"); });
+    e.add(&a, [&](int) {
+        e.remove(&b, &Listener::on);
+        out.push_back("removes b");
+    });
     e.add(&b, &Listener::on);
     e(3);
     e(4);

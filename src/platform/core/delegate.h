@@ -14,21 +14,17 @@ namespace engine {
 // occurrence, the last one added. Invoking works on a copy of the list: a subscriber that
 // subscribes or unsubscribes during the call changes the next call, not this one.
 // Lambdas can be subscribed with an explicit key (any pointer) to be removable.
-template <class Signature>
-class Delegate;
+template <class Signature> class Delegate;
 
-template <class... Args>
-class Delegate<void(Args...)> {
+template <class... Args> class Delegate<void(Args...)> {
 public:
     using Fn = std::function<void(Args...)>;
 
-    template <class T>
-    void add(T* object, void (T::*method)(Args...)) {
+    template <class T> void add(T* object, void (T::*method)(Args...)) {
         entries_.push_back({[object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); },
                             object, key_of(method)});
     }
-    template <class T>
-    void remove(T* object, void (T::*method)(Args...)) {
+    template <class T> void remove(T* object, void (T::*method)(Args...)) {
         remove_key(object, key_of(method));
     }
 
@@ -51,7 +47,8 @@ public:
     void invoke(Args... args) const {
         if (entries_.empty()) return;
         const std::vector<Entry> snapshot = entries_;
-        for (const Entry& e : snapshot) e.fn(args...);
+        for (const Entry& e : snapshot)
+            e.fn(args...);
     }
     void operator()(Args... args) const { invoke(std::forward<Args>(args)...); }
 
@@ -68,8 +65,7 @@ private:
         MethodKey method;
     };
 
-    template <class M>
-    static MethodKey key_of(M method) {
+    template <class M> static MethodKey key_of(M method) {
         MethodKey key{};
         static_assert(sizeof(M) <= sizeof(MethodKey));
         std::memcpy(key.data(), &method, sizeof(M));

@@ -27,7 +27,8 @@ std::string env(const char* name) {
 }
 
 std::string strip_trailing_slashes(std::string p) {
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
     return p;
 }
 } // namespace
@@ -63,7 +64,8 @@ FileResult write_file_atomic(const std::string& path, std::string_view bytes) {
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
     const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return {false, "cannot create a temporary file next to " + path + ": " + std::strerror(errno)};
+    if (fd < 0)
+        return {false, "cannot create a temporary file next to " + path + ": " + std::strerror(errno)};
 
     auto fail = [&](const char* what) {
         const int err = errno;

@@ -22,9 +22,12 @@ LogState& state() {
 
 const char* to_string(LogLevel level) {
     switch (level) {
-    case LogLevel::info: return "info";
-    case LogLevel::warning: return "warning";
-    case LogLevel::error: return "error";
+    case LogLevel::info:
+        return "info";
+    case LogLevel::warning:
+        return "warning";
+    case LogLevel::error:
+        return "error";
     }
     return "info";
 }
@@ -41,12 +44,19 @@ void write(LogLevel level, std::string_view line) {
             std::fprintf(out, "%s: %.*s\n", to_string(level), static_cast<int>(line.size()), line.data());
         std::fflush(out);
     }
-    for (const auto& sink : s.sinks) sink->write(level, line);
+    for (const auto& sink : s.sinks)
+        sink->write(level, line);
 }
 
-void info(std::string_view line) { write(LogLevel::info, line); }
-void warning(std::string_view line) { write(LogLevel::warning, line); }
-void error(std::string_view line) { write(LogLevel::error, line); }
+void info(std::string_view line) {
+    write(LogLevel::info, line);
+}
+void warning(std::string_view line) {
+    write(LogLevel::warning, line);
+}
+void error(std::string_view line) {
+    write(LogLevel::error, line);
+}
 
 void add_sink(std::shared_ptr<LogSink> sink) {
     LogState& s = state();
@@ -79,9 +89,13 @@ void FileLogSink::write(LogLevel level, std::string_view line) {
     std::fflush(file_);
 }
 
-void LogCapture::write(LogLevel level, std::string_view line) { lines_.push_back({level, std::string(line)}); }
+void LogCapture::write(LogLevel level, std::string_view line) {
+    lines_.push_back({level, std::string(line)});
+}
 
-bool LogCapture::contains(std::string_view text) const { return find(text) >= 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return find(text) >= 0;
+}
 
 int LogCapture::find(std::string_view text, int from) const {
     for (int i = std::max(from, 0); i < static_cast<int>(lines_.size()); ++i)
@@ -95,7 +109,11 @@ int LogCapture::count(std::string_view text) const {
     }));
 }
 
-ScopedLogCapture::ScopedLogCapture() : capture_(std::make_shared<LogCapture>()) { log::add_sink(capture_); }
-ScopedLogCapture::~ScopedLogCapture() { log::remove_sink(capture_); }
+ScopedLogCapture::ScopedLogCapture() : capture_(std::make_shared<LogCapture>()) {
+    log::add_sink(capture_);
+}
+ScopedLogCapture::~ScopedLogCapture() {
+    log::remove_sink(capture_);
+}
 
 } // namespace engine

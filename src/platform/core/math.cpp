@@ -20,15 +20,31 @@ Vec2 normalize(Vec2 v) {
     return v / len;
 }
 
-float length(Vec3 v) { return glm::length(v); }
-float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
-float dot(Vec3 a, Vec3 b) { return glm::dot(a, b); }
-Vec3 cross(Vec3 a, Vec3 b) { return glm::cross(a, b); }
+float length(Vec3 v) {
+    return glm::length(v);
+}
+float distance(Vec3 a, Vec3 b) {
+    return glm::length(a - b);
+}
+float dot(Vec3 a, Vec3 b) {
+    return glm::dot(a, b);
+}
+Vec3 cross(Vec3 a, Vec3 b) {
+    return glm::cross(a, b);
+}
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
-Vec3 lerp_unclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+Vec3 lerp_unclamped(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 float inverse_lerp(float a, float b, float v) {
     if (a == b) return 0.0f;
@@ -69,7 +85,9 @@ Color lerp(Color a, Color b, float t) {
     return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Quat angle_axis(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), normalize(axis)); }
+Quat angle_axis(float degrees, Vec3 axis) {
+    return glm::angleAxis(glm::radians(degrees), normalize(axis));
+}
 
 Quat from_euler(Vec3 degrees) {
     // z first, then x, then y: q = qy * qx * qz applied to a vector as qy(qx(qz(v))).
@@ -116,8 +134,12 @@ Quat look_rotation(Vec3 forward, Vec3 up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-Quat slerp(Quat a, Quat b, float t) { return glm::slerp(a, b, clamp01(t)); }
-Quat inverse(Quat q) { return glm::inverse(q); }
+Quat slerp(Quat a, Quat b, float t) {
+    return glm::slerp(a, b, clamp01(t));
+}
+Quat inverse(Quat q) {
+    return glm::inverse(q);
+}
 
 float angle_between(Quat a, Quat b) {
     const float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
@@ -130,7 +152,9 @@ float angle_between(Vec3 a, Vec3 b) {
     return glm::degrees(std::acos(std::clamp(glm::dot(a, b) / denom, -1.0f, 1.0f)));
 }
 
-Vec3 rotate(Quat q, Vec3 v) { return q * v; }
+Vec3 rotate(Quat q, Vec3 v) {
+    return q * v;
+}
 
 Quat rotate_towards(Quat from, Quat to, float max_degrees) {
     const float angle = angle_between(from, to);

@@ -53,7 +53,9 @@ inline const Quat identity{1.0f, 0.0f, 0.0f, 0.0f};
 
 // Euler angles in degrees, applied z first, then x, then y (the game's designer order).
 Quat from_euler(Vec3 degrees);
-inline Quat from_euler(float x, float y, float z) { return from_euler(Vec3{x, y, z}); }
+inline Quat from_euler(float x, float y, float z) {
+    return from_euler(Vec3{x, y, z});
+}
 // The Euler angles of a rotation, each reported in [0, 360).
 Vec3 to_euler(Quat q);
 Quat angle_axis(float degrees, Vec3 axis);

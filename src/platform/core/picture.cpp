@@ -7,7 +7,9 @@
 namespace engine {
 
 namespace {
-std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+std::uint8_t to_byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
 } // namespace
 
 Picture::Picture(std::string n, int w, int h, Color fill_color)
@@ -31,13 +33,16 @@ void Picture::set_pixel(int x, int y, Color c) {
     rgba[i + 3] = to_byte(c.a);
 }
 
-void Picture::fill(Color c) { fill_rect(0, 0, width, height, c); }
+void Picture::fill(Color c) {
+    fill_rect(0, 0, width, height, c);
+}
 
 void Picture::fill_rect(int x, int y, int w, int h, Color c) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
     for (int yy = y0; yy < y1; ++yy)
-        for (int xx = x0; xx < x1; ++xx) set_pixel(xx, yy, c);
+        for (int xx = x0; xx < x1; ++xx)
+            set_pixel(xx, yy, c);
 }
 
 void Picture::fill_circle(float cx, float cy, float radius, Color c) {

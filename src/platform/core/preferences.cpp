@@ -11,7 +11,9 @@ Preferences& Preferences::instance() {
     return prefs;
 }
 
-std::string Preferences::file_path() const { return data_folder::path() + "/preferences.json"; }
+std::string Preferences::file_path() const {
+    return data_folder::path() + "/preferences.json";
+}
 
 void Preferences::reload() {
     loaded_ = false;

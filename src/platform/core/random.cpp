@@ -33,11 +33,17 @@ State& state() {
     return st;
 }
 
-std::uint32_t rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t rotl(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 } // namespace
 
-void seed(std::uint64_t value) { state() = make_state(value); }
-std::uint64_t current_seed() { return state().seed; }
+void seed(std::uint64_t value) {
+    state() = make_state(value);
+}
+std::uint64_t current_seed() {
+    return state().seed;
+}
 
 std::uint32_t next_u32() {
     std::uint32_t* s = state().s;
@@ -54,7 +60,8 @@ std::uint32_t next_u32() {
 
 int range(int min_inclusive, int max_exclusive) {
     if (max_exclusive <= min_inclusive) return min_inclusive;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max_exclusive) - min_inclusive);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(max_exclusive) - min_inclusive);
     // Rejection keeps every value equally likely.
     const std::uint64_t limit = (0x100000000ull / span) * span;
     std::uint64_t r;

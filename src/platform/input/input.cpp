@@ -7,11 +7,16 @@ namespace engine {
 
 const char* to_string(TouchPhase phase) {
     switch (phase) {
-    case TouchPhase::began: return "began";
-    case TouchPhase::moved: return "moved";
-    case TouchPhase::stationary: return "stationary";
-    case TouchPhase::ended: return "ended";
-    case TouchPhase::cancelled: return "cancelled";
+    case TouchPhase::began:
+        return "began";
+    case TouchPhase::moved:
+        return "moved";
+    case TouchPhase::stationary:
+        return "stationary";
+    case TouchPhase::ended:
+        return "ended";
+    case TouchPhase::cancelled:
+        return "cancelled";
     }
     return "began";
 }
@@ -25,24 +30,36 @@ float Input::axis(std::string_view name) const {
     return std::clamp(v, -1.0f, 1.0f);
 }
 
-void Input::set_axis(std::string_view name, float value) { axes_[std::string(name)] = std::clamp(value, -1.0f, 1.0f); }
+void Input::set_axis(std::string_view name, float value) {
+    axes_[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
+}
 
 bool Input::key_held(Key k) const {
     auto it = held_.find(static_cast<int>(k));
     return it != held_.end() && it->second;
 }
 
-bool Input::key_pressed(Key k) const { return std::find(pressed_.begin(), pressed_.end(), k) != pressed_.end(); }
+bool Input::key_pressed(Key k) const {
+    return std::find(pressed_.begin(), pressed_.end(), k) != pressed_.end();
+}
 
 void Input::key_event(Key k, bool down) {
     if (down && !key_held(k)) pending_pressed_.push_back(k);
     held_[static_cast<int>(k)] = down;
 }
 
-void Input::touch_down(int finger_id, Vec2 position) { queue_.push_back({EventKind::down, finger_id, position}); }
-void Input::touch_move(int finger_id, Vec2 position) { queue_.push_back({EventKind::move, finger_id, position}); }
-void Input::touch_up(int finger_id, Vec2 position) { queue_.push_back({EventKind::up, finger_id, position}); }
-void Input::touch_cancel(int finger_id) { queue_.push_back({EventKind::cancel, finger_id, {}}); }
+void Input::touch_down(int finger_id, Vec2 position) {
+    queue_.push_back({EventKind::down, finger_id, position});
+}
+void Input::touch_move(int finger_id, Vec2 position) {
+    queue_.push_back({EventKind::move, finger_id, position});
+}
+void Input::touch_up(int finger_id, Vec2 position) {
+    queue_.push_back({EventKind::up, finger_id, position});
+}
+void Input::touch_cancel(int finger_id) {
+    queue_.push_back({EventKind::cancel, finger_id, {}});
+}
 
 Touch* Input::find(int finger_id) {
     for (Touch& t : touches_)
@@ -69,8 +86,8 @@ void Input::begin_frame() {
         const bool fresh = std::find(began_now.begin(), began_now.end(), e.finger_id) != began_now.end();
         // A finger that began this frame keeps "began" for the frame; what follows waits a frame.
         if (fresh || (!later.empty() && std::any_of(later.begin(), later.end(), [&](const Event& l) {
-                          return l.finger_id == e.finger_id;
-                      }))) {
+                return l.finger_id == e.finger_id;
+            }))) {
             later.push_back(e);
             continue;
         }

@@ -714,7 +714,9 @@ void PhysicsWorld::set_layers_collide(int a, int b, bool collide) {
     // overlap until the two part.
 }
 
-bool PhysicsWorld::layers_collide(int a, int b) const { return impl_->layers.meet(a, b); }
+bool PhysicsWorld::layers_collide(int a, int b) const {
+    return impl_->layers.meet(a, b);
+}
 
 size_t PhysicsWorld::body_count() const {
     return impl_->bodies.size();

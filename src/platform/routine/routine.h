@@ -31,7 +31,9 @@ public:
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -67,8 +69,7 @@ public:
 
     // Nested: the child runs inside the parent, which resumes when the child ends.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+    template <class P> std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
         handle_.promise().continuation = parent;
         handle_.promise().task = parent.promise().task;
         return handle_;
@@ -101,9 +102,9 @@ struct RoutineTask {
     WaitKind wait = WaitKind::none;
     double wake_time = 0.0;
     std::function<bool()> condition;
-    std::uint64_t park_seq = 0;   // bumped on every suspension, so stale wake-ups are ignored
-    std::uint64_t park_tick = 0;  // the scheduler pass count when it parked
-    std::int64_t park_frame = 0;  // the frame it parked in
+    std::uint64_t park_seq = 0;  // bumped on every suspension, so stale wake-ups are ignored
+    std::uint64_t park_tick = 0; // the scheduler pass count when it parked
+    std::int64_t park_frame = 0; // the frame it parked in
     bool running = false;
     bool cancelled = false;
     bool finished = false;
@@ -111,12 +112,10 @@ struct RoutineTask {
 
 namespace detail {
 // Records what the innermost frame waits for; the scheduler resumes it when that happens.
-template <class Setup>
-struct ParkAwaiter {
+template <class Setup> struct ParkAwaiter {
     Setup setup;
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         RoutineTask* t = h.promise().task;
         t->leaf = h;
         setup(*t);
@@ -199,7 +198,9 @@ struct WaitUntil {
         return Awaiter{condition};
     }
 };
-inline WaitUntil until(std::function<bool()> c) { return WaitUntil(std::move(c)); }
+inline WaitUntil until(std::function<bool()> c) {
+    return WaitUntil(std::move(c));
+}
 
 // A one-shot completion that routines can wait for; tweens and sequences expose one. Firing it
 // resumes every routine waiting on it, at once, from inside fire().

@@ -10,7 +10,9 @@
 namespace engine {
 
 namespace detail {
-double scheduler_time(const RoutineTask& t, bool realtime) { return t.scheduler->time(realtime); }
+double scheduler_time(const RoutineTask& t, bool realtime) {
+    return t.scheduler->time(realtime);
+}
 
 void park(RoutineTask& t, WaitKind kind) {
     t.wait = kind;
@@ -26,7 +28,8 @@ void Signal::fire() {
     // The callbacks may start or stop routines that wait on this very signal.
     auto callbacks = std::move(state_->callbacks);
     state_->callbacks.clear();
-    for (auto& fn : callbacks) fn();
+    for (auto& fn : callbacks)
+        fn();
 }
 
 void Signal::on_fire(std::function<void()> fn) {
@@ -50,7 +53,8 @@ RoutineScheduler::RoutineScheduler(const Time& time)
 
 RoutineScheduler::~RoutineScheduler() {
     self_.reset();
-    for (auto& t : tasks_) destroy_frames(*t);
+    for (auto& t : tasks_)
+        destroy_frames(*t);
 }
 
 RoutineTask* RoutineScheduler::find(std::uint64_t id) const {
@@ -146,8 +150,8 @@ bool RoutineScheduler::is_running(RoutineHandle handle) const {
 }
 
 size_t RoutineScheduler::count() const {
-    return static_cast<size_t>(
-        std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->cancelled && !t->finished; }));
+    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(),
+                                             [](const auto& t) { return !t->cancelled && !t->finished; }));
 }
 
 size_t RoutineScheduler::count(const void* host) const {
@@ -156,8 +160,7 @@ size_t RoutineScheduler::count(const void* host) const {
     }));
 }
 
-template <class Ready>
-void RoutineScheduler::resume_pass(Ready&& ready) {
+template <class Ready> void RoutineScheduler::resume_pass(Ready&& ready) {
     const std::uint64_t pass = ++tick_;
     ++depth_;
     // Only tasks that parked before this pass began; ones started or re-parked during it wait.
@@ -180,11 +183,16 @@ void RoutineScheduler::resume_frame() {
     resume_pass([&](RoutineTask& t) {
         if (t.park_frame >= frame) return false; // never in the frame it parked in
         switch (t.wait) {
-        case WaitKind::frame: return true;
-        case WaitKind::seconds: return time_.time + 1e-9 >= t.wake_time;
-        case WaitKind::seconds_realtime: return time_.unscaled_time + 1e-9 >= t.wake_time;
-        case WaitKind::condition: return t.condition && t.condition();
-        default: return false;
+        case WaitKind::frame:
+            return true;
+        case WaitKind::seconds:
+            return time_.time + 1e-9 >= t.wake_time;
+        case WaitKind::seconds_realtime:
+            return time_.unscaled_time + 1e-9 >= t.wake_time;
+        case WaitKind::condition:
+            return t.condition && t.condition();
+        default:
+            return false;
         }
     });
 }
@@ -204,7 +212,9 @@ void RoutineScheduler::resume_signal(std::uint64_t id, std::uint64_t seq) {
 }
 
 void RoutineScheduler::sweep() {
-    auto dead = [](const std::unique_ptr<RoutineTask>& t) { return (t->cancelled || t->finished) && !t->root; };
+    auto dead = [](const std::unique_ptr<RoutineTask>& t) {
+        return (t->cancelled || t->finished) && !t->root;
+    };
     if (std::none_of(tasks_.begin(), tasks_.end(), dead)) return;
     for (auto& t : tasks_)
         if (dead(t)) by_id_.erase(t->id);

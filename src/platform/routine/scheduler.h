@@ -40,8 +40,7 @@ private:
     friend void detail::park(RoutineTask& t, WaitKind kind);
     friend class Signal;
 
-    template <class Ready>
-    void resume_pass(Ready&& ready);
+    template <class Ready> void resume_pass(Ready&& ready);
     void resume(RoutineTask& t);
     void resume_signal(std::uint64_t id, std::uint64_t seq);
     void destroy_frames(RoutineTask& t);

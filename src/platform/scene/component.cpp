@@ -8,10 +8,18 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
-Scene& Component::scene() const { return object_->scene(); }
-World& Component::world() const { return object_->world(); }
-const std::string& Component::name() const { return object_->name(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Scene& Component::scene() const {
+    return object_->scene();
+}
+World& Component::world() const {
+    return object_->world();
+}
+const std::string& Component::name() const {
+    return object_->name();
+}
 
 bool Component::is_active_and_enabled() const {
     return enabled_ && !destroyed_ && object_ && object_->active_in_hierarchy();
@@ -37,8 +45,12 @@ RoutineHandle Component::start_routine(Routine routine) {
     return world().routines().start(this, std::move(routine));
 }
 
-void Component::stop_routine(RoutineHandle handle) { world().routines().stop(handle); }
+void Component::stop_routine(RoutineHandle handle) {
+    world().routines().stop(handle);
+}
 
-void Component::stop_all_routines() { world().routines().stop_host(this); }
+void Component::stop_all_routines() {
+    world().routines().stop_host(this);
+}
 
 } // namespace engine

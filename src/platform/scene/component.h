@@ -49,8 +49,7 @@ public:
     void stop_routine(RoutineHandle handle);
     void stop_all_routines();
 
-    template <class T>
-    T* get_component() const;
+    template <class T> T* get_component() const;
 
 protected:
     virtual void on_create() {}
@@ -86,8 +85,7 @@ private:
 #include "platform/scene/scene_object.h"
 
 namespace engine {
-template <class T>
-T* Component::get_component() const {
+template <class T> T* Component::get_component() const {
     return object_->template get_component<T>();
 }
 } // namespace engine

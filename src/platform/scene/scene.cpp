@@ -62,9 +62,13 @@ SceneObject& Scene::instantiate(const Template& t, SceneObject* parent) {
     return root;
 }
 
-void Scene::add_root(SceneObject* o) { roots_.push_back(o); }
+void Scene::add_root(SceneObject* o) {
+    roots_.push_back(o);
+}
 
-void Scene::remove_root(SceneObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+void Scene::remove_root(SceneObject* o) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+}
 
 // ---- lifecycle ----
 
@@ -118,8 +122,7 @@ void Scene::end_load() {
 
 // ---- frame ticks ----
 
-template <class Fn>
-void Scene::tick_all(Fn&& fn) {
+template <class Fn> void Scene::tick_all(Fn&& fn) {
     // Components added during the pass wait for the next one.
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -219,7 +222,8 @@ void Scene::mark_destroyed(SceneObject& o) {
         c->mark_dead();
         world_.routines().stop_host(c.get());
     }
-    for (SceneObject* child : o.children_) mark_destroyed(*child);
+    for (SceneObject* child : o.children_)
+        mark_destroyed(*child);
 }
 
 void Scene::destroy(Component& component) {
@@ -247,18 +251,22 @@ void Scene::flush_destroyed() {
         auto comps = std::move(pending_destroy_components_);
         pending_destroy_components_.clear();
 
-        for (Component* c : comps) finish_destroy(*c);
+        for (Component* c : comps)
+            finish_destroy(*c);
         std::vector<SceneObject*> stack(objects.begin(), objects.end());
         while (!stack.empty()) {
             SceneObject* o = stack.back();
             stack.pop_back();
-            for (auto& c : o->components_) finish_destroy(*c);
-            for (SceneObject* child : o->children_) stack.push_back(child);
+            for (auto& c : o->components_)
+                finish_destroy(*c);
+            for (SceneObject* child : o->children_)
+                stack.push_back(child);
         }
 
         // Free: components removed from their objects, then the objects themselves.
         auto dead_component = [](Component* c) { return c->destroy_called_ && c->destroyed_; };
-        components_.erase(std::remove_if(components_.begin(), components_.end(), dead_component), components_.end());
+        components_.erase(std::remove_if(components_.begin(), components_.end(), dead_component),
+                          components_.end());
         pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(), dead_component),
                              pending_start_.end());
         for (Component* c : comps) {
@@ -266,8 +274,9 @@ void Scene::flush_destroyed() {
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
         }
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
-                       objects_.end());
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
+            objects_.end());
     }
 }
 

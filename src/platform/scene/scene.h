@@ -59,8 +59,7 @@ public:
     SceneObject* find(std::string_view name) const;
     SceneObject* find_with_tag(std::string_view tag) const;
     std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
-    template <class T>
-    T* find_object_of_type(bool include_inactive = false) const {
+    template <class T> T* find_object_of_type(bool include_inactive = false) const {
         T* found = nullptr;
         for (SceneObject* r : roots_) {
             found = r->get_component_in_children<T>(include_inactive);
@@ -68,11 +67,11 @@ public:
         }
         return found;
     }
-    template <class T>
-    std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
+    template <class T> std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
         std::vector<T*> out;
         for (SceneObject* r : roots_)
-            for (T* t : r->get_components_in_children<T>(include_inactive)) out.push_back(t);
+            for (T* t : r->get_components_in_children<T>(include_inactive))
+                out.push_back(t);
         return out;
     }
     const std::vector<SceneObject*>& roots() const { return roots_; }
@@ -104,8 +103,7 @@ private:
     void queue_start(Component* c);
     void mark_destroyed(SceneObject& o);
     void finish_destroy(Component& c);
-    template <class Fn>
-    void tick_all(Fn&& fn);
+    template <class Fn> void tick_all(Fn&& fn);
 
     World& world_;
     std::vector<std::unique_ptr<SceneObject>> objects_;

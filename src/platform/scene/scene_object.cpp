@@ -9,13 +9,18 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(*this) {}
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(*this) {}
 
 SceneObject::~SceneObject() = default;
 
-World& SceneObject::world() const { return scene_.world(); }
+World& SceneObject::world() const {
+    return scene_.world();
+}
 
-bool SceneObject::component_alive(const Component* c) { return c->alive(); }
+bool SceneObject::component_alive(const Component* c) {
+    return c->alive();
+}
 
 int SceneObject::sibling_index() const {
     const auto& list = parent_ ? parent_->children_ : scene_.roots_;
@@ -53,8 +58,8 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
         transform_.set_rotation(world_rot);
         const Vec3 ps = parent_ ? parent_->transform_.lossy_scale() : vec3::one;
         auto safe_div = [](float a, float b) { return b == 0.0f ? a : a / b; };
-        transform_.set_local_scale({safe_div(world_scale.x, ps.x), safe_div(world_scale.y, ps.y),
-                                    safe_div(world_scale.z, ps.z)});
+        transform_.set_local_scale(
+            {safe_div(world_scale.x, ps.x), safe_div(world_scale.y, ps.y), safe_div(world_scale.z, ps.z)});
     } else {
         transform_.touch();
     }
@@ -102,7 +107,8 @@ void SceneObject::refresh_active(bool parent_active) {
         for (size_t i = 0; i < components_.size(); ++i)
             if (active_in_hierarchy_) scene_.activate_component(components_[i].get());
     } else {
-        for (size_t i = 0; i < components_.size(); ++i) scene_.deactivate_component(components_[i].get());
+        for (size_t i = 0; i < components_.size(); ++i)
+            scene_.deactivate_component(components_[i].get());
     }
     const auto kids = children_;
     for (SceneObject* c : kids)

@@ -51,8 +51,7 @@ public:
     SceneObject* find_child(std::string_view path) const;
     bool is_child_of(const SceneObject& ancestor) const;
 
-    template <class T, class... Args>
-    T& add_component(Args&&... args) {
+    template <class T, class... Args> T& add_component(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
@@ -61,14 +60,12 @@ public:
     }
 
     // First component of type T (or derived), skipping destroyed ones.
-    template <class T>
-    T* get_component() const {
+    template <class T> T* get_component() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && component_alive(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> get_components() const {
+    template <class T> std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && component_alive(c.get())) out.push_back(t);
@@ -76,8 +73,7 @@ public:
     }
     // This object first, then children depth first in sibling order; inactive objects are
     // skipped (with their children) unless include_inactive.
-    template <class T>
-    T* get_component_in_children(bool include_inactive = false) const {
+    template <class T> T* get_component_in_children(bool include_inactive = false) const {
         T* found = nullptr;
         visit_children_first(include_inactive, [&](const SceneObject& o) {
             found = o.get_component<T>();
@@ -85,17 +81,16 @@ public:
         });
         return found;
     }
-    template <class T>
-    std::vector<T*> get_components_in_children(bool include_inactive = false) const {
+    template <class T> std::vector<T*> get_components_in_children(bool include_inactive = false) const {
         std::vector<T*> out;
         visit_children_first(include_inactive, [&](const SceneObject& o) {
-            for (T* t : o.get_components<T>()) out.push_back(t);
+            for (T* t : o.get_components<T>())
+                out.push_back(t);
             return true;
         });
         return out;
     }
-    template <class T>
-    T* get_component_in_parent() const {
+    template <class T> T* get_component_in_parent() const {
         for (const SceneObject* o = this; o; o = o->parent_)
             if (T* t = o->get_component<T>()) return t;
         return nullptr;
@@ -104,8 +99,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Depth-first over this object and its descendants; fn returns false to stop.
-    template <class Fn>
-    bool visit_children_first(bool include_inactive, Fn&& fn) const {
+    template <class Fn> bool visit_children_first(bool include_inactive, Fn&& fn) const {
         if (destroyed_ || (!include_inactive && !active_in_hierarchy_)) return true;
         if (!fn(*this)) return false;
         for (SceneObject* c : children_)

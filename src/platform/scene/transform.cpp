@@ -16,11 +16,14 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-void Transform::touch() { version_ = ++g_version; }
+void Transform::touch() {
+    version_ = ++g_version;
+}
 
 unsigned long long Transform::version() const {
     unsigned long long v = version_;
-    for (const Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->version_);
+    for (const Transform* p = parent(); p; p = p->parent())
+        v = std::max(v, p->version_);
     return v;
 }
 
@@ -45,7 +48,9 @@ Mat4 Transform::local_to_world() const {
     return p ? p->local_to_world() * local : local;
 }
 
-Mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
+Mat4 Transform::world_to_local() const {
+    return glm::inverse(local_to_world());
+}
 
 Vec3 Transform::position() const {
     const Transform* p = parent();
@@ -80,13 +85,21 @@ void Transform::set_position_and_rotation(Vec3 p, Quat q) {
     set_rotation(q);
 }
 
-Vec3 Transform::transform_point(Vec3 local) const { return Vec3(local_to_world() * Vec4(local, 1.0f)); }
+Vec3 Transform::transform_point(Vec3 local) const {
+    return Vec3(local_to_world() * Vec4(local, 1.0f));
+}
 
-Vec3 Transform::inverse_transform_point(Vec3 world) const { return Vec3(world_to_local() * Vec4(world, 1.0f)); }
+Vec3 Transform::inverse_transform_point(Vec3 world) const {
+    return Vec3(world_to_local() * Vec4(world, 1.0f));
+}
 
-void Transform::rotate_around_world(Vec3 axis, float degrees) { set_rotation(angle_axis(degrees, axis) * rotation()); }
+void Transform::rotate_around_world(Vec3 axis, float degrees) {
+    set_rotation(angle_axis(degrees, axis) * rotation());
+}
 
-void Transform::rotate_local(Vec3 euler_degrees) { set_local_rotation(local_rotation_ * from_euler(euler_degrees)); }
+void Transform::rotate_local(Vec3 euler_degrees) {
+    set_local_rotation(local_rotation_ * from_euler(euler_degrees));
+}
 
 void Transform::look_at(Vec3 world_point, Vec3 up) {
     const Vec3 dir = world_point - position();
