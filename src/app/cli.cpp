@@ -15,6 +15,7 @@
 #include "app/game_setup.h"
 #include "app/inspect_save.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "app/script.h"
 #include "flow/GameManager.h"
 #include "flow/Game_MainMenu_State.h"
@@ -78,10 +79,12 @@ void add_bot(engine::World& world, const Options& options) {
         world.add_subsystem<Autoplay>(options.autoplay_error, engine::random::current_seed());
 }
 
-int run_headless(const Options& options, Script* script, const engine::LogCapture& capture) {
+int run_headless(const Options& options, Script* script, const engine::LogCapture& capture,
+                 Recording* recording) {
     engine::World world;
     build_game(world, options);
     add_bot(world, options);
+    if (recording) recording->attach(world);
 
     const long long limit = frame_limit(options);
     long long frames = 0;
@@ -93,7 +96,9 @@ int run_headless(const Options& options, Script* script, const engine::LogCaptur
         if (auto code = player.before_frame()) return *code;
         if (limit >= 0 && frames >= limit) return 0;
         if (world.quit_requested() || g_interrupted) return 0;
+        if (recording) recording->before_step(world, kHeadlessFrame);
         world.step(kHeadlessFrame);
+        if (recording) recording->after_step(world);
         ++frames;
         if (paced) {
             next += std::chrono::microseconds(16667);
@@ -103,7 +108,8 @@ int run_headless(const Options& options, Script* script, const engine::LogCaptur
 }
 
 #ifdef TOSSBALL_HAVE_DESKTOP
-int run_windowed(const Options& options, Script* script, const engine::LogCapture& capture) {
+int run_windowed(const Options& options, Script* script, const engine::LogCapture& capture,
+                 Recording* recording) {
     std::string why;
     if (!engine::desktop::display_available(&why)) {
         std::fprintf(stderr, "tossball: cannot open a window (%s); run with --headless to play without one\n",
@@ -114,6 +120,7 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
     engine::desktop::install_audio(world); // before the scene, so the ambient loop reaches the speakers
     build_game(world, options);
     add_bot(world, options);
+    if (recording) recording->attach(world);
     set_screenshot_writer([](const std::string& path) { return engine::desktop::write_screenshot(path); });
 
     engine::desktop::WindowOptions window;
@@ -121,6 +128,13 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
     window.height = options.height;
     window.screenshot_on_exit = options.screenshot_on_exit;
     window.max_frames = frame_limit(options);
+    if (recording) {
+        window.frame_time = [&](float dt) {
+            recording->before_step(world, dt);
+            return dt;
+        };
+        window.after_frame = [&] { recording->after_step(world); };
+    }
     ScriptPlayer player(script, world, capture);
     std::optional<int> script_code;
     const int code = engine::desktop::run_window(world, window, [&](engine::World& w) {
@@ -147,9 +161,11 @@ int run_main(int argc, char** argv) {
     Options options;
     if (auto code = parse_options(argc, argv, options)) return *code;
     if (!options.inspect_save.empty()) return inspect_save_main(options.inspect_save);
+    if (!options.replay.empty()) return run_replay(options);
 
     if (!options.data_dir.empty()) engine::data_folder::set(options.data_dir);
-    engine::random::seed(options.seed ? *options.seed : std::random_device{}());
+    const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+    engine::random::seed(seed);
 
     // The whole script is read before the game starts, so a typo costs nothing.
     ScriptCommands commands;
@@ -169,12 +185,19 @@ int run_main(int argc, char** argv) {
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
 
+    // The header takes the data folder as the game is about to find it.
+    std::unique_ptr<Recording> recording;
+    if (!options.record.empty()) {
+        recording = Recording::start(options.record, make_replay_header(options, seed));
+        if (!recording) return 2;
+    }
+
     int code = 0;
     if (options.headless) {
-        code = run_headless(options, active_script, *capture);
+        code = run_headless(options, active_script, *capture, recording.get());
     } else {
 #ifdef TOSSBALL_HAVE_DESKTOP
-        code = run_windowed(options, active_script, *capture);
+        code = run_windowed(options, active_script, *capture, recording.get());
 #else
         std::fprintf(stderr,
                      "tossball: this build has no window (SDL2 was not found); run with --headless\n");

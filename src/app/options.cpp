@@ -32,6 +32,25 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
     cli.add_option("--inspect-save", out.inspect_save, "Print a save file as JSON and exit");
     cli.add_option("--screenshot-on-exit", out.screenshot_on_exit,
                    "Write a PNG of the window when the game exits");
+    auto* record_opt = cli.add_option("--record", out.record,
+                                      "Write a replay of the game played (input, frame times, saves)");
+    auto* replay_opt =
+        cli.add_option("--replay", out.replay, "Play a replay file back (headless unless --window)")
+            ->check(CLI::ExistingFile);
+    auto* verify_opt = cli.add_flag("--verify", out.verify,
+                                    "With --replay: stop at the first frame whose state "
+                                    "differs from the recording");
+    auto* window_opt = cli.add_flag("--window", out.replay_window, "With --replay: play it in the window");
+    verify_opt->needs(replay_opt);
+    window_opt->needs(replay_opt);
+    // A replay brings its own seed, screen, saves and way of playing.
+    replay_opt->excludes(record_opt)
+        ->excludes(seed_opt)
+        ->excludes("--script")
+        ->excludes("--autoplay")
+        ->excludes("--size")
+        ->excludes("--data-dir")
+        ->excludes("--autoplay-error");
 
     try {
         cli.parse(argc, argv);

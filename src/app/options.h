@@ -20,6 +20,10 @@ struct Options {
     float autoplay_error = 3.0f;
     std::string inspect_save;
     std::string screenshot_on_exit;
+    std::string record;         // --record FILE: write a replay of this game
+    std::string replay;         // --replay FILE: play a replay back
+    bool verify = false;        // --verify: compare the replay's state checksums as it plays
+    bool replay_window = false; // --window: play the replay in the window instead of headless
 };
 
 // Parses argv into `out`. Returns an exit code when the program should stop at once

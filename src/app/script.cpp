@@ -364,11 +364,12 @@ ScriptCommands::ScriptCommands() {
         const std::string what = l.words[1];
         if (what != "earn" && what != "close")
             throw BadArgument("ad takes earn or close, got \"" + what + "\"");
-        return std::make_unique<ActionStep>([what](engine::World&) -> std::optional<std::string> {
+        return std::make_unique<ActionStep>([what](engine::World& w) -> std::optional<std::string> {
             auto net = std::dynamic_pointer_cast<engine::sdk::TestAdNetwork>(engine::sdk::ad_network());
             if (!net) return std::string("the advertising network is not the test stand-in");
             const bool done = what == "earn" ? net->earn() : net->close();
             if (!done) return std::string("ad ") + what + ": no advert is on show";
+            w.input().record_action("ad " + what);
             net->wait_for_events();
             return std::nullopt;
         });

@@ -25,6 +25,14 @@ struct WindowOptions {
     std::string screenshot_on_exit;
     // Stops after that many frames; -1 runs until the window closes or the game quits.
     long long max_frames = -1;
+    // Called just before each world frame with the measured frame time; returns the time the frame
+    // runs with (a recording keeps it, a replay gives its own). Empty: the measured time.
+    std::function<float(float measured)> frame_time;
+    // Called after each world frame (drawn and shown).
+    std::function<void()> after_frame;
+    // False: the window's own input (mouse, fingers, keys, text) does not reach the game; closing
+    // and resizing still work. A replay drives the game instead.
+    bool live_input = true;
 };
 
 // Whether a window can be opened here; `why` gets the reason when it cannot.

@@ -138,6 +138,7 @@ bool InputMapping::handle(World& world, const SDL_Event& e) {
             UiSystem* ui = world.subsystem<UiSystem>();
             if (ui && ui->focused()) {
                 ui->set_focus(nullptr);
+                input.record_action("unfocus");
                 return true;
             }
         }

@@ -185,7 +185,7 @@ bool DesktopSession::start(std::string* error) {
         const auto ad = network->showing();
         if (!ad || !ad->can_close() || !advert_close_button(drawable_w_, drawable_h_).contains(p))
             return true;
-        network->close();
+        if (network->close()) world_.input().record_action("ad close");
         return true;
     };
 
@@ -231,6 +231,7 @@ bool DesktopSession::pump_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refresh_sizes();
+        if (!options_.live_input && e.type != SDL_QUIT) continue;
         open = input_.handle(world_, e) && open;
     }
     input_.follow_focus(world_);
@@ -353,7 +354,9 @@ int run_window(World& world, const WindowOptions& options, std::function<bool(Wo
         if (!session->pump_events()) break;
         if (before_frame && !before_frame(world)) break;
         if (world.quit_requested()) break;
+        if (options.frame_time) dt = options.frame_time(dt);
         session->frame(dt);
+        if (options.after_frame) options.after_frame();
         ++frames;
         dt = session->wait_next_frame();
     }

@@ -32,6 +32,44 @@ float Input::axis(std::string_view name) const {
 
 void Input::set_axis(std::string_view name, float value) {
     axes_[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
+    if (recorder_) {
+        InputEvent e{InputEvent::Kind::axis};
+        e.text = std::string(name);
+        e.value = value;
+        recorder_->record(e);
+    }
+}
+
+void Input::set_pointer(Vec2 position) {
+    pointer_ = position;
+    if (recorder_) {
+        InputEvent e{InputEvent::Kind::pointer};
+        e.position = position;
+        recorder_->record(e);
+    }
+}
+
+void Input::type_text(std::string_view text) {
+    pending_text_ += text;
+    if (recorder_) {
+        InputEvent e{InputEvent::Kind::text};
+        e.text = std::string(text);
+        recorder_->record(e);
+    }
+}
+
+void Input::record_action(std::string action) {
+    if (!recorder_) return;
+    InputEvent e{InputEvent::Kind::action};
+    e.text = std::move(action);
+    recorder_->record(e);
+}
+
+void Input::record_touch(InputEvent::Kind kind, int finger_id, Vec2 position) {
+    InputEvent e{kind};
+    e.finger = finger_id;
+    e.position = position;
+    recorder_->record(e);
 }
 
 bool Input::key_held(Key k) const {
@@ -44,21 +82,31 @@ bool Input::key_pressed(Key k) const {
 }
 
 void Input::key_event(Key k, bool down) {
+    if (recorder_) {
+        InputEvent e{InputEvent::Kind::key};
+        e.key = static_cast<int>(k);
+        e.down = down;
+        recorder_->record(e);
+    }
     if (down && !key_held(k)) pending_pressed_.push_back(k);
     held_[static_cast<int>(k)] = down;
 }
 
 void Input::touch_down(int finger_id, Vec2 position) {
     queue_.push_back({EventKind::down, finger_id, position});
+    if (recorder_) record_touch(InputEvent::Kind::touch_down, finger_id, position);
 }
 void Input::touch_move(int finger_id, Vec2 position) {
     queue_.push_back({EventKind::move, finger_id, position});
+    if (recorder_) record_touch(InputEvent::Kind::touch_move, finger_id, position);
 }
 void Input::touch_up(int finger_id, Vec2 position) {
     queue_.push_back({EventKind::up, finger_id, position});
+    if (recorder_) record_touch(InputEvent::Kind::touch_up, finger_id, position);
 }
 void Input::touch_cancel(int finger_id) {
     queue_.push_back({EventKind::cancel, finger_id, {}});
+    if (recorder_) record_touch(InputEvent::Kind::touch_cancel, finger_id, {});
 }
 
 Touch* Input::find(int finger_id) {

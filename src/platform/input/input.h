@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/input/input_recorder.h"
 
 namespace engine {
 
@@ -44,10 +45,18 @@ public:
     void touch_move(int finger_id, Vec2 position);
     void touch_up(int finger_id, Vec2 position);
     void touch_cancel(int finger_id);
-    void set_pointer(Vec2 position) { pointer_ = position; }
+    void set_pointer(Vec2 position);
     void set_axis(std::string_view name, float value); // clamped to [-1, 1]
     void key_event(Key k, bool down);
-    void type_text(std::string_view text) { pending_text_ += text; }
+    void type_text(std::string_view text);
+
+    // ---- recording ----
+    // Every event fed above is also handed to the recorder, when one is set (a replay file being
+    // written). Things done to the game that are not input (a script's click, an advert closed)
+    // reach it through record_action. The recorder must outlive its use here.
+    void set_recorder(InputRecorder* recorder) { recorder_ = recorder; }
+    InputRecorder* recorder() const { return recorder_; }
+    void record_action(std::string action);
 
     // ---- frame loop ----
     // Applies the queued events: a finger that went down is "began" for one frame, then
@@ -64,6 +73,7 @@ private:
         Vec2 position;
     };
     Touch* find(int finger_id);
+    void record_touch(InputEvent::Kind kind, int finger_id, Vec2 position);
 
     std::vector<Event> queue_;
     std::vector<Touch> touches_;
@@ -75,6 +85,7 @@ private:
     std::vector<Key> pending_pressed_;
     std::string text_;
     std::string pending_text_;
+    InputRecorder* recorder_ = nullptr;
 };
 
 } // namespace engine

@@ -34,6 +34,7 @@ std::optional<std::string> click_by_name(World& world, std::string_view name) {
             found_not_interactable = true;
             continue;
         }
+        world.input().record_action("click " + std::string(name));
         control->click();
         return std::nullopt;
     }
@@ -46,6 +47,7 @@ std::optional<std::string> type_text(World& world, std::string_view text) {
     const UiSystem* ui = world.subsystem<UiSystem>();
     InputField* field = ui ? ui->focused() : nullptr;
     if (!field || !field->usable()) return "cannot type " + quoted(text) + ": no text field has the focus";
+    world.input().record_action("type " + std::string(text));
     field->append(text);
     return std::nullopt;
 }

@@ -1,0 +1,429 @@
+// --record and --replay: the data folder captured into a header, every frame's input written as it
+// happens, and a replay fed back frame by frame into a fresh game in a folder of its own.
+#include "app/replay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay.h"
+#include "app/dump.h"
+#include "app/game_setup.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/sdk/test_ad_network.h"
+#include "platform/ui/ui_commands.h"
+#include "platform/ui/ui_system.h"
+#include "platform/world.h"
+#ifdef TOSSBALL_HAVE_DESKTOP
+#include "platform/desktop/desktop.h"
+#endif
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+constexpr std::uintmax_t kMaxCapturedFile = 1u << 20;
+
+// Files of the data folder that a game reads when it starts. Logs, analytics, copies kept aside and
+// half-written temporaries say nothing about how the game will play.
+bool worth_capturing(const std::string& name) {
+    if (name.rfind("tossball.log", 0) == 0) return false;
+    if (name == "analytics.jsonl") return false;
+    if (name.find(".corrupt") != std::string::npos) return false;
+    if (name.find(".tmp") != std::string::npos) return false;
+    return true;
+}
+
+std::string float_text(float f) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+    return buf;
+}
+
+std::vector<std::pair<std::string, std::uint32_t>> state_of(engine::World& world) {
+    return state_hashes(make_dump(world));
+}
+
+// A data folder for one replay, removed when the replay ends.
+class TempFolder {
+public:
+    bool create(std::string* error) {
+        std::error_code ec;
+        const fs::path base = fs::temp_directory_path(ec);
+        std::string pattern = (ec ? fs::path("/tmp") : base).string() + "/tossball-replay-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            *error = "cannot make a data folder for the replay under " + pattern;
+            return false;
+        }
+        path_ = pattern;
+        return true;
+    }
+    ~TempFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Feeds one recorded frame into the world, then checks it against the recording.
+class ReplayDriver {
+public:
+    ReplayDriver(ReplayReader& reader, bool verify) : reader_(reader), verify_(verify) {}
+
+    // Reads the next frame and feeds its input; false at the end (or at a problem, see code()).
+    bool feed_next(engine::World& world) {
+        for (;;) {
+            ReplayReader::Record r = next_record();
+            if (auto* end = std::get_if<ReplayReader::End>(&r)) {
+                finish(*end);
+                return false;
+            }
+            if (std::get_if<ReplayChecksum>(&r)) continue; // a checksum before any frame: nothing to do
+            frame_ = std::get<ReplayFrame>(std::move(r));
+            break;
+        }
+        if (frame_.screen) {
+            world.screen().width = frame_.screen->first;
+            world.screen().height = frame_.screen->second;
+        }
+        for (const engine::InputEvent& e : frame_.events)
+            if (!apply(world, e)) return false;
+        return true;
+    }
+    float dt() const { return frame_.dt; }
+
+    // After the frame ran: the recording's checksum of this frame, when it has one, is compared.
+    // False when a difference stops the replay.
+    bool check(engine::World& world) {
+        ++played_;
+        if (!verify_) return true;
+        // Checksums follow their frame; the next read is done here so a difference names its frame.
+        ReplayReader::Record r = reader_.next();
+        if (auto* k = std::get_if<ReplayChecksum>(&r)) {
+            if (k->frame != played_) return fail_at(world, "the recording's checksums are out of step");
+            return compare(world, *k);
+        }
+        lookahead_ = std::move(r);
+        return true;
+    }
+
+    int code() const { return code_; }
+    std::uint64_t played() const { return played_; }
+    int verified() const { return verified_; }
+
+private:
+    // The reader, but with a record read ahead by check() handed out first.
+    ReplayReader::Record next_record() {
+        if (lookahead_) {
+            ReplayReader::Record r = std::move(*lookahead_);
+            lookahead_.reset();
+            return r;
+        }
+        return reader_.next();
+    }
+
+    bool apply(engine::World& world, const engine::InputEvent& e) {
+        using K = engine::InputEvent::Kind;
+        engine::Input& in = world.input();
+        switch (e.kind) {
+        case K::touch_down:
+            in.touch_down(e.finger, e.position);
+            return true;
+        case K::touch_move:
+            in.touch_move(e.finger, e.position);
+            return true;
+        case K::touch_up:
+            in.touch_up(e.finger, e.position);
+            return true;
+        case K::touch_cancel:
+            in.touch_cancel(e.finger);
+            return true;
+        case K::pointer:
+            in.set_pointer(e.position);
+            return true;
+        case K::axis:
+            in.set_axis(e.text, e.value);
+            return true;
+        case K::key:
+            if (e.key < 0 || e.key > static_cast<int>(engine::Key::other))
+                return bad("a key that does not exist");
+            in.key_event(static_cast<engine::Key>(e.key), e.down);
+            return true;
+        case K::text:
+            in.type_text(e.text);
+            return true;
+        case K::action:
+            return act(world, e.text);
+        }
+        return true;
+    }
+
+    bool act(engine::World& world, const std::string& action) {
+        const auto arg = [&](std::string_view verb) -> std::optional<std::string> {
+            if (action.rfind(verb, 0) != 0) return std::nullopt;
+            return action.substr(verb.size());
+        };
+        std::optional<std::string> failure;
+        if (auto name = arg("click ")) {
+            failure = engine::click_by_name(world, *name);
+        } else if (auto text = arg("type ")) {
+            failure = engine::type_text(world, *text);
+        } else if (action == "ad earn" || action == "ad close") {
+            auto net = engine::sdk::TestAdNetwork::current();
+            const bool done = net && (action == "ad earn" ? net->earn() : net->close());
+            if (!done) failure = "no advert is on show";
+            if (net) net->wait_for_events();
+        } else if (action == "unfocus") {
+            if (auto* ui = world.subsystem<engine::UiSystem>()) ui->set_focus(nullptr);
+        } else {
+            return bad("an action this game does not know (\"" + action.substr(0, 80) + "\")");
+        }
+        // The recorded game did this successfully; failing here means the two games parted.
+        if (failure)
+            engine::log::warning("replay: frame " + std::to_string(played_ + 1) + ": " +
+                                 action.substr(0, 80) + ": " + *failure);
+        return true;
+    }
+
+    bool compare(engine::World& world, const ReplayChecksum& recorded) {
+        const auto now = state_of(world);
+        std::vector<std::string> differ;
+        for (const auto& [key, hash] : recorded.keys) {
+            bool same = false;
+            bool present = false;
+            for (const auto& [k, h] : now)
+                if (k == key) {
+                    present = true;
+                    same = h == hash;
+                }
+            if (!present || !same) differ.push_back(key);
+        }
+        for (const auto& [k, h] : now) {
+            bool known = false;
+            for (const auto& [key, hash] : recorded.keys)
+                known = known || key == k;
+            if (!known) differ.push_back(k);
+        }
+        if (differ.empty()) {
+            ++verified_;
+            return true;
+        }
+        std::string keys;
+        for (const auto& k : differ)
+            keys += (keys.empty() ? "" : ", ") + k;
+        return fail_at(world, "the game differs from the recording in: " + keys);
+    }
+
+    bool fail_at(engine::World& world, const std::string& why) {
+        char when[64];
+        std::snprintf(when, sizeof when, "%.2f", world.time().time);
+        std::fprintf(stderr, "replay: frame %llu (%s s of game time): %s\n",
+                     static_cast<unsigned long long>(played_), when, why.c_str());
+        code_ = 1;
+        return false;
+    }
+
+    bool bad(const std::string& why) {
+        std::fprintf(stderr, "replay: frame %llu holds %s; stopped there\n",
+                     static_cast<unsigned long long>(played_ + 1), why.c_str());
+        code_ = 1;
+        return false;
+    }
+
+    void finish(const ReplayReader::End& end) {
+        if (end.clean) return;
+        if (end.problem.rfind("the file is cut short", 0) == 0) {
+            // What a killed game leaves: every whole frame before the cut is played.
+            std::fprintf(stderr, "replay: %s; played up to its last whole frame (%llu)\n",
+                         end.problem.c_str(), static_cast<unsigned long long>(played_));
+            return;
+        }
+        std::fprintf(stderr, "replay: %s (after frame %llu); stopped there\n", end.problem.c_str(),
+                     static_cast<unsigned long long>(played_));
+        code_ = 1;
+    }
+
+    ReplayReader& reader_;
+    bool verify_;
+    ReplayFrame frame_;
+    std::optional<ReplayReader::Record> lookahead_;
+    std::uint64_t played_ = 0;
+    int verified_ = 0;
+    int code_ = 0;
+};
+
+bool seed_folder(const std::string& dir, const ReplayHeader& header, std::string* error) {
+    for (const auto& [name, bytes] : header.files) {
+        const engine::FileResult r = engine::write_file_atomic(dir + "/" + name, bytes);
+        if (!r.ok) {
+            *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ReplayHeader make_replay_header(const Options& options, std::uint64_t seed) {
+    ReplayHeader h;
+    h.game_version = game_version();
+    h.seed = seed;
+    h.width = options.width;
+    h.height = options.height;
+    h.window = !options.headless;
+    h.settings.emplace_back("autoplay", options.autoplay ? "1" : "0");
+    h.settings.emplace_back("autoplay_error", float_text(options.autoplay_error));
+
+    const std::string dir = engine::data_folder::resolve();
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code fec;
+        if (!it->is_regular_file(fec) || fec || !worth_capturing(name)) continue;
+        if (it->file_size(fec) > kMaxCapturedFile || fec) {
+            engine::log::warning("replay: " + name + " is over 1 MiB and is not kept in the recording");
+            continue;
+        }
+        if (auto bytes = engine::read_file(it->path().string(), kMaxCapturedFile))
+            h.files.emplace_back(name, std::move(*bytes));
+    }
+    return h;
+}
+
+// ---- Recording ----
+
+std::unique_ptr<Recording> Recording::start(const std::string& path, const ReplayHeader& header) {
+    std::string error;
+    auto writer = ReplayWriter::create(path, header, &error);
+    if (!writer) {
+        std::fprintf(stderr, "tossball: %s\n", error.c_str());
+        return nullptr;
+    }
+    auto r = std::unique_ptr<Recording>(new Recording());
+    r->writer_ = std::move(writer);
+    return r;
+}
+
+Recording::~Recording() {
+    if (world_ && world_->input().recorder() == writer_.get()) world_->input().set_recorder(nullptr);
+}
+
+void Recording::attach(engine::World& world) {
+    world_ = &world;
+    world.input().set_recorder(writer_.get());
+}
+
+void Recording::before_step(engine::World& world, float dt) {
+    writer_->begin_frame(dt, world.screen().width, world.screen().height);
+}
+
+void Recording::after_step(engine::World& world) {
+    if (writer_->checksum_due(world.time().time)) {
+        const auto state = state_of(world);
+        writer_->end_frame(world.time().time, &state);
+    } else {
+        writer_->end_frame(world.time().time, nullptr);
+    }
+    if (!writer_->error().empty() && !warned_) {
+        warned_ = true;
+        engine::log::error(writer_->error());
+    }
+}
+
+// ---- playing back ----
+
+int run_replay(const Options& options) {
+    std::string error;
+    std::unique_ptr<ReplayReader> reader = ReplayReader::open(options.replay, &error);
+    if (!reader) {
+        std::fprintf(stderr, "tossball: %s\n", error.c_str());
+        return 2;
+    }
+    const ReplayHeader& header = reader->header();
+    TempFolder folder;
+    if (!folder.create(&error) || !seed_folder(folder.path(), header, &error)) {
+        std::fprintf(stderr, "tossball: %s\n", error.c_str());
+        return 2;
+    }
+    engine::data_folder::set(folder.path());
+    engine::random::seed(header.seed);
+
+    Options o;
+    o.headless = !options.replay_window;
+    o.width = header.width;
+    o.height = header.height;
+    o.autoplay = header.setting("autoplay") == "1";
+    if (auto e = header.setting("autoplay_error")) o.autoplay_error = std::strtof(e->c_str(), nullptr);
+
+    engine::World world;
+    ReplayDriver driver(*reader, options.verify);
+#ifdef TOSSBALL_HAVE_DESKTOP
+    if (options.replay_window) {
+        std::string why;
+        if (!engine::desktop::display_available(&why)) {
+            std::fprintf(stderr, "tossball: cannot open a window (%s); replay without --window\n",
+                         why.c_str());
+            return 2;
+        }
+        engine::desktop::install_audio(world);
+    }
+#endif
+    build_game(world, o);
+    if (o.autoplay) world.add_subsystem<Autoplay>(o.autoplay_error, header.seed);
+
+    bool size_ok = true;
+    if (!o.headless) {
+#ifdef TOSSBALL_HAVE_DESKTOP
+        engine::desktop::WindowOptions window;
+        window.width = o.width;
+        window.height = o.height;
+        window.live_input = false;
+        window.frame_time = [&](float) { return driver.dt(); };
+        bool go_on = true;
+        window.after_frame = [&] { go_on = driver.check(world); };
+        const int code = engine::desktop::run_window(world, window, [&](engine::World& w) {
+            if (!go_on) return false;
+            if (w.screen().width != o.width || w.screen().height != o.height) {
+                std::fprintf(stderr, "tossball: the replay was recorded at %dx%d, the window is %dx%d\n",
+                             o.width, o.height, w.screen().width, w.screen().height);
+                size_ok = false;
+                return false;
+            }
+            return driver.feed_next(w);
+        });
+        if (code != 0) return code;
+#endif
+    } else {
+        while (driver.feed_next(world)) {
+            world.step(driver.dt());
+            if (!driver.check(world)) break;
+            if (world.quit_requested()) break;
+        }
+    }
+    if (!size_ok) return 2;
+    char played[96];
+    std::snprintf(played, sizeof played, "%llu frames (%.1f s of game time)",
+                  static_cast<unsigned long long>(driver.played()), world.time().time);
+    if (options.verify && driver.code() == 0)
+        std::fprintf(stderr, "replay: %s played, %d checksums equal to the recording\n", played,
+                     driver.verified());
+    else
+        std::fprintf(stderr, "replay: %s played\n", played);
+    return driver.code();
+}
+
+} // namespace app

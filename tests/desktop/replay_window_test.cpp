@@ -1,0 +1,49 @@
+// A game played in the window under Xvfb (frame times as the window gives them) and recorded, then
+// replayed headless: the same state second by second.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/run_binary.h"
+#include "xvfb_run.h"
+
+using namespace desktop_test;
+
+TEST(ReplayWindow, AGameRecordedInTheWindowReplaysHeadlessToTheSameState) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("tossball_replay_window_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // Presses, a tutorial closed, throws by swipe and by hand-made touches, as a player would.
+    std::ofstream(dir / "game.script") << "await state Game_MainMenu_State 10\n"
+                                          "wait 0.5\n"
+                                          "click ButtonStart\n"
+                                          "await tutorial 0 10\n"
+                                          "click Button_Tutorial_Next\n"
+                                          "wait 0.3\n"
+                                          "click Button_Tutorial_Done\n"
+                                          "wait 0.5\n"
+                                          "swipe 270 200 280 600 0.2\n"
+                                          "wait 2\n"
+                                          "touch down 100 300\n"
+                                          "wait 0.1\n"
+                                          "touch move 120 500\n"
+                                          "wait 0.1\n"
+                                          "touch up 130 700\n"
+                                          "wait 3\n";
+    const std::string record = (dir / "game.rpl").string();
+    const std::string command = std::string("'") + TOSSBALL_BINARY + "' --seed 4 --data-dir '" +
+                                (dir / "data").string() + "' --script '" + (dir / "game.script").string() +
+                                "' --record '" + record + "'";
+    const int status = run_under_xvfb("", command, dir / "window.log");
+    const std::string log = read_text(dir / "window.log");
+    if (log.find("this build has no window") != std::string::npos)
+        GTEST_SKIP() << "this tossball was built without its window";
+    ASSERT_EQ(status, 0) << log;
+
+    const auto r = testsupport::run_tossball("--replay '" + record + "' --verify");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("checksums equal to the recording"), std::string::npos) << r.out;
+    fs::remove_all(dir);
+}

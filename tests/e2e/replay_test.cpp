@@ -1,0 +1,165 @@
+// Replays: a recorded game plays back to the same state, a file cut short plays its whole frames,
+// and files from another game, damaged files or another start are refused or reported.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+
+#include "app/replay_file.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::quote;
+using testsupport::run_tossball;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+long long played_frames(const std::string& out) {
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex(R"(replay: (\d+) frames)"))) return -1;
+    return std::stoll(m[1]);
+}
+
+// Copies a replay through the reader and the writer, with `edit` changing the header on the way.
+void rewrite(const fs::path& from, const fs::path& to, const std::function<void(app::ReplayHeader&)>& edit) {
+    std::string error;
+    auto reader = app::ReplayReader::open(from.string(), &error);
+    ASSERT_TRUE(reader) << error;
+    app::ReplayHeader header = reader->header();
+    edit(header);
+    auto writer = app::ReplayWriter::create(to.string(), header, &error);
+    ASSERT_TRUE(writer) << error;
+    int w = header.width, h = header.height;
+    double second = 0.0;
+    for (;;) {
+        auto r = reader->next();
+        if (auto* f = std::get_if<app::ReplayFrame>(&r)) {
+            if (f->screen) std::tie(w, h) = *f->screen;
+            for (const auto& e : f->events)
+                writer->record(e);
+            writer->begin_frame(f->dt, w, h);
+            writer->end_frame(second, nullptr);
+        } else if (auto* k = std::get_if<app::ReplayChecksum>(&r)) {
+            second += 1.0;
+            writer->end_frame(second, &k->keys);
+        } else {
+            break;
+        }
+    }
+}
+
+class Replays : public ::testing::Test {
+protected:
+    // One bot-played game from saved progress, recorded: every test below reads it.
+    static void SetUpTestSuite() {
+        dir_ = new testsupport::TempDir();
+        const std::string data = quote(dir_->str() + "/data");
+        // The first game leaves progress and coins behind, which the recorded one starts from.
+        first_ = run_tossball("--headless --autoplay --seed 11 --seconds 60 --data-dir " + data);
+        recorded_ = run_tossball("--headless --autoplay --seed 12 --seconds 60 --data-dir " + data +
+                                 " --record " + quote(path("game.rpl")));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static std::string path(const std::string& name) { return dir_->str() + "/" + name; }
+
+    static testsupport::TempDir* dir_;
+    static testsupport::RunResult first_, recorded_;
+};
+testsupport::TempDir* Replays::dir_ = nullptr;
+testsupport::RunResult Replays::first_, Replays::recorded_;
+
+TEST_F(Replays, ABotPlayedGameReplaysToTheSameStateWithoutItsDataFolder) {
+    ASSERT_EQ(first_.exit_code, 0) << first_.out;
+    ASSERT_EQ(recorded_.exit_code, 0) << recorded_.out;
+    // The replay brings its own saves: the folder it was recorded from is gone.
+    fs::remove_all(path("data"));
+    const auto r = run_tossball("--replay " + quote(path("game.rpl")) + " --verify");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(played_frames(r.out), 3600) << r.out;
+    EXPECT_NE(r.out.find("60 checksums equal to the recording"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(path("data"))) << "the replay wrote into the recorded game's folder";
+}
+
+TEST_F(Replays, VerifyNamesTheFrameAndTheKeysWhereTheGamesPart) {
+    // The same input on a fresh data folder: the saved progress and coins are missing from the first frame.
+    rewrite(path("game.rpl"), path("fresh.rpl"), [](app::ReplayHeader& h) { h.files.clear(); });
+    const auto r = run_tossball("--replay " + quote(path("fresh.rpl")) + " --verify");
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find("replay: frame 60 (1.00 s of game time): the game differs from the recording in:"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("sub_level"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("frame\","), std::string::npos) << "the frame count is the same in both: " << r.out;
+    // Without --verify the same file plays to its end.
+    EXPECT_EQ(run_tossball("--replay " + quote(path("fresh.rpl"))).exit_code, 0);
+}
+
+TEST_F(Replays, AFileCutShortPlaysUpToItsLastWholeFrame) {
+    const std::string bytes = slurp(path("game.rpl"));
+    std::mt19937 rng(5);
+    long long last = 0;
+    for (int i = 0; i < 3; ++i) {
+        // Past the header (its saves make it a few hundred bytes), never at the very end.
+        const std::size_t cut = std::uniform_int_distribution<std::size_t>(2000, bytes.size() - 2)(rng);
+        SCOPED_TRACE("cut at byte " + std::to_string(cut));
+        spit(path("cut.rpl"), bytes.substr(0, cut));
+        const auto r = run_tossball("--replay " + quote(path("cut.rpl")) + " --verify");
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        const long long frames = played_frames(r.out);
+        EXPECT_GT(frames, 0);
+        EXPECT_LT(frames, 3600);
+        last = frames;
+    }
+    EXPECT_GT(last, 0);
+}
+
+TEST_F(Replays, FilesThatCannotBePlayedAreRefusedWithAReason) {
+    const std::string bytes = slurp(path("game.rpl"));
+    rewrite(path("game.rpl"), path("old.rpl"), [](app::ReplayHeader& h) { h.game_version = "0.0-older"; });
+    rewrite(path("game.rpl"), path("evil.rpl"),
+            [](app::ReplayHeader& h) { h.files.emplace_back("../escaped.dt", "x"); });
+    std::string damaged = bytes;
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x20);
+    spit(path("damaged.rpl"), damaged);
+    spit(path("other.rpl"), "not a replay at all");
+    spit(path("header_only.rpl"), bytes.substr(0, 12));
+
+    struct Case {
+        const char* file;
+        int exit_code;
+        const char* says;
+    } cases[] = {
+        {"old.rpl", 2, "was recorded by tossball 0.0-older"},
+        {"evil.rpl", 2, "names a data file that is not a plain file name"},
+        {"damaged.rpl", 1, "damaged at byte"},
+        {"other.rpl", 2, "is not a tossball replay"},
+        {"header_only.rpl", 2, "has no header (cut short)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto r = run_tossball("--replay " + quote(path(c.file)) + " --verify");
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "escaped.dt"));
+    // A replay brings its own start: the options that would change it are refused.
+    const auto r = run_tossball("--replay " + quote(path("game.rpl")) + " --seed 3");
+    EXPECT_EQ(r.exit_code, 2) << r.out;
+}
+
+} // namespace
