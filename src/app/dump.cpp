@@ -5,7 +5,9 @@
 // paid), `shop_open`, `tutorial` (the panel on screen: 0 normal, 1 timed, 2 bonus, -1 none),
 // `timer` (the countdown's text while it shows, else null), `bonus_score` (while the bonus overlay
 // shows, else null), `marks` (lit score marks by player id) and `target_direction` (-1, 0 or +1,
-// as the opponents read it; 0 without a target).
+// as the opponents read it; 0 without a target). The shop adds `shop_page` (the ball page in
+// view, from 0), `owned_balls` and `owned_clothes` (sorted owned item ids), `ball_skin` and
+// `character_skin` (the ids in use) and `draw_running`.
 #include "app/dump.h"
 
 #include <charconv>
@@ -24,6 +26,7 @@
 #include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
 #include "score/bonus_ui.h"
+#include "shop/Shop_Controller.h"
 #include "ui/Ui_Manager.h"
 
 namespace app {
@@ -97,6 +100,16 @@ void add_screens(nlohmann::json& d) {
     d["target_direction"] = moveTarget::instance ? moveTarget::instance->direction : 0;
 }
 
+void add_shop(nlohmann::json& d) {
+    const Shop_Controller* shop = Shop_Controller::instance;
+    d["shop_page"] = shop ? shop->active_container_id : 0;
+    d["owned_balls"] = shop ? shop->owned_ids(Shop_Controller::kBalls) : std::vector<int>{};
+    d["owned_clothes"] = shop ? shop->owned_ids(Shop_Controller::kClothes) : std::vector<int>{};
+    d["ball_skin"] = GameManager::m_Ball_skin_id;
+    d["character_skin"] = GameManager::m_character_skin_id;
+    d["draw_running"] = shop && shop->draw_running;
+}
+
 } // namespace
 
 nlohmann::json make_dump(engine::World& world) {
@@ -118,6 +131,7 @@ nlohmann::json make_dump(engine::World& world) {
         players.push_back(player_dump(static_cast<int>(i), GameManager::Players_Instances[i]));
     d["players"] = players;
     add_screens(d);
+    add_shop(d);
     return d;
 }
 

@@ -11,6 +11,7 @@
 
 #include "content/data_entry.h"
 #include "content/data_error.h"
+#include "content/shop_data.h"
 
 namespace content {
 
@@ -376,6 +377,7 @@ GameData load_game_data(const std::string& dir) {
     d.balls = parse_balls(read("balls.json"));
     d.identities = parse_identities(read("identities.json"));
     d.animation = parse_animation(read("animation.json"));
+    d.shop = parse_shop(read("shop.json"), d.balls, d.outfits);
     return d;
 }
 

@@ -140,6 +140,18 @@ struct SceneData {
     std::vector<MotivationData> motivation; // entry i for a score count of i; at least five
 };
 
+struct ShopItemData {
+    int Item_Id = 0; // catalogue position + 1; the ball look or outfit of that id
+    int Price = 0;   // printed on the item's button
+};
+
+struct ShopData {
+    float deadZone = 0.2f; // fraction of the screen width
+    float speed = 1200.0f; // canvas units per second
+    std::vector<ShopItemData> balls;
+    std::vector<ShopItemData> outfits;
+};
+
 struct GameData {
     SceneData scene;
     std::vector<LevelData> levels;
@@ -148,6 +160,7 @@ struct GameData {
     std::vector<BallLookData> balls; // ids 0..n-1 in order
     std::vector<IdentityData> identities;
     engine::AnimatorController animation;
+    ShopData shop;
 };
 
 // Each reads the named file's JSON and throws DataError on the first problem found.

@@ -7,6 +7,7 @@
 
 #include "content/character_templates.h"
 #include "content/level_templates.h"
+#include "content/shop_scene.h"
 #include "flow/GameManager.h"
 #include "flow/World_Level_Controller.h"
 #include "platform/audio/audio_source.h"
@@ -311,19 +312,12 @@ void add_result_screens(Scene& scene, SceneObject& canvas, Screens& out) {
     out.shop = &add_screen(scene, canvas, "Shop_Ui");
     SceneObject& shop = *out.shop;
     add_button(scene, shop, "Button_Shop_Back", "BACK", {-360.0f, 840.0f}, kQuiet, {280.0f, 120.0f});
-    add_button(scene, shop, "Button_Balls", "BALLS", {-200.0f, -300.0f}, kPlain, {340.0f, 120.0f});
-    add_button(scene, shop, "Button_Clothes", "OUTFITS", {200.0f, -300.0f}, kPlain, {340.0f, 120.0f});
+    add_button(scene, shop, "Button_Balls", "BALLS", {-200.0f, 250.0f}, kPlain, {340.0f, 110.0f});
+    add_button(scene, shop, "Button_Clothes", "OUTFITS", {200.0f, 250.0f}, kPlain, {340.0f, 110.0f});
     for (int i = 1; i <= 2; ++i)
         add_button(scene, shop, "Button_Reward_" + std::to_string(i), "FREE COINS",
-                   {(i == 1 ? -200.0f : 200.0f), -480.0f}, kGold, {340.0f, 120.0f})
+                   {(i == 1 ? -200.0f : 200.0f), -900.0f}, kGold, {340.0f, 100.0f})
             .set_active(false);
-    // The pages' items come with the shop; the pages are found by their tags.
-    add_element(scene, shop, "Container_Parent_Balls", {0.0f, -700.0f}, {1000.0f, 260.0f})
-        .set_tag("Container_Parent_Balls");
-    SceneObject& outfits =
-        add_element(scene, shop, "Container_Parent_Clothes", {0.0f, -700.0f}, {1000.0f, 260.0f});
-    outfits.set_tag("Container_Parent_Clothes");
-    outfits.set_active(false);
 }
 
 // ---- feedback: coins, bonus overlay, motivation ----
@@ -504,6 +498,7 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     });
 
     SceneObject& shop = *screens.shop;
+    add_shop(scene, shop, assets);
     button_of(*shop.find_child("Button_Shop_Back")).on_click.add(&ui, [&ui] { ui.Shop_MainMenu_UI(0); });
     ui.balls_Button = shop.find_child("Button_Balls")->get_component<engine::Button>();
     ui.Clothes_Button = shop.find_child("Button_Clothes")->get_component<engine::Button>();

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kDrawPrice = 1000;
 constexpr int kMaxBalance = 100000000;
 
 } // namespace

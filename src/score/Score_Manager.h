@@ -20,6 +20,9 @@ class Score_Manager : public engine::Component {
 public:
     using Objects = std::vector<engine::Ref<engine::SceneObject>>;
 
+    // What one draw of the shop costs.
+    static constexpr int kDrawPrice = 1000;
+
     // ---- class-wide ----
     static inline Score_Manager* instance = nullptr;
     static inline std::optional<Player_Data_Currency> c_data;

@@ -22,6 +22,7 @@
 #include "players/Player_Controller.h"
 #include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
+#include "shop/Shop_Controller.h"
 
 namespace {
 
@@ -31,26 +32,12 @@ const engine::Vec3 kShopParentPlace{0.0f, 25.0f, 0.0f};
 const engine::Vec3 kBallInShop{0.0f, 0.4f, 0.0f};
 const engine::Vec3 kBallPutAway{0.0f, -2.0f, 0.0f};
 
-// FIXME(shop): the two pages are Shop_Controller::instance->Container_Parent_balls and
-// Container_Parent_Clothes once the shop controller lands. Until then they are found by the tags
-// it will find them by; the outfit page is usually inactive, so inactive objects count.
-engine::SceneObject* shop_page(engine::Scene& scene, std::string_view tag) {
-    const engine::SceneObject* found = nullptr;
-    for (engine::SceneObject* root : scene.roots()) {
-        root->visit_children_first(true, [&](const engine::SceneObject& o) {
-            if (o.compare_tag(tag)) found = &o;
-            return found == nullptr;
-        });
-        if (found) break;
-    }
-    return const_cast<engine::SceneObject*>(found);
+// The two page parents belong to the shop; a scene without a shop has no pages to switch.
+engine::SceneObject* ball_page() {
+    return Shop_Controller::instance ? Shop_Controller::instance->Container_Parent_balls : nullptr;
 }
-
-engine::SceneObject* ball_page(engine::Scene& scene) {
-    return shop_page(scene, "Container_Parent_Balls");
-}
-engine::SceneObject* outfit_page(engine::Scene& scene) {
-    return shop_page(scene, "Container_Parent_Clothes");
+engine::SceneObject* outfit_page() {
+    return Shop_Controller::instance ? Shop_Controller::instance->Container_Parent_Clothes : nullptr;
 }
 
 void set_active(engine::SceneObject* o, bool active) {
@@ -181,10 +168,10 @@ void Ui_Manager::Hide_Shop_UI() {
     if (Camera_Follow* rig = Camera_Follow::instance)
         rig->Change_Camera(rig->Game, nullptr, GameManager::player_for_shop->headTarget);
     if (engine::Transform* ball = GameManager::instance->hd_ball_shop) ball->set_local_position(kBallPutAway);
-    set_active(ball_page(scene()), false);
+    set_active(ball_page(), false);
     set_interactable(balls_Button, false);
     set_interactable(Clothes_Button, true);
-    set_active(outfit_page(scene()), false);
+    set_active(outfit_page(), false);
 }
 
 void Ui_Manager::show_Balls_Items() {
@@ -205,9 +192,9 @@ void Ui_Manager::Show_Clothes_Itels() {
 // The button of the page on screen is the one that cannot be pressed.
 void Ui_Manager::set_shop_page(bool balls) {
     set_interactable(Clothes_Button, balls);
-    set_active(outfit_page(scene()), !balls);
+    set_active(outfit_page(), !balls);
     set_interactable(balls_Button, !balls);
-    set_active(ball_page(scene()), balls);
+    set_active(ball_page(), balls);
 }
 
 void Ui_Manager::set_reward_buttons(bool active) {

@@ -34,6 +34,7 @@
 #include "players/Player_start.h"
 #include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
+#include "shop/Shop_Controller.h"
 #include "support/temp_dir.h"
 #include "ui/Tutorials_Controller.h"
 #include "ui/Ui_Animation_Manager.h"
@@ -137,6 +138,7 @@ protected:
         Camera_Follow::reset_statics();
         Score_Manager::reset_statics();
         InputMoth::reset_statics();
+        Shop_Controller::reset_statics();
     }
 
     engine::SceneObject& element(const std::string& name, engine::SceneObject* parent, bool active = true) {
@@ -181,6 +183,8 @@ protected:
         engine::SceneObject& shop_parent = element("Shop_Parent", &shop);
         element("Balls_Page", &shop_parent).set_tag("Container_Parent_Balls");
         element("Clothes_Page", &shop_parent).set_tag("Container_Parent_Clothes");
+        // The shop owns the two pages; with empty catalogues it builds nothing on them.
+        s.create_object("Shop_Controller").add_component<Shop_Controller>();
 
         engine::SceneObject& tutorials = s.create_object("Tutorials");
         tutorials.add_component<Tutorials_Controller>();

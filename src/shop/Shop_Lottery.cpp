@@ -1,0 +1,107 @@
+// The shop's two draws: for the price of a draw, one of the still-locked items at random, after
+// seven highlights of random candidates.
+#include <algorithm>
+
+#include "platform/core/random.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/ui/button.h"
+#include "platform/world.h"
+#include "save/SaveSystem.h"
+#include "score/Score_Manager.h"
+#include "shop/Button_Infos.h"
+#include "shop/Shop_Controller.h"
+
+namespace {
+
+constexpr float kHighlightSeconds = 0.3f;
+constexpr float kDrawSeconds = 2.0f;
+constexpr float kPulseScale = 1.1f;
+constexpr float kPulseSeconds = 0.5f;
+
+// A controller without a coin manager (a test bench) has nobody to pay.
+bool can_pay() {
+    return Score_Manager::instance && Score_Manager::Actual_Score >= Score_Manager::kDrawPrice;
+}
+
+} // namespace
+
+Shop_Controller::ButtonList& Shop_Controller::locked_balls_of_page(int page) {
+    static ButtonList none;
+    none.clear();
+    if (page < 0 || page >= static_cast<int>(Ball_button_non_Owned.size())) return none;
+    return Ball_button_non_Owned[static_cast<size_t>(page)];
+}
+
+Shop_Controller::ButtonList& Shop_Controller::ball_candidates() {
+    return locked_balls_of_page(active_container_id);
+}
+
+// One draw at a time: the draw buttons rest while one runs, and a draw asked for meanwhile by
+// another way is refused as well.
+void Shop_Controller::button_Unlock_Ball() {
+    if (draw_running || !can_pay()) return;
+    start_routine(Lottery_Button_Balls());
+}
+
+void Shop_Controller::button_Unlock_Clothes() {
+    if (draw_running || !can_pay()) return;
+    start_routine(Lottery_Button_clothes());
+}
+
+engine::Routine Shop_Controller::Lottery_Button_Balls() {
+    co_await draw(ball_candidates(), button_info_Balls, ball_dic);
+}
+
+engine::Routine Shop_Controller::Lottery_Button_clothes() {
+    co_await draw(Clothes_button_non_Owned, button_info_clothes, clothes_dic);
+}
+
+// The coins are taken only at the award; the prize is owned from then on but not put to use.
+engine::Routine Shop_Controller::draw(ButtonList& candidates, Button_Infos*& pick, save::IntGridRef& grid) {
+    if (candidates.empty()) co_return;
+    draw_running = true;
+    for (engine::Button* b : unlock_buttons)
+        b->set_interactable(false);
+    // In single precision x reaches 0.3, 0.6, ... 2.1: always seven picks, 2.1 seconds.
+    float x = 0.0f;
+    do {
+        x += kHighlightSeconds;
+        pick = candidates[static_cast<size_t>(engine::random::range(0, static_cast<int>(candidates.size())))];
+        pick->Fucus_Button(true);
+        co_await engine::WaitForSeconds{kHighlightSeconds};
+        pick->Fucus_Button(false);
+    } while (x < kDrawSeconds);
+
+    Button_Infos* prize = pick;
+    candidates.erase(std::find(candidates.begin(), candidates.end(), prize));
+    const int row = prize->m_Item_Id - 1;
+    if (grid && row >= 0 && row < grid->rows()) grid->at(row, 1) = 1;
+    prize->unlock_Item();
+    prize->m_Owned = true;
+    if (Score_Manager::instance) Score_Manager::instance->remove_Score_bying();
+    StartSequence(prize->object());
+    SaveSystem::Save_Player_items_stat(ball_dic, clothes_dic);
+    for (engine::Button* b : unlock_buttons)
+        b->set_interactable(true);
+    draw_running = false;
+    refresh_draw_buttons();
+}
+
+void Shop_Controller::StartSequence(engine::SceneObject& t) {
+    engine::TweenManager& tweens = world().service<engine::TweenManager>();
+    tweens.sequence()
+        .append(tweens.scale(t.transform(), kPulseScale, kPulseSeconds))
+        .append(tweens.scale(t.transform(), 1.0f, kPulseSeconds));
+}
+
+// A draw button looks as it works: resting while a draw runs, while the balance cannot pay for
+// a draw, and while nothing is left to draw on the ball page in view or among the outfits.
+void Shop_Controller::refresh_draw_buttons() {
+    const bool free = !draw_running && can_pay();
+    for (size_t i = 0; i < unlock_buttons.size(); ++i) {
+        bool usable = free;
+        if (i == 0) usable = usable && !ball_candidates().empty();
+        if (i == 1) usable = usable && !Clothes_button_non_Owned.empty();
+        if (unlock_buttons[i]->interactable() != usable) unlock_buttons[i]->set_interactable(usable);
+    }
+}
