@@ -7,9 +7,13 @@
 // shows, else null), `marks` (lit score marks by player id) and `target_direction` (-1, 0 or +1,
 // as the opponents read it; 0 without a target). The shop adds `shop_page` (the ball page in
 // view, from 0), `owned_balls` and `owned_clothes` (sorted owned item ids), `ball_skin` and
-// `character_skin` (the ids in use) and `draw_running`.
+// `character_skin` (the ids in use), `draw_running`, `selected_ball` and `selected_clothes` (the
+// ids of the buttons marked in use, null before the shop first showed them) and `worn_ball` and
+// `worn_outfit` (what the human player has on: the ids of its ball look and of its outfit, null
+// when it wears none).
 #include "app/dump.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "flow/GameManager.h"
@@ -17,15 +21,18 @@
 #include "flow/World_Level_Controller.h"
 #include "hazards/moveTarget.h"
 #include "platform/anim/animator.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text3d.h"
 #include "platform/world.h"
+#include "players/ParabolaController.h"
 #include "players/Player_Controller.h"
 #include "score/Player_Ui_Manager.h"
 #include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
 #include "score/bonus_ui.h"
+#include "shop/Button_Infos.h"
 #include "shop/Shop_Controller.h"
 #include "ui/Ui_Manager.h"
 
@@ -100,6 +107,15 @@ void add_screens(nlohmann::json& d) {
     d["target_direction"] = moveTarget::instance ? moveTarget::instance->direction : 0;
 }
 
+nlohmann::json id_of(const Button_Infos* button) {
+    return button ? nlohmann::json(button->m_Item_Id) : nlohmann::json();
+}
+
+template <class T> nlohmann::json index_in(const std::vector<T>& list, const T& item) {
+    const auto at = std::find(list.begin(), list.end(), item);
+    return item && at != list.end() ? nlohmann::json(at - list.begin()) : nlohmann::json();
+}
+
 void add_shop(nlohmann::json& d) {
     const Shop_Controller* shop = Shop_Controller::instance;
     d["shop_page"] = shop ? shop->active_container_id : 0;
@@ -108,6 +124,15 @@ void add_shop(nlohmann::json& d) {
     d["ball_skin"] = GameManager::m_Ball_skin_id;
     d["character_skin"] = GameManager::m_character_skin_id;
     d["draw_running"] = shop && shop->draw_running;
+    d["selected_ball"] = id_of(Shop_Controller::selected_item_ball);
+    d["selected_clothes"] = id_of(Shop_Controller::selected_item_Character);
+    const Player_Controller* human = GameManager::player_for_shop;
+    const engine::MeshRenderer* ball =
+        human && human->Parabola_ctr ? human->Parabola_ctr->get_component<engine::MeshRenderer>() : nullptr;
+    d["worn_ball"] = human && ball ? index_in(human->list_ball_materials, ball->material) : nlohmann::json();
+    // Outfits 0 and 1 are worn as nothing: the player keeps one of them in hand, switched off.
+    const bool dressed = human && human->current_clothes && human->current_clothes->active_self();
+    d["worn_outfit"] = dressed ? index_in(human->list_Clothes, human->current_clothes) : nlohmann::json();
 }
 
 } // namespace

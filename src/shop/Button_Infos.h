@@ -32,7 +32,7 @@ public:
     engine::Image* img_item = nullptr;                     // the item's picture
     engine::Image* img_Selected = nullptr;                 // the in-use / highlighted marker
     engine::Image* img_Deselected = nullptr;               // the marker otherwise
-    engine::Color blackedImage{0.12f, 0.12f, 0.16f, 1.0f}; // tint of a locked item's picture
+    engine::Color blackedImage{0.28f, 0.28f, 0.34f, 1.0f}; // tint of a locked item's picture
     engine::Color NormalImage = engine::colors::white;     // tint of an owned item's picture
 
     bool selected_state = false;
