@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flow/GameManager.h"
+#include "flow/World_Level_Controller.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -17,12 +18,14 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
+#include "players/Camera_Follow.h"
 #include "players/InputMoth.h"
 #include "save/SaveSystem.h"
 #include "score/Score_Manager.h"
 #include "shop/Button_Infos.h"
 #include "shop/Container_S_Controller.h"
 #include "shop/Shop_Controller.h"
+#include "support/Object_Pooling.h"
 #include "support/temp_dir.h"
 #include "ui/Ui_Manager.h"
 
@@ -59,6 +62,18 @@ inline save::IntGridRef grid(int rows, std::vector<int> owned) {
     return g;
 }
 
+// Every class-wide field the shop's scenes touch, back to its first-start value.
+inline void reset_all() {
+    GameManager::reset_statics();
+    World_Level_Controller::reset_statics();
+    Camera_Follow::reset_statics();
+    InputMoth::reset_statics();
+    Ui_Manager::reset_statics();
+    Score_Manager::reset_statics();
+    Shop_Controller::reset_statics();
+    Object_Pooling::instance = nullptr;
+}
+
 class ShopBench : public ::testing::Test {
 protected:
     ShopBench() {
@@ -73,14 +88,6 @@ protected:
         engine::data_folder::set("");
         engine::log::set_console(true);
     }
-    static void reset_all() {
-        GameManager::reset_statics();
-        Ui_Manager::reset_statics();
-        Score_Manager::reset_statics();
-        Shop_Controller::reset_statics();
-        InputMoth::reset_statics();
-    }
-
     // Builds the scene and runs until every page is filled.
     void build(int ball_count = 27, int outfit_count = 9) {
         world.reset();

@@ -28,6 +28,7 @@
 #include "ui/Ui_Manager.h"
 
 using shoptest::grid;
+using shoptest::reset_all;
 
 namespace {
 
@@ -43,17 +44,6 @@ protected:
         engine::data_folder::set("");
         engine::log::set_console(true);
     }
-    static void reset_all() {
-        GameManager::reset_statics();
-        World_Level_Controller::reset_statics();
-        Camera_Follow::reset_statics();
-        InputMoth::reset_statics();
-        Ui_Manager::reset_statics();
-        Score_Manager::reset_statics();
-        Shop_Controller::reset_statics();
-        Object_Pooling::instance = nullptr;
-    }
-
     // A fresh start of the game on the same data folder, up to the main menu with the shop built.
     void start() {
         world.reset();
