@@ -137,7 +137,9 @@ TEST_P(ShopPaging, AMoveDragsTurnsOrSnapsBackByHowFarItWent) {
     EXPECT_EQ(shop->input_detected, !c.press_used);
     // The same press going on: a used press does nothing more.
     shop->OnMove({from.x + 1.5f * c.dx, from.y});
-    if (c.press_used) EXPECT_EQ(shop->active_container_id, c.page_after);
+    if (c.press_used) {
+        EXPECT_EQ(shop->active_container_id, c.page_after);
+    }
     for (size_t p = 0; c.press_used && p < rest.size(); ++p)
         EXPECT_FLOAT_EQ(page_xs()[p], rest[p] + 1000.0f * static_cast<float>(c.start_page - c.page_after));
 }
@@ -152,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwipeCase{"250 px right: previous page", 2, 250.0f, 1, false, true},
                       SwipeCase{"right on the first page: snaps back", 0, 250.0f, 0, false, true},
                       SwipeCase{"left on the last page: snaps back", 2, -250.0f, 2, false, true}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& test) { return "case" + std::to_string(test.index); });
 
 TEST_F(ShopBench, AReleaseTurnsPastTheDeadZoneAndOtherwiseSnapsBack) {
     build();
