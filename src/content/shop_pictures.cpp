@@ -33,12 +33,13 @@ struct Flat {
 
 class Canvas2D {
 public:
-    Canvas2D(engine::Picture& pic, float metres_to_px, bool from_behind)
-        : pic_(pic), scale_(metres_to_px), mirror_(from_behind ? 1.0f : -1.0f) {}
+    // `bottom`: the height in metres at the picture's lower edge.
+    Canvas2D(engine::Picture& pic, float metres_to_px, float bottom, bool from_behind)
+        : pic_(pic), scale_(metres_to_px), bottom_(bottom), mirror_(from_behind ? 1.0f : -1.0f) {}
 
     void draw(const Flat& f) {
         const float cx = pic_.width * 0.5f + mirror_ * f.x * scale_;
-        const float cy = pic_.height - 4.0f - f.y * scale_;
+        const float cy = pic_.height - (f.y - bottom_) * scale_;
         const float hw = std::max(f.width * scale_ * 0.5f, 1.0f);
         const float hh = std::max(f.height * scale_ * 0.5f, 1.0f);
         for (int y = static_cast<int>(cy - hh) - 1; y <= static_cast<int>(cy + hh) + 1; ++y)
@@ -70,6 +71,7 @@ private:
 
     engine::Picture& pic_;
     float scale_;
+    float bottom_;
     float mirror_;
 };
 
@@ -146,7 +148,8 @@ std::shared_ptr<const engine::Picture> paint_outfit_icon(const OutfitData& outfi
     std::stable_sort(on_top.begin(), on_top.end(), by_depth);
 
     auto pic = std::make_shared<engine::Picture>(name, 128, 128, engine::colors::clear);
-    Canvas2D canvas(*pic, 56.0f, from_behind);
+    // From the knees up: what an outfit changes is on the head and the body.
+    Canvas2D canvas(*pic, 78.0f, 0.5f, from_behind);
     for (const Flat& f : behind)
         canvas.draw(f);
     for (const Flat& f : figure(body))

@@ -34,6 +34,9 @@ const engine::Color kSlotPanel{0.1f, 0.12f, 0.2f, 0.95f};
 const engine::Color kDeselected{0.3f, 0.34f, 0.45f, 0.9f};
 const engine::Color kSelected{1.0f, 0.78f, 0.15f, 1.0f};
 const engine::Color kDrawColour{0.85f, 0.35f, 0.55f, 1.0f};
+// The outfit pictures dress a plain figure: the human player's shirt is drawn from the opponents'
+// identities at every start, and the outfit should stand out whatever it is.
+const engine::Color kFigure{0.62f, 0.66f, 0.74f, 1.0f};
 
 SceneObject& ui_element(Scene& scene, SceneObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
     SceneObject& o = scene.create_object(name, parent);
@@ -125,8 +128,8 @@ void add_shop(Scene& scene, SceneObject& shop, const GameAssets& assets) {
     }
     for (const ShopItemData& item : d.shop.outfits) {
         const OutfitData& outfit = d.outfits[static_cast<size_t>(item.Item_Id)];
-        controller.Clothes.push_back({item.Item_Id, 0, item.Price,
-                                      paint_outfit_icon(outfit, d.character.body, "Shop_" + outfit.name)});
+        controller.Clothes.push_back(
+            {item.Item_Id, 0, item.Price, paint_outfit_icon(outfit, kFigure, "Shop_" + outfit.name)});
     }
     controller.Container_Item_Prefab = page_template();
     controller.deadZone = d.shop.deadZone;
