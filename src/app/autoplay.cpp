@@ -5,6 +5,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/Game_Base_State.h"
+#include "platform/sdk/test_ad_network.h"
 #include "platform/ui/ui_commands.h"
 #include "players/Player_Controller.h"
 
@@ -44,6 +45,7 @@ void Autoplay::update(engine::World& world) {
         feed_swipe(world);
         return;
     }
+    if (watch_advert(world)) return;
     if (!GameManager::Current_State) return;
     const std::string state = GameManager::Current_State->name();
     if (state != last_state_) {
@@ -55,8 +57,32 @@ void Autoplay::update(engine::World& world) {
     act_in_state(world, state);
 }
 
+// Nothing of the game shows under a full-screen advert. The bot watches it until its close
+// button has been up for a second (a scenario may finish it first), then closes it.
+bool Autoplay::watch_advert(engine::World& world) {
+    const auto network = engine::sdk::TestAdNetwork::current();
+    const auto ad = network ? network->showing() : std::nullopt;
+    if (!ad) {
+        close_at_.reset();
+        return false;
+    }
+    const double now = world.time().time;
+    if (!ad->can_close()) return true;
+    if (!close_at_) close_at_ = now + 1.0;
+    if (now >= *close_at_) {
+        network->close();
+        close_at_.reset();
+    }
+    return true;
+}
+
 void Autoplay::act_in_state(engine::World& world, const std::string& state) {
     const double now = world.time().time;
+    // The consent question of a first start comes before anything else; the bot declines.
+    if (click(world, "Button_Consent_No")) {
+        next_action_ = now + 0.5;
+        return;
+    }
     if (state == "Game_MainMenu_State") {
         if (step_ == 0 && click(world, "ButtonStart")) step_ = 1;
         next_action_ = now + pause() + 1.0;

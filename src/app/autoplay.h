@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -13,7 +14,9 @@ namespace app {
 // In the main menu it presses start; it closes tutorial panels; whenever the human player may
 // throw it waits a human-like moment and swipes upward towards the target, off by a random
 // angle of at most `error_degrees`; on the win screen it declines the advert and collects the
-// coins; on the lose screen it replays. Its own random numbers, so it never shifts the game's.
+// coins; on the lose screen it replays. It declines the consent question of a first start, and
+// watches an advert on show to the end before closing it. Its own random numbers, so it never
+// shifts the game's.
 class Autoplay : public engine::Subsystem {
 public:
     Autoplay(float error_degrees, std::uint64_t seed);
@@ -27,6 +30,7 @@ public:
 
 private:
     void act_in_state(engine::World& world, const std::string& state);
+    bool watch_advert(engine::World& world);
     bool throw_if_allowed(engine::World& world);
     void feed_swipe(engine::World& world);
     float pause();
@@ -36,6 +40,7 @@ private:
     std::mt19937 rng_;
     std::string last_state_;
     double next_action_ = 0.0;
+    std::optional<double> close_at_; // when the bot closes the advert on show
     int step_ = 0;
     int swipes_ = 0;
     // A swipe in progress: pressed at from_, released at to_ after kSwipeSeconds.

@@ -11,17 +11,23 @@
 // ids of the buttons marked in use, null before the shop first showed them) and `worn_ball` and
 // `worn_outfit` (what the human player has on: the ids of its ball look and of its outfit, null
 // when it wears none).
+//
+// `ads`: `consent` (the stored choice's Granted, or null), `consent_panel` (shown), `banner` (on
+// screen), `interstitial_loaded`, `reward_loaded`, `showing` (the format of the advert on show, or
+// null), `npa` (the last request's extra, or null before any) and `requests` (count by format).
 #include "app/dump.h"
 
 #include <algorithm>
 #include <charconv>
 
+#include "ads/Ads_Controller.h"
 #include "flow/GameManager.h"
 #include "flow/Game_Base_State.h"
 #include "flow/World_Level_Controller.h"
 #include "hazards/moveTarget.h"
 #include "platform/anim/animator.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/sdk/test_ad_network.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text3d.h"
@@ -135,6 +141,29 @@ void add_shop(nlohmann::json& d) {
     d["worn_outfit"] = dressed ? index_in(human->list_Clothes, human->current_clothes) : nlohmann::json();
 }
 
+nlohmann::json ads_dump() {
+    nlohmann::json a;
+    const Ads_Controller* ads = Ads_Controller::instance;
+    a["consent"] = ads && ads->gdprData ? nlohmann::json(ads->gdprData->Granted) : nlohmann::json();
+    a["consent_panel"] = ads && ads->consent_panel_shown();
+    a["banner"] = ads && ads->banner_shown();
+    a["interstitial_loaded"] = ads && ads->interstitial_is_loaded();
+    a["reward_loaded"] = ads && ads->reward_is_loaded();
+    // Only our stand-in says what it has on screen; a real network keeps that to itself.
+    const auto network = engine::sdk::TestAdNetwork::current();
+    const auto on_show = network ? network->showing() : std::nullopt;
+    a["showing"] = on_show ? nlohmann::json(engine::sdk::to_string(on_show->format)) : nlohmann::json();
+    a["npa"] = ads && !ads->last_npa().empty() ? nlohmann::json(ads->last_npa()) : nlohmann::json();
+    nlohmann::json requests = nlohmann::json::object();
+    for (const char* format : {"banner", "interstitial", "rewarded"})
+        requests[format] = 0;
+    if (ads)
+        for (const auto& [format, count] : ads->requests_made())
+            requests[format] = count;
+    a["requests"] = requests;
+    return a;
+}
+
 } // namespace
 
 nlohmann::json make_dump(engine::World& world) {
@@ -157,6 +186,7 @@ nlohmann::json make_dump(engine::World& world) {
     d["players"] = players;
     add_screens(d);
     add_shop(d);
+    d["ads"] = ads_dump();
     return d;
 }
 

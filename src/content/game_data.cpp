@@ -378,6 +378,7 @@ GameData load_game_data(const std::string& dir) {
     d.identities = parse_identities(read("identities.json"));
     d.animation = parse_animation(read("animation.json"));
     d.shop = parse_shop(read("shop.json"), d.balls, d.outfits);
+    d.ads = parse_ad_settings(read("ads.json"));
     return d;
 }
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "content/ad_settings.h"
 #include "flow/level_Object.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/core/math.h"
@@ -161,6 +162,7 @@ struct GameData {
     std::vector<IdentityData> identities;
     engine::AnimatorController animation;
     ShopData shop;
+    AdSettings ads; // the shipped defaults; the data folder may override them
 };
 
 // Each reads the named file's JSON and throws DataError on the first problem found.

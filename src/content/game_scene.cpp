@@ -5,6 +5,7 @@
 // bonus overlay, motivation), world effects (confetti, jingles), the managers and their controls.
 #include "content/game_scene.h"
 
+#include "content/ads_scene.h"
 #include "content/character_templates.h"
 #include "content/level_templates.h"
 #include "content/shop_scene.h"
@@ -504,7 +505,6 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     ui.Clothes_Button = shop.find_child("Button_Clothes")->get_component<engine::Button>();
     ui.balls_Button->on_click.add(&ui, &Ui_Manager::show_Balls_Items);
     ui.Clothes_Button->on_click.add(&ui, &Ui_Manager::Show_Clothes_Itels);
-    // FIXME(ads): the reward buttons call Ads_Controller::Show_Reward(1) and (2) once the adverts land.
     ui.Reward_shop_Button = {shop.find_child("Button_Reward_1"), shop.find_child("Button_Reward_2")};
     for (SceneObject* result : {screens.win, screens.lose})
         button_of(*result->find_child("Button_Shop_Result")).on_click.add(&ui, &Ui_Manager::Shop_GameOver_ui);
@@ -519,7 +519,6 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     coins.coins_ToAdd_Text = win.find_child("Coins_ToAdd/Coins_ToAdd_Text")->get_component<engine::Text>();
     coins.Continue_Ad = {collect, win_home};
     coins.Ad_X_Ui = {multiply};
-    // FIXME(ads): Button_Multiply calls Ads_Controller::Show_Reward(3) once the adverts land.
     button_of(*multiply->find_child("Button_No_Thanks"))
         .on_click.add(multiply, [multiply, collect, win_home] {
             multiply->set_active(false);
@@ -544,8 +543,9 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     gm.m_player_Object = assets.identities;
     button_of(*menu.find_child("ButtonStart")).on_click.add(&gm, &GameManager::Button_Start);
     button_of(*win_home).on_click.add(&gm, &GameManager::Button_Home);
-    button_of(*screens.lose->find_child("Button_Replay")).on_click.add(&gm, &GameManager::Button_Replay);
     button_of(*screens.lose->find_child("Button_Home")).on_click.add(&gm, &GameManager::Button_Home);
+    // The adverts bind their controls (Replay among them: an interstitial comes first).
+    add_ads(scene, assets);
 }
 
 } // namespace content

@@ -138,6 +138,7 @@ engine::Routine Score_Manager::Add_Score(int start_Value, int end_value, engine:
         show(txt, current);
         co_await engine::end_of_frame;
     }
+    settle_balance_display(txt);
     if (onComplet) onComplet->invoke();
     set_active(GM_To_E, true);
     set_active(GM_To_enable, true);
@@ -157,6 +158,7 @@ engine::Routine Score_Manager::Remove_Score(int start_Value, int end_value, engi
         show(txt, current);
         co_await engine::end_of_frame;
     }
+    settle_balance_display(txt);
     set_active(GM_To_D, false);
     set_active(GM_To_E, true);
     set_active(GM_To_disable, false);
@@ -179,6 +181,13 @@ void Score_Manager::set_active(const std::optional<Objects>& objects, bool activ
 void Score_Manager::show(const engine::Ref<engine::Text>& txt, int value) {
     if (!txt) return;
     txt->text = std::to_string(value);
+}
+
+// Two counts may run on the balance display at once (an advert's coins arriving while a
+// collection or a draw is counted): whichever ends last ends on the balance itself, not on the
+// number it was counting towards.
+void Score_Manager::settle_balance_display(const engine::Ref<engine::Text>& txt) const {
+    if (txt && txt.get() == coins_Count_text) show(txt, Actual_Score);
 }
 
 engine::Ref<engine::SceneObject> Score_Manager::multiply_control() const {

@@ -78,5 +78,6 @@ private:
     static void set_active(const engine::Ref<engine::SceneObject>& object, bool active);
     static void set_active(const std::optional<Objects>& objects, bool active);
     static void show(const engine::Ref<engine::Text>& txt, int value);
+    void settle_balance_display(const engine::Ref<engine::Text>& txt) const;
     engine::Ref<engine::SceneObject> multiply_control() const;
 };

@@ -21,9 +21,8 @@ class Text;
 class Ui_Manager : public engine::Component {
 public:
     static inline Ui_Manager* instance = nullptr;
-    // FIXME(ads): the open shop asks Ads_Controller::instance whether its rewarded advert is
-    // loaded once the ads controller lands; until then whoever knows plugs in here, and with
-    // nobody plugged in no advert is ever loaded.
+    // Whether a rewarded advert is loaded: the ads controller plugs itself in here when it is
+    // created. With nobody plugged in (a scene without adverts) none ever is.
     static inline std::function<bool()> rewarded_ad_loaded;
 
     // ---- configured ----

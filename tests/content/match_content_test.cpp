@@ -263,7 +263,7 @@ const Control kControls[] = {
     {"Button_Tutorial_Done", "Tutorial_Normal", true},
     {"Button_Tutorial_Done", "Tutorial_Timer", true},
     {"Button_Tutorial_Done", "Tutorial_Bonus", true},
-    {"Button_Multiply", "GameWinner_Ui", false},
+    {"Button_Multiply", "GameWinner_Ui", true},
     {"Button_No_Thanks", "GameWinner_Ui", true},
     {"Button_Collect", "GameWinner_Ui", true},
     {"Button_Win_Home", "GameWinner_Ui", true},
@@ -274,8 +274,8 @@ const Control kControls[] = {
     {"Button_Shop_Back", "Shop_Ui", true},
     {"Button_Balls", "Shop_Ui", true},
     {"Button_Clothes", "Shop_Ui", true},
-    {"Button_Reward_1", "Shop_Ui", false},
-    {"Button_Reward_2", "Shop_Ui", false},
+    {"Button_Reward_1", "Shop_Ui", true},
+    {"Button_Reward_2", "Shop_Ui", true},
 };
 
 SceneObject* descendant(const SceneObject& root, const std::string& name) {
