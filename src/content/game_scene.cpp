@@ -200,9 +200,10 @@ void add_main_menu(Scene& scene, SceneObject& canvas, Screens& out) {
     out.main_menu = &add_screen(scene, canvas, "MainMenu_Ui");
     SceneObject& menu = *out.main_menu;
     // Scripts and the bot find the start control by its tag as well as by its name.
-    add_button(scene, menu, "ButtonStart", "PLAY", {0.0f, -560.0f}, kGo).set_tag("ButtonStart");
-    add_button(scene, menu, "Button_Shop", "SHOP", {-200.0f, -760.0f}, kPlain, {340.0f, 130.0f});
-    add_button(scene, menu, "Button_Quit", "QUIT", {200.0f, -760.0f}, kQuiet, {340.0f, 130.0f});
+    // Nothing lower than the shop and quit controls: the banner advert takes the bottom edge.
+    add_button(scene, menu, "ButtonStart", "PLAY", {0.0f, -530.0f}, kGo).set_tag("ButtonStart");
+    add_button(scene, menu, "Button_Shop", "SHOP", {-200.0f, -710.0f}, kPlain, {340.0f, 130.0f});
+    add_button(scene, menu, "Button_Quit", "QUIT", {200.0f, -710.0f}, kQuiet, {340.0f, 130.0f});
 
     SceneObject& field = add_element(scene, menu, "Field_Name", {0.0f, 420.0f}, {640.0f, 110.0f});
     field.add_component<engine::Image>().color = {1.0f, 1.0f, 1.0f, 0.85f};

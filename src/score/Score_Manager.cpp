@@ -130,15 +130,15 @@ engine::Routine Score_Manager::Add_Score(int start_Value, int end_value, engine:
     set_active(GM_To_D, false);
     set_active(GM_To_disable, false);
     const int step = count_step(start_Value, end_value, world().time().frame_delta);
+    const unsigned count = begin_count(txt);
 
     int current = start_Value;
     while (current != end_value) {
         // In 64 bits, so a count that ends near the top of the int range cannot overflow on its way.
         current = static_cast<int>(std::min<std::int64_t>(std::int64_t{current} + step, end_value));
-        show(txt, current);
+        if (may_show(count)) show(txt, current);
         co_await engine::end_of_frame;
     }
-    settle_balance_display(txt);
     if (onComplet) onComplet->invoke();
     set_active(GM_To_E, true);
     set_active(GM_To_enable, true);
@@ -151,14 +151,14 @@ engine::Routine Score_Manager::Remove_Score(int start_Value, int end_value, engi
                                             engine::Ref<engine::SceneObject> GM_To_E) {
     if (start_Value < end_value) co_return;
     const int step = count_step(start_Value, end_value, world().time().frame_delta);
+    const unsigned count = begin_count(txt);
 
     int current = start_Value;
     while (current != end_value) {
         current = static_cast<int>(std::max<std::int64_t>(std::int64_t{current} - step, end_value));
-        show(txt, current);
+        if (may_show(count)) show(txt, current);
         co_await engine::end_of_frame;
     }
-    settle_balance_display(txt);
     set_active(GM_To_D, false);
     set_active(GM_To_E, true);
     set_active(GM_To_disable, false);
@@ -184,10 +184,14 @@ void Score_Manager::show(const engine::Ref<engine::Text>& txt, int value) {
 }
 
 // Two counts may run on the balance display at once (an advert's coins arriving while a
-// collection or a draw is counted): whichever ends last ends on the balance itself, not on the
-// number it was counting towards.
-void Score_Manager::settle_balance_display(const engine::Ref<engine::Text>& txt) const {
-    if (txt && txt.get() == coins_Count_text) show(txt, Actual_Score);
+// collection or a draw is counted). The newer one starts from the balance that already holds the
+// older one's coins, so the older stops writing the display and the display ends on the balance.
+unsigned Score_Manager::begin_count(const engine::Ref<engine::Text>& txt) {
+    return txt && txt.get() == coins_Count_text ? ++balance_counts_ : 0;
+}
+
+bool Score_Manager::may_show(unsigned count) const {
+    return count == 0 || count == balance_counts_;
 }
 
 engine::Ref<engine::SceneObject> Score_Manager::multiply_control() const {

@@ -78,6 +78,9 @@ private:
     static void set_active(const engine::Ref<engine::SceneObject>& object, bool active);
     static void set_active(const std::optional<Objects>& objects, bool active);
     static void show(const engine::Ref<engine::Text>& txt, int value);
-    void settle_balance_display(const engine::Ref<engine::Text>& txt) const;
+    unsigned begin_count(const engine::Ref<engine::Text>& txt);
+    bool may_show(unsigned count) const;
+
+    unsigned balance_counts_ = 0; // counts started on the balance display
     engine::Ref<engine::SceneObject> multiply_control() const;
 };

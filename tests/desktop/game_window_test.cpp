@@ -60,7 +60,8 @@ TEST(GameWindow, MainMenuAndPlayScreenshotsShowTheStartControlAndALitScoreMark) 
     const fs::path dir = fs::temp_directory_path() / ("tossball_game_window_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
-    // Two runs: the main menu left alone until its panels have slid in, then a match played
+    // Two runs: the main menu, its consent question answered, left alone until its panels have
+    // slid in, then a match played
     // by the bot (which would press start before the menu settles) up to its first hit.
     const auto run = [&](const std::string& name, const std::string& script, const std::string& flags) {
         std::ofstream(dir / (name + ".script")) << script;
@@ -70,9 +71,11 @@ TEST(GameWindow, MainMenuAndPlayScreenshotsShowTheStartControlAndALitScoreMark) 
         const int status = run_under_xvfb("", command, dir / (name + ".log"));
         return std::pair{status, read_text(dir / (name + ".log"))};
     };
-    const auto [menu_status, menu_log] = run(
-        "menu",
-        "await state Game_MainMenu_State 10\nwait 2\nscreenshot " + (dir / "menu.png").string() + "\n", "");
+    const auto [menu_status, menu_log] =
+        run("menu",
+            "await state Game_MainMenu_State 10\nclick Button_Consent_No\nwait 2\nscreenshot " +
+                (dir / "menu.png").string() + "\n",
+            "");
     if (menu_log.find("there is no window") != std::string::npos)
         GTEST_SKIP() << "this tossball was built without its window";
     ASSERT_EQ(menu_status, 0) << menu_log;

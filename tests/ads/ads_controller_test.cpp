@@ -1,0 +1,333 @@
+// The ads controller in the real game scene: the consent question, honest requests, rewards paid once,
+// greyed-out controls, the interstitial before a replay, and events from the network's own thread.
+//
+// Sections: consent · rewards · controls · the interstitial · threads
+#include <filesystem>
+
+#include "ads_game.h"
+#include "flow/Game_MainMenu_State.h"
+#include "flow/Game_ShopUi_State.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
+
+using engine::sdk::AdFormat;
+
+namespace adstest {
+namespace {
+
+constexpr const char* kRewardLine = "reward type    ";
+constexpr const char* kClaimWaiting = "waiting For reward ads to be loaded thank you";
+
+// ---- consent ----
+
+struct ConsentCase {
+    const char* name;
+    std::optional<int> stored; // the consent file before the start
+    int answer;                // pressed on the panel when nothing is stored
+    int stored_after;
+    const char* npa;
+    bool mediation;
+};
+
+const ConsentCase kConsent[] = {
+    {"first start, refused", std::nullopt, 0, 0, "1", false},
+    {"first start, consented", std::nullopt, 1, 1, "0", true},
+    {"stored refusal", 0, -1, 0, "1", false},
+    {"stored consent", 1, -1, 1, "0", true},
+    {"stored 7: a refusal, file kept", 7, -1, 7, "1", false},
+};
+
+using Consent = AdsGame;
+
+TEST_F(Consent, AskedOnceAndEveryRequestCarriesTheChoice) {
+    for (const ConsentCase& c : kConsent) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(engine::data_folder::path() + "/gdpr.dt");
+        if (c.stored) store_consent(*c.stored);
+        start();
+        EXPECT_EQ(active("Consent_Panel"), !c.stored);
+        if (!c.stored) {
+            run_for(5.0f);
+            EXPECT_TRUE(network->requests().empty()) << "nothing is asked before the choice";
+            EXPECT_FALSE(network->initialized_app_id());
+            answer(c.answer);
+            EXPECT_FALSE(active("Consent_Panel"));
+        }
+        EXPECT_EQ(stored_consent(), c.stored_after);
+        EXPECT_EQ(network->mediation_consent(), c.mediation);
+        EXPECT_EQ(network->initialized_app_id(), "tossball-test-app~0000000001");
+        const auto requests = network->requests();
+        ASSERT_EQ(requests.size(), 3u);
+        const AdFormat order[] = {AdFormat::banner, AdFormat::interstitial, AdFormat::rewarded};
+        for (size_t i = 0; i < requests.size(); ++i) {
+            EXPECT_EQ(requests[i].format, order[i]);
+            const engine::sdk::AdRequest::Extras npa_only{{"npa", c.npa}};
+            EXPECT_EQ(requests[i].extras, npa_only) << "exactly one extra";
+        }
+        EXPECT_TRUE(ads().banner_shown());
+        EXPECT_TRUE(ads().reward_is_loaded());
+    }
+    // The next start in the same folder asks nothing and requests at once.
+    start();
+    EXPECT_FALSE(active("Consent_Panel"));
+    EXPECT_EQ(network->requests().size(), 3u);
+}
+
+// The panel takes the presses on it; the menu under it goes on.
+TEST_F(Consent, ThePanelCoversTheScreenAndTheGameGoesOnUnderIt) {
+    start();
+    run_for(2.0f);
+    EXPECT_TRUE(active("Consent_Panel"));
+    EXPECT_EQ(GameManager::Current_State, static_cast<Game_Base_State*>(GameManager::MainMenu_Game_State));
+    const auto panel = object("Consent_Panel").get_component<engine::RectTransform>()->screen_rect();
+    const auto start_button = object("ButtonStart").get_component<engine::RectTransform>()->screen_rect();
+    ASSERT_TRUE(panel && start_button);
+    EXPECT_TRUE(panel->contains(start_button->center()));
+    const engine::UiHit hit = engine::hit_test(*world, start_button->center());
+    ASSERT_NE(hit.target, nullptr);
+    EXPECT_EQ(&hit.target->object(), &object("Consent_Panel")) << "a press there lands on the panel";
+}
+
+// ---- rewards ----
+
+using Rewards = AdsGame;
+
+TEST_F(Rewards, MultiplyOnTheWinScreenPaysFiveTimesAndTheScreenLeadsOn) {
+    start();
+    answer(0);
+    win_offering(20);
+    engine::Button& multiply = button("Button_Multiply");
+    ASSERT_TRUE(multiply.usable());
+    EXPECT_TRUE(multiply.click());
+    step(2);
+    ASSERT_TRUE(network->showing());
+    ASSERT_TRUE(network->earn());
+    step(2);
+    EXPECT_EQ(Score_Manager::Score_to_Add, 100);
+    EXPECT_EQ(log->count(std::string(kRewardLine) + "3"), 1);
+    EXPECT_FALSE(active("Button_Multiply"));
+    ASSERT_TRUE(network->close());
+    run_for(1.5f);
+    EXPECT_TRUE(active("Button_Collect"));
+    EXPECT_TRUE(active("Button_Win_Home"));
+    EXPECT_EQ(requests_of(AdFormat::rewarded), 3) << "one after the earning, one after the close";
+
+    button("Button_Collect").click();
+    run_for(0.2f);
+    EXPECT_EQ(Score_Manager::Actual_Score, 100);
+    EXPECT_EQ(stored_coins(), 100);
+}
+
+TEST_F(Rewards, ShopRewardPays600OnceAndTheShopStaysAsItWas) {
+    start();
+    answer(1);
+    run_for(1.0f);
+    Ui_Manager::instance->Shop_MainMenu_UI(1);
+    run_for(1.0f);
+    ASSERT_TRUE(active("Button_Reward_1"));
+    ASSERT_TRUE(active("Button_Reward_2"));
+    const int before = Score_Manager::Actual_Score;
+    EXPECT_TRUE(button("Button_Reward_2").click());
+    step(2);
+    ASSERT_TRUE(network->earn());
+    ASSERT_TRUE(network->close());
+    run_for(1.5f);
+    EXPECT_EQ(Score_Manager::Actual_Score, before + 600);
+    EXPECT_EQ(stored_coins(), before + 600);
+    EXPECT_EQ(object("Coins_Count_Text").get_component<engine::Text>()->text, std::to_string(before + 600));
+    EXPECT_EQ(log->count(std::string(kRewardLine) + "2"), 1);
+    EXPECT_EQ(GameManager::Current_State, static_cast<Game_Base_State*>(GameManager::ShopUi_Game_State));
+    EXPECT_FALSE(active("Button_Collect")) << "nothing of the win screen comes up in the shop";
+}
+
+// Closing early, asking with nothing loaded, and a type that pays nothing.
+TEST_F(Rewards, OnlyAnEarnedAdvertOfAKnownTypePays) {
+    start({.load_delay = 4.0f});
+    answer(0);
+    ads().Show_Reward(1);
+    EXPECT_EQ(ads().type_Reward, 1) << "the type is kept with nothing loaded";
+    step(2);
+    EXPECT_FALSE(network->showing());
+    run_for(4.0f);
+    ASSERT_TRUE(ads().reward_is_loaded());
+
+    ads().Show_Reward(1);
+    step(2);
+    ASSERT_TRUE(network->close());
+    run_for(0.5f);
+    EXPECT_EQ(Score_Manager::Actual_Score, 0) << "closed before the end pays nothing";
+    EXPECT_EQ(requests_of(AdFormat::rewarded), 2) << "and asks for the next one";
+    run_for(4.0f);
+
+    ads().Show_Reward(9);
+    step(2);
+    ASSERT_TRUE(network->earn());
+    step(2);
+    EXPECT_EQ(Score_Manager::Actual_Score, 0);
+    EXPECT_EQ(log->count(std::string(kRewardLine) + "9"), 1) << "logged and reloaded all the same";
+    EXPECT_EQ(requests_of(AdFormat::rewarded), 3);
+}
+
+// Coins paid while another count runs are paid once: the balance display ends on the balance,
+// and a multiply earned after the won coins were collected pays the rest into the balance.
+TEST_F(Rewards, ARewardDuringACountIsPaidOnce) {
+    start();
+    answer(0);
+    win_offering(20);
+    button("Button_Multiply").click();
+    step(2);
+    // Collected under the advert (a script can press what a finger cannot).
+    button("Button_No_Thanks").click();
+    button("Button_Collect").click();
+    step(5);
+    ASSERT_TRUE(network->earn());
+    step(2);
+    ASSERT_TRUE(network->close());
+    run_for(2.0f);
+    EXPECT_EQ(Score_Manager::Actual_Score, 100);
+    EXPECT_EQ(stored_coins(), 100);
+    EXPECT_EQ(Score_Manager::Score_to_Add, 0);
+    EXPECT_EQ(object("Coins_Count_Text").get_component<engine::Text>()->text, "100");
+}
+
+// ---- controls ----
+
+using Controls = AdsGame;
+
+TEST_F(Controls, AdvertControlsCannotBePressedWhileNothingIsLoaded) {
+    start({.fill_rate = 0.0f});
+    answer(0);
+    win_offering(20);
+    EXPECT_TRUE(active("Button_Multiply")) << "shown as the win screen has it";
+    EXPECT_FALSE(button("Button_Multiply").interactable()) << "and greyed out";
+    EXPECT_TRUE(button("Button_No_Thanks").click()) << "the way on stays open offline";
+    EXPECT_TRUE(active("Button_Collect"));
+
+    network->set_settings({});
+    ads().CreateAndLoadRewardedAd();
+    run_for(1.0f);
+    EXPECT_TRUE(button("Button_Claim").interactable());
+    EXPECT_TRUE(button("Button_Reward_1").interactable());
+}
+
+TEST_F(Controls, TheClaimPanelWaitsForAnAdvertEveryThreeSeconds) {
+    start({.load_delay = 7.0f});
+    answer(1);
+    log->clear();
+    run_for(2.0f); // the menu is up, the claim panel with it
+    // Shown afresh: hidden at once, then a look every 3 s until the advert has loaded.
+    object("Claim_Panel").set_active(false);
+    const int before = log->count(kClaimWaiting);
+    object("Claim_Panel").set_active(true);
+    EXPECT_EQ(log->count(kClaimWaiting), before + 1);
+    EXPECT_FALSE(active("Button_Claim"));
+    run_for(3.2f);
+    EXPECT_EQ(log->count(kClaimWaiting), before + 2);
+    EXPECT_FALSE(active("Button_Claim"));
+    run_for(3.3f);
+    EXPECT_TRUE(active("Button_Claim"));
+    run_for(6.0f);
+    EXPECT_EQ(log->count(kClaimWaiting), before + 2) << "no more waiting once it is found";
+
+    button("Button_Claim").click();
+    step(2);
+    ASSERT_TRUE(network->earn());
+    step(2);
+    EXPECT_EQ(Score_Manager::Actual_Score, 600);
+}
+
+// The banner's strip at the bottom of a 9:16 phone is free of every control of every screen.
+TEST_F(Controls, NoControlSitsUnderTheBanner) {
+    start();
+    answer(0);
+    const engine::Screen& screen = world->screen();
+    const auto banners = network->banners();
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(banners[0].position, engine::sdk::AdPosition::bottom);
+    // As the window draws it: density-independent pixels, a phone about 360 of them wide.
+    const float dp = static_cast<float>(screen.width) / 360.0f;
+    const engine::UiRect strip{{(screen.width - banners[0].size.width * dp) * 0.5f, 0.0f},
+                               {banners[0].size.width * dp, banners[0].size.height * dp}};
+    int checked = 0;
+    for (engine::Selectable* control : world->scene().find_objects_of_type<engine::Selectable>(true)) {
+        const auto* rect = control->get_component<engine::RectTransform>();
+        if (!rect) continue;
+        // Where it stands with its screen at rest, slid in or not.
+        engine::SceneObject* screen_panel = &control->object();
+        while (screen_panel->parent() && !screen_panel->parent()->get_component<engine::Canvas>())
+            screen_panel = screen_panel->parent();
+        const engine::Vec3 was = screen_panel->transform().local_position();
+        screen_panel->transform().set_local_position({0.0f, 0.0f, 0.0f});
+        const auto units = rect->canvas_rect();
+        screen_panel->transform().set_local_position(was);
+        ASSERT_TRUE(units);
+        const auto* canvas = rect->canvas();
+        const engine::UiRect box = canvas->to_screen(*units).value();
+        SCOPED_TRACE(control->object().name());
+        const bool overlaps =
+            box.min.y < strip.max().y && box.min.x < strip.max().x && box.max().x > strip.min.x;
+        EXPECT_FALSE(overlaps) << "bottom at " << box.min.y << " px, the banner reaches " << strip.max().y;
+        ++checked;
+    }
+    EXPECT_GT(checked, 15);
+}
+
+// ---- the interstitial ----
+
+using Interstitial = AdsGame;
+
+TEST_F(Interstitial, ReplayShowsItFirstAndTheNextMatchStartsWhenItIsClosed) {
+    store_consent(0);
+    start();
+    run_for(1.0f);
+    GameManager::transition_To_State(GameManager::Lose_Game_State);
+    run_for(1.0f);
+    ASSERT_TRUE(ads().interstitial_is_loaded());
+    EXPECT_TRUE(button("Button_Replay").click());
+    run_for(3.0f);
+    ASSERT_TRUE(network->showing());
+    EXPECT_EQ(network->showing()->format, AdFormat::interstitial);
+    EXPECT_EQ(GameManager::Current_State, static_cast<Game_Base_State*>(GameManager::Lose_Game_State))
+        << "no match runs under the advert";
+    ASSERT_TRUE(network->close());
+    run_for(3.0f);
+    EXPECT_NE(GameManager::Current_State, static_cast<Game_Base_State*>(GameManager::Lose_Game_State));
+    EXPECT_EQ(requests_of(AdFormat::interstitial), 2) << "destroyed and asked again";
+    EXPECT_TRUE(log->contains("HandleAdClosed event received interstitial"));
+    EXPECT_TRUE(ads().interstitial_is_loaded());
+}
+
+// ---- threads ----
+
+// The network raises every event on its own thread; the tick turns them into coins on the main
+// thread. Run under ThreadSanitizer once (see the ads note).
+TEST_F(Rewards, EventsFromTheNetworksThreadArePaidInTheTick) {
+    start({.events_on_other_thread = true});
+    answer(0);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        run_for(1.0f);
+        ASSERT_TRUE(ads().reward_is_loaded());
+        ads().Show_Reward(1);
+        step(2);
+        ASSERT_TRUE(network->earn());
+        ASSERT_TRUE(network->close());
+        run_for(0.2f);
+        EXPECT_EQ(Score_Manager::Actual_Score, 600 * round);
+    }
+    EXPECT_EQ(stored_coins(), 1800);
+    GameManager::transition_To_State(GameManager::Lose_Game_State);
+    run_for(1.0f);
+    button("Button_Replay").click();
+    step(2);
+    ASSERT_TRUE(network->close());
+    run_for(2.0f);
+    EXPECT_EQ(requests_of(AdFormat::interstitial), 2);
+}
+
+} // namespace
+} // namespace adstest
