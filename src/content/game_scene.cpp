@@ -314,11 +314,12 @@ void add_result_screens(Scene& scene, SceneObject& canvas, Screens& out) {
     out.shop = &add_screen(scene, canvas, "Shop_Ui");
     SceneObject& shop = *out.shop;
     add_button(scene, shop, "Button_Shop_Back", "BACK", {-360.0f, 840.0f}, kQuiet, {280.0f, 120.0f});
-    add_button(scene, shop, "Button_Balls", "BALLS", {-200.0f, 250.0f}, kPlain, {340.0f, 110.0f});
-    add_button(scene, shop, "Button_Clothes", "OUTFITS", {200.0f, 250.0f}, kPlain, {340.0f, 110.0f});
+    add_button(scene, shop, "Button_Balls", "BALLS", {-200.0f, 310.0f}, kPlain, {340.0f, 110.0f});
+    add_button(scene, shop, "Button_Clothes", "OUTFITS", {200.0f, 310.0f}, kPlain, {340.0f, 110.0f});
+    // Up by the back button: the banner advert takes the bottom edge.
     for (int i = 1; i <= 2; ++i)
         add_button(scene, shop, "Button_Reward_" + std::to_string(i), "FREE COINS",
-                   {(i == 1 ? -200.0f : 200.0f), -900.0f}, kGold, {340.0f, 100.0f})
+                   {(i == 1 ? -200.0f : 200.0f), 690.0f}, kGold, {340.0f, 100.0f})
             .set_active(false);
 }
 

@@ -24,7 +24,8 @@ using engine::Vec2;
 
 // The pages fill the lower half of the portrait screen; the upper half shows the ball or the
 // player through the shop's cameras.
-const Vec2 kPagesAt{0.0f, -300.0f};
+// High enough that the draw button stays clear of the banner advert at the bottom edge.
+const Vec2 kPagesAt{0.0f, -250.0f};
 const Vec2 kPageSize{1080.0f, 860.0f};
 constexpr float kSlot = 250.0f;
 constexpr float kSlotPitch = 280.0f;
