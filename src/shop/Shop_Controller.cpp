@@ -102,6 +102,7 @@ void Shop_Controller::on_start() {
 }
 
 void Shop_Controller::on_update() {
+    follow_screen_width();
     refresh_draw_buttons();
 }
 
@@ -141,8 +142,9 @@ engine::Routine Shop_Controller::container_Object_all(std::vector<engine::SceneO
                                                       int Type_Items, engine::SceneObject* m_parent) {
     const int n = Type_Items == kClothes ? r_number_of_container(Clothes) : r_Number_Of_Container(balls);
     const int count = static_cast<int>(Type_Items == kClothes ? ItemCount_Clothes : ItemCount_balls);
+    if (m_parent) laid_out_width_ = Container_S_Controller::screen_width_units(*m_parent);
     for (int i = 0; i < n; ++i) {
-        const float x = i == 0 ? 0.0f : Container_S_Controller::screen_width_units(*m_parent) * i;
+        const float x = i == 0 ? 0.0f : laid_out_width_ * i;
         Spawn_Container({x, 0.0f, 0.0f}, list_Container, m_parent);
         co_await engine::end_of_frame;
     }
@@ -338,6 +340,25 @@ void Shop_Controller::savescore(int x) {
 }
 
 // ---- what the shop shows ----
+
+// The window can be resized: the pages stay one screen apart, the one in view at the centre.
+void Shop_Controller::follow_screen_width() {
+    if (!Container_Parent_balls || laid_out_width_ <= 0.0f) return;
+    const float width = Container_S_Controller::screen_width_units(*Container_Parent_balls);
+    if (width <= 0.0f || width == laid_out_width_) return;
+    laid_out_width_ = width;
+    auto place = [width](const std::vector<engine::SceneObject*>& pages, int in_view) {
+        for (size_t i = 0; i < pages.size(); ++i) {
+            auto* page = pages[i]->get_component<Container_S_Controller>();
+            if (!page) continue;
+            const engine::Vec3 at = page->position_ref;
+            page->position_ref = {width * static_cast<float>(static_cast<int>(i) - in_view), at.y, at.z};
+            page->transform().set_local_position(page->position_ref);
+        }
+    };
+    place(List_Container_balls, active_container_id);
+    place(List_Container_Clothes, 0);
+}
 
 void Shop_Controller::show_page_number() {
     if (!page_indicator) return;

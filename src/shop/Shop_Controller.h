@@ -123,5 +123,8 @@ private:
     void load_grids();
     void refresh_draw_buttons();
     void show_page_number();
+    void follow_screen_width();
+
+    float laid_out_width_ = 0.0f; // one screen width, in the pages' units, when they were placed
     engine::Routine draw(ButtonList& candidates, Button_Infos*& pick, save::IntGridRef& grid);
 };

@@ -210,6 +210,17 @@ TEST_F(ShopBench, SwipesTurnNoPageWhileTheBallPagesAreNotOnScreen) {
     }
 }
 
+TEST_F(ShopBench, ResizingTheScreenKeepsThePagesOneScreenApartAroundThePageInView) {
+    build();
+    open();
+    shop->move_Container_up(-1);
+    world->screen().width = 800;
+    step();
+    EXPECT_EQ(page_xs(), (std::vector<float>{-800.0f, 0.0f, 800.0f}));
+    shop->move_Container_up(-1);
+    EXPECT_EQ(page_xs(), (std::vector<float>{-1600.0f, -800.0f, 0.0f}));
+}
+
 TEST_F(ShopBench, APageTurnMovesARestingPageByOneScreenWidthEachTime) {
     build();
     open();
