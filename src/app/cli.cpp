@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "flow/Game_MainMenu_State.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/quote.h"
 #include "platform/core/random.h"
 #include "platform/world.h"
 #ifdef TOSSBALL_HAVE_DESKTOP
@@ -32,10 +34,31 @@ namespace app {
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
-volatile std::sig_atomic_t g_interrupted = 0;
+// The last lines a scenario script's log capture keeps besides what its `expect log` lines watch.
+constexpr size_t kScriptLogLines = 256;
 
-void on_interrupt(int) {
-    g_interrupted = 1;
+// SIGINT or SIGTERM, once one has arrived. The handler only notes it: the loop checks it between
+// frames, so a save being written is finished and the game leaves as it would on Quit.
+volatile std::sig_atomic_t g_signal = 0;
+
+void on_signal(int number) {
+    g_signal = number;
+}
+
+void catch_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The exit code after a stop signal (128 + its number, as shells report it), logged once.
+int stopped_by_signal() {
+    const int number = g_signal;
+    engine::log::info(std::string("tossball: stopped by ") + (number == SIGTERM ? "SIGTERM" : "SIGINT"));
+    return 128 + number;
 }
 
 // Frames the options allow, or -1 for "until the game quits".
@@ -81,12 +104,15 @@ void add_bot(engine::World& world, const Options& options) {
 
 int run_headless(const Options& options, Script* script, const engine::LogCapture& capture,
                  Recording* recording) {
+    const long long limit = frame_limit(options);
+    if (!script && limit < 0)
+        std::fprintf(stderr, "tossball: headless with no --frames, --seconds or --script: it runs until "
+                             "interrupted (Ctrl+C or SIGTERM)\n");
     engine::World world;
     build_game(world, options);
     add_bot(world, options);
     if (recording) recording->attach(world);
 
-    const long long limit = frame_limit(options);
     long long frames = 0;
     // With nothing to stop it, the loop keeps the pace of a real frame rate instead of spinning.
     const bool paced = !script && limit < 0;
@@ -95,12 +121,15 @@ int run_headless(const Options& options, Script* script, const engine::LogCaptur
     for (;;) {
         if (auto code = player.before_frame()) return *code;
         if (limit >= 0 && frames >= limit) return 0;
-        if (world.quit_requested() || g_interrupted) return 0;
+        if (g_signal) return stopped_by_signal();
+        if (world.quit_requested()) return 0;
         if (recording) recording->before_step(world, kHeadlessFrame);
         world.step(kHeadlessFrame);
         if (recording) recording->after_step(world);
         ++frames;
         if (paced) {
+            // Once a second the log reaches a pipe (`| tee`), without a flush per line.
+            if (frames % 60 == 0) engine::log::flush();
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
@@ -108,12 +137,31 @@ int run_headless(const Options& options, Script* script, const engine::LogCaptur
 }
 
 #ifdef TOSSBALL_HAVE_DESKTOP
+// Why no window opened, in one line, with a headless command that does something instead.
+std::string no_window_hint(const std::string& why) {
+    auto value = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v && *v ? v : "";
+    };
+    const std::string x11 = value("DISPLAY"), wayland = value("WAYLAND_DISPLAY");
+    std::string where;
+    if (x11.empty() && wayland.empty()) {
+        where = "neither DISPLAY nor WAYLAND_DISPLAY is set (no desktop session here)";
+    } else {
+        if (!wayland.empty()) where = "WAYLAND_DISPLAY=" + engine::quote_text(wayland, 40);
+        if (!x11.empty())
+            where += (where.empty() ? "DISPLAY=" : " and DISPLAY=") + engine::quote_text(x11, 40);
+        where += " is set but the window failed: " + why;
+    }
+    return "tossball: cannot open a window: " + where +
+           ". To run without one, try: tossball --headless --autoplay --seconds 60";
+}
+
 int run_windowed(const Options& options, Script* script, const engine::LogCapture& capture,
                  Recording* recording) {
     std::string why;
     if (!engine::desktop::display_available(&why)) {
-        std::fprintf(stderr, "tossball: cannot open a window (%s); run with --headless to play without one\n",
-                     why.c_str());
+        std::fprintf(stderr, "%s\n", no_window_hint(why).c_str());
         return 2;
     }
     engine::World world;
@@ -138,7 +186,7 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
     ScriptPlayer player(script, world, capture);
     std::optional<int> script_code;
     const int code = engine::desktop::run_window(world, window, [&](engine::World& w) {
-        if (g_interrupted) return false;
+        if (g_signal) return false;
         // Escape in the main menu is the phone's back button there: it leaves the game. (The window
         // keeps an Escape that closes a focused text field to itself.)
         if (w.input().key_pressed(engine::Key::escape) && GameManager::Current_State &&
@@ -150,6 +198,7 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
         return !script_code.has_value();
     });
     set_screenshot_writer(nullptr);
+    if (g_signal) return stopped_by_signal();
     if (code != 0) return code;
     return script_code.value_or(0);
 }
@@ -157,11 +206,32 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
 
 } // namespace
 
+// Full log to tossball.log in the data folder (the previous run's kept as tossball.log.1). The
+// terminal: every line headless (warnings and errors with --quiet), warnings and errors without
+// their rich-text tags in the window, where the player's terminal is not the game's screen.
+std::shared_ptr<engine::FileLogSink> route_log(const Options& options) {
+    engine::ConsoleFilter console;
+    if (options.quiet || !options.headless) console.least = engine::LogLevel::warning;
+    console.plain = !options.headless;
+    engine::log::set_console_filter(console);
+
+    std::string error;
+    auto file = engine::FileLogSink::open_rotating(engine::data_folder::path() + "/tossball.log", &error);
+    if (file)
+        engine::log::add_sink(file);
+    else
+        std::fprintf(stderr, "tossball: no log file (%s); the log goes to the terminal only\n",
+                     error.c_str());
+    return file;
+}
+
 int run_main(int argc, char** argv) {
     Options options;
     if (auto code = parse_options(argc, argv, options)) return *code;
     if (!options.inspect_save.empty()) return inspect_save_main(options.inspect_save);
+    // A replay runs its own loop, which a stop signal ends the ordinary way.
     if (!options.replay.empty()) return run_replay(options);
+    catch_stop_signals();
 
     if (!options.data_dir.empty()) engine::data_folder::set(options.data_dir);
     const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
@@ -179,11 +249,14 @@ int run_main(int argc, char** argv) {
         }
     }
     Script* active_script = options.script.empty() ? nullptr : &script;
+    const auto log_file = route_log(options);
 
-    auto capture = std::make_shared<engine::LogCapture>();
+    // A script's capture holds the last lines (for a failure's message) and what its `expect log`
+    // lines look for, however long the script runs.
+    auto capture = std::make_shared<engine::LogCapture>(kScriptLogLines);
+    for (const std::string& text : script.log_texts())
+        capture->watch(text);
     if (active_script) engine::log::add_sink(capture);
-    std::signal(SIGINT, on_interrupt);
-    std::signal(SIGTERM, on_interrupt);
 
     // The header takes the data folder as the game is about to find it.
     std::unique_ptr<Recording> recording;
@@ -193,18 +266,24 @@ int run_main(int argc, char** argv) {
     }
 
     int code = 0;
-    if (options.headless) {
+    if (g_signal) {
+        code = stopped_by_signal();
+    } else if (options.headless) {
         code = run_headless(options, active_script, *capture, recording.get());
     } else {
 #ifdef TOSSBALL_HAVE_DESKTOP
         code = run_windowed(options, active_script, *capture, recording.get());
 #else
-        std::fprintf(stderr,
-                     "tossball: this build has no window (SDL2 was not found); run with --headless\n");
+        std::fprintf(
+            stderr,
+            "tossball: this build has no window (SDL2 was not found); run with --headless, for example "
+            "tossball --headless --autoplay --seconds 60\n");
         code = 2;
 #endif
     }
     engine::log::remove_sink(capture);
+    engine::log::flush();
+    if (log_file) engine::log::remove_sink(log_file);
     return code;
 }
 

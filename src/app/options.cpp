@@ -1,46 +1,105 @@
-// The tossball command line, parsed with CLI11.
+// The tossball command line, parsed with CLI11. Every option is one entry below: its group
+// (help_group::...), a value name, a one-line description and, where it has one, its default.
 #include "app/options.h"
 
 #include <cstdio>
-#include <regex>
 
 #include <CLI/CLI.hpp>
 
+#include "app/help_text.h"
+#include "app/option_checks.h"
+
 namespace app {
+
+namespace {
+// A year of game time bounds every run limit: past that a number is a typo, not a plan.
+constexpr double kYearSeconds = 365.0 * 24 * 3600;
+constexpr long long kYearFrames = static_cast<long long>(kYearSeconds) * 60;
+} // namespace
 
 std::optional<int> parse_options(int argc, char** argv, Options& out) {
     CLI::App cli{"Tossball: swipe up to throw, hit the target before your two rivals do."};
     cli.name("tossball");
+    use_help_page(cli);
     std::string size;
     long long frames = -1;
     double seconds = -1.0;
     std::uint64_t seed = 0;
+    using namespace help_group;
 
-    cli.add_flag("--headless", out.headless, "No window and no audio device; a fixed 60 frames per second");
-    cli.add_option("--data-dir", out.data_dir, "Persistent data folder (saves, preferences, analytics)");
-    auto* seed_opt = cli.add_option("--seed", seed, "Random seed (a fixed seed replays the same game)");
-    cli.add_option("--script", out.script, "Run a scenario script, then exit (non-zero when an expect fails)")
-        ->check(CLI::ExistingFile);
-    cli.add_flag("--autoplay", out.autoplay, "A bot throws for the human player whenever it may");
-    cli.add_option("--autoplay-error", out.autoplay_error, "The bot's aiming error in degrees (default 3)")
-        ->check(CLI::Range(0.0f, 90.0f));
-    auto* frames_opt = cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
-    auto* seconds_opt =
-        cli.add_option("--seconds", seconds, "Stop after S seconds of game time")->check(CLI::PositiveNumber);
+    // ---- play ----
+    cli.add_option("--size", size, "Window or headless screen size in pixels, each side 64 to 8192")
+        ->group(play)
+        ->type_name("WxH")
+        ->default_str("540x960");
+    auto* seed_opt = cli.add_option("--seed", seed, "Random seed; the same seed replays the same game")
+                         ->group(play)
+                         ->type_name("N")
+                         ->check(checks::seed())
+                         ->default_str("a new one each run");
+
+    // ---- automation ----
+    cli.add_flag("--headless", out.headless, "No window and no audio device; a fixed 60 frames a second")
+        ->group(automation);
+    cli.add_option("--script", out.script, "Run a scenario script, then exit (1 when an expect fails)")
+        ->group(automation)
+        ->type_name("FILE")
+        ->check(checks::existing_file());
+    cli.add_flag("--autoplay", out.autoplay, "A bot throws for the human player whenever it may")
+        ->group(automation);
+    cli.add_option("--autoplay-error", out.autoplay_error, "The bot's aiming error in degrees, 0 to 90")
+        ->group(automation)
+        ->type_name("DEGREES")
+        ->check(checks::number(0.0, 90.0))
+        ->default_str("3");
+    auto* frames_opt = cli.add_option("--frames", frames, "Stop after N frames, at least 1")
+                           ->group(automation)
+                           ->type_name("N")
+                           ->check(checks::whole_number(1, kYearFrames))
+                           ->default_str("no limit");
+    auto* seconds_opt = cli.add_option("--seconds", seconds, "Stop after S seconds of game time, more than 0")
+                            ->group(automation)
+                            ->type_name("S")
+                            ->default_str("no limit")
+                            ->check(checks::number(0.0, kYearSeconds, true));
     frames_opt->excludes(seconds_opt);
-    cli.add_option("--size", size, "Window or headless screen size in pixels, WxH (default 540x960)");
-    cli.add_option("--inspect-save", out.inspect_save, "Print a save file as JSON and exit");
+
+    // ---- data ----
+    cli.add_option("--data-dir", out.data_dir, "The data folder: saves, preferences, analytics, tossball.log")
+        ->group(data)
+        ->type_name("DIR")
+        ->check(checks::not_empty("a folder"));
+    cli.add_option("--inspect-save", out.inspect_save, "Print a save file as JSON and exit")
+        ->group(data)
+        ->type_name("FILE")
+        ->check(checks::not_empty("a save file"));
+
+    // ---- diagnostics ----
+    cli.add_flag("--quiet", out.quiet, "The terminal shows warnings and errors only (the log file keeps all)")
+        ->group(diagnostics);
     cli.add_option("--screenshot-on-exit", out.screenshot_on_exit,
-                   "Write a PNG of the window when the game exits");
+                   "Write a PNG of the window when the game exits")
+        ->group(diagnostics)
+        ->type_name("FILE")
+        ->check(checks::not_empty("a file"));
+
+    // ---- replays (automation) ----
     auto* record_opt = cli.add_option("--record", out.record,
-                                      "Write a replay of the game played (input, frame times, saves)");
+                                      "Write a replay of the game played (input, frame times, saves)")
+                           ->group(automation)
+                           ->type_name("FILE")
+                           ->check(checks::not_empty("a file"));
     auto* replay_opt =
         cli.add_option("--replay", out.replay, "Play a replay file back (headless unless --window)")
-            ->check(CLI::ExistingFile);
-    auto* verify_opt = cli.add_flag("--verify", out.verify,
-                                    "With --replay: stop at the first frame whose state "
-                                    "differs from the recording");
-    auto* window_opt = cli.add_flag("--window", out.replay_window, "With --replay: play it in the window");
+            ->group(automation)
+            ->type_name("FILE")
+            ->check(checks::existing_file());
+    auto* verify_opt =
+        cli.add_flag("--verify", out.verify,
+                     "With --replay: stop at the first frame whose state differs from the recording")
+            ->group(automation);
+    auto* window_opt = cli.add_flag("--window", out.replay_window, "With --replay: play it in the window")
+                           ->group(automation);
     verify_opt->needs(replay_opt);
     window_opt->needs(replay_opt);
     // A replay brings its own seed, screen, saves and way of playing.
@@ -52,31 +111,31 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
         ->excludes("--data-dir")
         ->excludes("--autoplay-error");
 
+    cli.set_help_flag("-h,--help", "Print this page and exit")->group(diagnostics);
+
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::CallForHelp&) {
         std::printf("%s", cli.help().c_str());
         return 0;
+    } catch (const CLI::ExcludesError& e) {
+        std::fprintf(stderr, "tossball: %s: give one of the two\nRun with --help for the options.\n",
+                     e.what());
+        return 2;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "tossball: %s\nRun with --help for the options.\n", e.what());
         return 2;
     }
 
     if (!size.empty()) {
-        static const std::regex pattern(R"(^(\d{2,5})x(\d{2,5})$)");
-        std::smatch m;
-        if (!std::regex_match(size, m, pattern)) {
-            std::fprintf(stderr, "tossball: --size: expected WxH in pixels (like 540x960), got \"%s\"\n",
-                         size.c_str());
+        const auto parsed = checks::parse_size(size);
+        if (!parsed) {
+            std::fprintf(stderr, "tossball: %s\nRun with --help for the options.\n",
+                         checks::size_problem(size).c_str());
             return 2;
         }
-        out.width = std::stoi(m[1]);
-        out.height = std::stoi(m[2]);
-        if (out.width < 64 || out.height < 64 || out.width > 8192 || out.height > 8192) {
-            std::fprintf(stderr, "tossball: --size: %dx%d is outside 64x64 to 8192x8192\n", out.width,
-                         out.height);
-            return 2;
-        }
+        out.width = parsed->width;
+        out.height = parsed->height;
     }
     if (*seed_opt) out.seed = seed;
     if (*frames_opt) out.frames = frames;

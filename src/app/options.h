@@ -24,6 +24,7 @@ struct Options {
     std::string replay;         // --replay FILE: play a replay back
     bool verify = false;        // --verify: compare the replay's state checksums as it plays
     bool replay_window = false; // --window: play the replay in the window instead of headless
+    bool quiet = false;         // the terminal shows warnings and errors only
 };
 
 // Parses argv into `out`. Returns an exit code when the program should stop at once

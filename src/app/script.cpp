@@ -4,11 +4,14 @@
 #include "app/script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/quote.h"
 #include "platform/sdk/test_ad_network.h"
 #include "platform/ui/ui_commands.h"
 #include "platform/world.h"
@@ -35,7 +38,7 @@ void ScriptCommands::add(std::string name, StepFactory factory) {
 
 std::unique_ptr<ScriptStep> ScriptCommands::make(const CommandLine& line) const {
     auto it = factories_.find(line.words.at(0));
-    if (it == factories_.end()) throw BadArgument("unknown command \"" + line.words[0] + "\"");
+    if (it == factories_.end()) throw BadArgument("unknown command " + engine::quote_text(line.words[0]));
     return it->second(line);
 }
 
@@ -48,6 +51,10 @@ Script parse_script_text(const std::string& file_name, const std::string& text,
     while (std::getline(in, raw)) {
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (raw.size() > kMaxScriptLine)
+            throw ScriptError(file_name + ":" + std::to_string(number) + ": the line is " +
+                              std::to_string(raw.size()) + " bytes long; a line holds at most " +
+                              std::to_string(kMaxScriptLine));
         const size_t first = raw.find_first_not_of(" \t");
         if (first == std::string::npos || raw[first] == '#') continue;
         CommandLine line;
@@ -66,11 +73,21 @@ Script parse_script_text(const std::string& file_name, const std::string& text,
 }
 
 Script parse_script_file(const std::string& path, const ScriptCommands& commands) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ScriptError(path + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return parse_script_text(path, buffer.str(), commands);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxScriptFile)
+        throw ScriptError(path + ": the script is " + std::to_string(size) +
+                          " bytes; a script holds at most " + std::to_string(kMaxScriptFile) + " (1 MiB)");
+    const auto text = engine::read_file(path, kMaxScriptFile);
+    if (!text) throw ScriptError(path + ": cannot be read");
+    return parse_script_text(path, *text, commands);
+}
+
+std::vector<std::string> Script::log_texts() const {
+    std::vector<std::string> texts;
+    for (const ScriptLine& l : lines)
+        l.step->add_log_texts(texts);
+    return texts;
 }
 
 float parse_float(const std::string& word, const char* what) {
@@ -80,7 +97,17 @@ float parse_float(const std::string& word, const char* what) {
         if (used == word.size() && std::isfinite(v)) return v;
     } catch (const std::exception&) {
     }
-    throw BadArgument(std::string(what) + " must be a number, got \"" + word + "\"");
+    throw BadArgument(std::string(what) + " must be a number, got " + engine::quote_text(word));
+}
+
+float parse_seconds(const std::string& word, const char* what, bool above_zero) {
+    const float s = parse_float(word, what);
+    if (above_zero && s <= 0) throw BadArgument(std::string(what) + " must be more than 0");
+    if (s < 0) throw BadArgument(std::string(what) + " must not be negative");
+    if (s > kMaxScriptSeconds)
+        throw BadArgument(std::string(what) + " must be at most 86400 (a day of game time), got " +
+                          engine::quote_text(word));
+    return s;
 }
 
 long long parse_count(const std::string& word, const char* what) {
@@ -90,7 +117,8 @@ long long parse_count(const std::string& word, const char* what) {
         if (used == word.size() && v >= 0) return v;
     } catch (const std::exception&) {
     }
-    throw BadArgument(std::string(what) + " must be a whole number of 0 or more, got \"" + word + "\"");
+    throw BadArgument(std::string(what) + " must be a whole number of 0 or more, got " +
+                      engine::quote_text(word));
 }
 
 // ---- matching ----
@@ -199,12 +227,13 @@ public:
     explicit ExpectLogStep(std::string text) : text_(std::move(text)) {}
     StepStatus tick(ScriptContext& ctx) override {
         if (ctx.log.contains(text_)) return StepStatus::done;
-        std::string last =
-            ctx.log.lines().empty() ? "(nothing logged)" : "\"" + ctx.log.lines().back().text + "\"";
-        ctx.failure = "expected a log line containing \"" + text_ + "\"; found none (" +
-                      std::to_string(ctx.log.lines().size()) + " lines, the last " + last + ")";
+        const std::string last =
+            ctx.log.lines().empty() ? "(nothing logged)" : engine::quote_text(ctx.log.lines().back().text);
+        ctx.failure = "expected a log line containing " + engine::quote_text(text_) + "; found none (" +
+                      std::to_string(ctx.log.total()) + " lines, the last " + last + ")";
         return StepStatus::failed;
     }
+    void add_log_texts(std::vector<std::string>& texts) const override { texts.push_back(text_); }
 
 private:
     std::string text_;
@@ -221,7 +250,8 @@ public:
         const nlohmann::json dump = ctx.dump();
         const nlohmann::json* got = dump_lookup(dump, key_);
         if (got && dump_value_matches(*got, value_)) return StepStatus::done;
-        ctx.failure = "expected dump " + key_ + " = " + value_ + "; found " + describe(got);
+        ctx.failure = "expected dump " + engine::escape_text(key_) + " = " + engine::escape_text(value_) +
+                      "; found " + describe(got);
         return StepStatus::failed;
     }
 
@@ -243,8 +273,8 @@ public:
         const nlohmann::json* got = dump_lookup(dump, key_);
         if (got && dump_value_matches(*got, value_)) return StepStatus::done;
         if (now >= deadline_) {
-            ctx.failure = "waited " + std::to_string(seconds_) + " s for dump " + key_ + " = " + value_ +
-                          "; found " + describe(got);
+            ctx.failure = "waited " + std::to_string(seconds_) + " s for dump " + engine::escape_text(key_) +
+                          " = " + engine::escape_text(value_) + "; found " + describe(got);
             return StepStatus::failed;
         }
         return StepStatus::again;
@@ -349,7 +379,7 @@ ScriptCommands::ScriptCommands() {
                                   " skipped: there is no window when running headless");
                 return std::nullopt;
             }
-            if (!writer(path)) return "screenshot: could not write " + path;
+            if (!writer(path)) return "screenshot: could not write " + engine::quote_text(path);
             return std::nullopt;
         });
     });
@@ -363,7 +393,7 @@ ScriptCommands::ScriptCommands() {
         need_words(l, 2, 2, "ad earn|close");
         const std::string what = l.words[1];
         if (what != "earn" && what != "close")
-            throw BadArgument("ad takes earn or close, got \"" + what + "\"");
+            throw BadArgument("ad takes earn or close, got " + engine::quote_text(what));
         return std::make_unique<ActionStep>([what](engine::World& w) -> std::optional<std::string> {
             auto net = std::dynamic_pointer_cast<engine::sdk::TestAdNetwork>(engine::sdk::ad_network());
             if (!net) return std::string("the advertising network is not the test stand-in");
@@ -381,13 +411,16 @@ ScriptCommands::ScriptCommands() {
     });
     add("wait", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         need_words(l, 2, 2, "wait SECONDS");
-        const float s = parse_float(l.words[1], "SECONDS");
-        if (s < 0) throw BadArgument("SECONDS must not be negative");
-        return std::make_unique<WaitStep>(s);
+        return std::make_unique<WaitStep>(parse_seconds(l.words[1], "SECONDS"));
     });
     add("frames", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         need_words(l, 2, 2, "frames N");
-        return std::make_unique<FramesStep>(parse_count(l.words[1], "N"));
+        const long long n = parse_count(l.words[1], "N");
+        if (n > kMaxScriptFrames)
+            throw BadArgument("N must be at most " + std::to_string(kMaxScriptFrames) +
+                              " (a day of game time at 60 frames a second), got " +
+                              engine::quote_text(l.words[1]));
+        return std::make_unique<FramesStep>(n);
     });
     add("dump", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         need_words(l, 1, 1, "dump");
@@ -401,22 +434,20 @@ ScriptCommands::ScriptCommands() {
     });
     add("await", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         need_words(l, 3, 4, "await KEY VALUE [SECONDS]");
-        const float s = l.words.size() == 4 ? parse_float(l.words[3], "SECONDS") : 120.0f;
-        if (s <= 0) throw BadArgument("SECONDS must be more than 0");
+        const float s = l.words.size() == 4 ? parse_seconds(l.words[3], "SECONDS", true) : 120.0f;
         return std::make_unique<AwaitStep>(l.words[1], l.words[2], s);
     });
     add("touch", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         need_words(l, 4, 4, "touch down|move|up X Y");
         const std::string& phase = l.words[1];
         if (phase != "down" && phase != "move" && phase != "up")
-            throw BadArgument("touch takes down, move or up, got \"" + phase + "\"");
+            throw BadArgument("touch takes down, move or up, got " + engine::quote_text(phase));
         return std::make_unique<TouchStep>(
             phase, engine::Vec2{parse_float(l.words[2], "X"), parse_float(l.words[3], "Y")});
     });
     add("swipe", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         need_words(l, 5, 6, "swipe X0 Y0 X1 Y1 [SECONDS]");
-        const float s = l.words.size() == 6 ? parse_float(l.words[5], "SECONDS") : 0.15f;
-        if (s < 0) throw BadArgument("SECONDS must not be negative");
+        const float s = l.words.size() == 6 ? parse_seconds(l.words[5], "SECONDS") : 0.15f;
         return std::make_unique<SwipeStep>(
             engine::Vec2{parse_float(l.words[1], "X0"), parse_float(l.words[2], "Y0")},
             engine::Vec2{parse_float(l.words[3], "X1"), parse_float(l.words[4], "Y1")}, s);

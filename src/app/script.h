@@ -1,6 +1,7 @@
 // Scenario scripts: one command a line, parsed whole before the game starts, then run between frames.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +39,8 @@ class ScriptStep {
 public:
     virtual ~ScriptStep() = default;
     virtual StepStatus tick(ScriptContext& ctx) = 0;
+    // The texts this step looks for in the log (`expect log`), so the capture keeps track of them.
+    virtual void add_log_texts(std::vector<std::string>&) const {}
 };
 
 // The words of a line, and the text after the first n words (for commands whose last
@@ -74,7 +77,15 @@ struct ScriptLine {
 
 struct Script {
     std::vector<ScriptLine> lines;
+    std::vector<std::string> log_texts() const;
 };
+
+// What a script may hold: a longer line or a bigger file is refused before the game starts, and
+// `wait`, `frames` and `await` ask for at most a day of game time.
+constexpr size_t kMaxScriptLine = 4096;
+constexpr std::uintmax_t kMaxScriptFile = 1u << 20;
+constexpr double kMaxScriptSeconds = 24.0 * 3600.0;
+constexpr long long kMaxScriptFrames = 24LL * 3600 * 60;
 
 Script parse_script_text(const std::string& file_name, const std::string& text,
                          const ScriptCommands& commands);
@@ -84,8 +95,10 @@ Script parse_script_file(const std::string& path, const ScriptCommands& commands
 // line and go on, so one script serves both ways of running.
 void set_screenshot_writer(std::function<bool(const std::string& path)> writer);
 
-// Helpers for factories.
+// Helpers for factories. Outside text in a message goes through engine::quote_text.
 float parse_float(const std::string& word, const char* what);
+// A number of seconds from 0 to a day (more than 0 when `above_zero`).
+float parse_seconds(const std::string& word, const char* what, bool above_zero = false);
 long long parse_count(const std::string& word, const char* what);
 // Does a dump value match the script's text? `A|B` lists alternatives; numbers compare as numbers.
 bool dump_value_matches(const nlohmann::json& value, const std::string& expected);

@@ -2,8 +2,10 @@
 #include "platform/core/log.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <mutex>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 
 namespace engine {
 
@@ -12,11 +14,47 @@ struct LogState {
     std::mutex mutex; // advertising stand-ins may log from their own thread
     std::vector<std::shared_ptr<LogSink>> sinks;
     bool console = true;
+    ConsoleFilter filter;
 };
 
 LogState& state() {
     static LogState s;
     return s;
+}
+
+void write_console(const ConsoleFilter& filter, LogLevel level, std::string_view line) {
+    if (level < filter.least) return;
+    std::string plain;
+    if (filter.plain) {
+        plain = strip_rich_text(line);
+        line = plain;
+    }
+    if (level == LogLevel::info) {
+        std::fprintf(stdout, "%.*s\n", static_cast<int>(line.size()), line.data());
+        return;
+    }
+    // Info lines written before a warning come out before it.
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %.*s\n", to_string(level), static_cast<int>(line.size()), line.data());
+}
+
+constexpr std::array<std::string_view, 12> kRichTextTags = {
+    "b", "i", "u", "s", "color", "size", "alpha", "mark", "quad", "material", "sub", "sup"};
+
+// Length of the rich-text tag at the start of `s`, or 0 when `s` does not start with one.
+size_t rich_tag_length(std::string_view s) {
+    if (s.size() < 3 || s[0] != '<') return 0;
+    size_t at = s[1] == '/' ? 2 : 1;
+    size_t name_end = at;
+    while (name_end < s.size() && std::isalpha(static_cast<unsigned char>(s[name_end])))
+        ++name_end;
+    const std::string_view name = s.substr(at, name_end - at);
+    if (std::find(kRichTextTags.begin(), kRichTextTags.end(), name) == kRichTextTags.end()) return 0;
+    if (name_end < s.size() && s[name_end] == '>') return name_end + 1;
+    if (name_end >= s.size() || s[name_end] != '=' || at == 2) return 0;
+    const size_t close = s.find_first_of("<>", name_end);
+    if (close == std::string_view::npos || s[close] != '>') return 0;
+    return close + 1;
 }
 } // namespace
 
@@ -32,20 +70,28 @@ const char* to_string(LogLevel level) {
     return "info";
 }
 
+std::string strip_rich_text(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size();) {
+        if (const size_t n = rich_tag_length(line.substr(i))) {
+            i += n;
+            continue;
+        }
+        out += line[i++];
+    }
+    return out;
+}
+
 namespace log {
 void write(LogLevel level, std::string_view line) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.console) {
-        std::FILE* out = level == LogLevel::info ? stdout : stderr;
-        if (level == LogLevel::info)
-            std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
-        else
-            std::fprintf(out, "%s: %.*s\n", to_string(level), static_cast<int>(line.size()), line.data());
-        std::fflush(out);
-    }
-    for (const auto& sink : s.sinks)
+    if (s.console) write_console(s.filter, level, line);
+    for (const auto& sink : s.sinks) {
         sink->write(level, line);
+        if (level != LogLevel::info) sink->flush();
+    }
 }
 
 void info(std::string_view line) {
@@ -56,6 +102,15 @@ void warning(std::string_view line) {
 }
 void error(std::string_view line) {
     write(LogLevel::error, line);
+}
+
+void flush() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (const auto& sink : s.sinks)
+        sink->flush();
 }
 
 void add_sink(std::shared_ptr<LogSink> sink) {
@@ -75,38 +130,116 @@ void set_console(bool enabled) {
     std::lock_guard lock(s.mutex);
     s.console = enabled;
 }
+
+void set_console_filter(ConsoleFilter filter) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    std::fflush(stdout);
+    s.filter = filter;
+}
 } // namespace log
 
-FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+// ---- file ----
+
+FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
+    // A level's worth of lines costs a handful of writes, not one a line.
+    if (file_) std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
+}
 
 FileLogSink::~FileLogSink() {
     if (file_) std::fclose(file_);
 }
 
+std::shared_ptr<FileLogSink> FileLogSink::open_rotating(const std::string& path, std::string* error) {
+    const std::string previous = path + ".1";
+    // rename() replaces an older ".1" at once; a missing log (the first run) is no problem.
+    if (std::rename(path.c_str(), previous.c_str()) != 0 && errno != ENOENT) {
+        if (error) *error = "cannot move " + path + " to " + previous + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::FILE* probe = std::fopen(path.c_str(), "w");
+    if (!probe) {
+        if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::fclose(probe);
+    auto sink = std::make_shared<FileLogSink>(path);
+    if (!sink->is_open()) {
+        if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return sink;
+}
+
 void FileLogSink::write(LogLevel level, std::string_view line) {
     if (!file_) return;
     std::fprintf(file_, "[%s] %.*s\n", to_string(level), static_cast<int>(line.size()), line.data());
-    std::fflush(file_);
+}
+
+void FileLogSink::flush() {
+    if (file_) std::fflush(file_);
+}
+
+// ---- capture ----
+
+void LogCapture::watch(std::string text) {
+    std::lock_guard lock(mutex_);
+    for (const Watch& w : watches_)
+        if (w.text == text) return;
+    watches_.push_back({std::move(text), 0});
 }
 
 void LogCapture::write(LogLevel level, std::string_view line) {
+    std::lock_guard lock(mutex_);
+    ++total_;
+    for (Watch& w : watches_)
+        if (line.find(w.text) != std::string_view::npos) ++w.seen;
     lines_.push_back({level, std::string(line)});
+    if (keep_last_ > 0 && lines_.size() > keep_last_) lines_.pop_front();
 }
 
-bool LogCapture::contains(std::string_view text) const {
-    return find(text) >= 0;
+size_t LogCapture::total() const {
+    std::lock_guard lock(mutex_);
+    return total_;
 }
 
-int LogCapture::find(std::string_view text, int from) const {
+const LogCapture::Watch* LogCapture::watched(std::string_view text) const {
+    for (const Watch& w : watches_)
+        if (w.text == text) return &w;
+    return nullptr;
+}
+
+int LogCapture::find_locked(std::string_view text, int from) const {
     for (int i = std::max(from, 0); i < static_cast<int>(lines_.size()); ++i)
-        if (lines_[i].text.find(text) != std::string::npos) return i;
+        if (lines_[static_cast<size_t>(i)].text.find(text) != std::string::npos) return i;
     return -1;
 }
 
+bool LogCapture::contains(std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    if (const Watch* w = watched(text)) return w->seen > 0;
+    return find_locked(text, 0) >= 0;
+}
+
+int LogCapture::find(std::string_view text, int from) const {
+    std::lock_guard lock(mutex_);
+    return find_locked(text, from);
+}
+
 int LogCapture::count(std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    if (const Watch* w = watched(text)) return w->seen;
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
         return l.text.find(text) != std::string::npos;
     }));
+}
+
+void LogCapture::clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+    total_ = 0;
+    for (Watch& w : watches_)
+        w.seen = 0;
 }
 
 ScopedLogCapture::ScopedLogCapture() : capture_(std::make_shared<LogCapture>()) {

@@ -1,7 +1,10 @@
-// The engine log: info, warning and error lines, kept verbatim, sent to every sink.
+// The engine log: info, warning and error lines, kept verbatim, sent to the console and every sink.
 #pragma once
 
+#include <cstdio>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,28 +19,52 @@ class LogSink {
 public:
     virtual ~LogSink() = default;
     virtual void write(LogLevel level, std::string_view line) = 0;
+    // Called for warnings and errors and when the log is flushed: what is buffered goes out.
+    virtual void flush() {}
+};
+
+// Which lines the console shows. The default shows every line as written: info on stdout,
+// warnings and errors on stderr with their level in front.
+struct ConsoleFilter {
+    LogLevel least = LogLevel::info; // lines below this level stay off the console
+    bool plain = false;              // rich-text tags (<color=green>, <b>) are taken out first
 };
 
 // The log is one for the whole process, like a phone's system log. Sinks are called in the
-// order they were added, on the thread that logs.
+// order they were added, on the thread that logs. Nothing is flushed per line: the console and
+// the sinks flush on a warning or an error and at log::flush().
 namespace log {
 void info(std::string_view line);
 void warning(std::string_view line);
 void error(std::string_view line);
 void write(LogLevel level, std::string_view line);
+void flush();
 
 void add_sink(std::shared_ptr<LogSink> sink);
 void remove_sink(const std::shared_ptr<LogSink>& sink);
-// The console sink (stdout for info, stderr for warnings and errors) is on by default.
+// The console is on by default.
 void set_console(bool enabled);
+void set_console_filter(ConsoleFilter filter);
 } // namespace log
 
-// Appends every line to a file, with its level.
+// The line as a terminal should show it: rich-text tags (b, i, u, s, color, size, alpha, mark,
+// material, quad, sub, sup) taken out, any other text kept.
+std::string strip_rich_text(std::string_view line);
+
+// Appends every line to a file, with its level ("[info] ...").
 class FileLogSink : public LogSink {
 public:
     explicit FileLogSink(const std::string& path);
     ~FileLogSink() override;
+    FileLogSink(const FileLogSink&) = delete;
+    FileLogSink& operator=(const FileLogSink&) = delete;
+
+    // Starts a fresh log at `path`, keeping the previous one as `path` + ".1" (an older ".1" goes).
+    // Null, with `error` set, when the file cannot be opened.
+    static std::shared_ptr<FileLogSink> open_rotating(const std::string& path, std::string* error = nullptr);
+
     void write(LogLevel level, std::string_view line) override;
+    void flush() override;
     bool is_open() const { return file_ != nullptr; }
 
 private:
@@ -49,19 +76,42 @@ struct LogLine {
     std::string text;
 };
 
-// Keeps every line written while it is installed; tests and scenario scripts read it.
+// Keeps the lines written while it is installed; tests and scenario scripts read it.
+// By default every line is kept. A bounded capture keeps only the last `keep_last` lines and,
+// for every text it was told to watch, whether and how often a line containing it was written:
+// enough for a long scenario script's `expect log` without holding every line forever.
 class LogCapture : public LogSink {
 public:
+    LogCapture() = default;
+    explicit LogCapture(size_t keep_last) : keep_last_(keep_last) {}
+    // Remember lines containing `text` for good, whatever the bound drops.
+    void watch(std::string text);
+
     void write(LogLevel level, std::string_view line) override;
-    const std::vector<LogLine>& lines() const { return lines_; }
+    // The kept lines, oldest first (all of them when unbounded). Read it on the thread that logs.
+    const std::deque<LogLine>& lines() const { return lines_; }
+    // Lines written since the capture was installed, dropped ones included.
+    size_t total() const;
     bool contains(std::string_view text) const;
-    // Index of the first line containing text at or after `from`, or -1.
+    // Index into lines() of the first line containing text at or after `from`, or -1.
     int find(std::string_view text, int from = 0) const;
+    // Lines containing text: exact for watched texts, otherwise among the kept lines.
     int count(std::string_view text) const;
-    void clear() { lines_.clear(); }
+    void clear();
 
 private:
-    std::vector<LogLine> lines_;
+    struct Watch {
+        std::string text;
+        int seen = 0;
+    };
+    const Watch* watched(std::string_view text) const;
+    int find_locked(std::string_view text, int from) const;
+
+    mutable std::mutex mutex_; // the advertising stand-ins may log from their own thread
+    size_t keep_last_ = 0;     // 0: keep everything
+    size_t total_ = 0;
+    std::deque<LogLine> lines_;
+    std::vector<Watch> watches_;
 };
 
 // Installs a capture for its lifetime.

@@ -1,6 +1,10 @@
 // click_by_name and type_text for the scenario-script runner.
 #include "platform/ui/ui_commands.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/quote.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
@@ -16,7 +20,23 @@ bool answers_to(const Selectable& control, std::string_view name) {
 }
 
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return quote_text(s);
+}
+
+// The names of the controls a click would reach right now, in scene order, each once: what a
+// script writer looks for when a name was wrong or the screen was not the one expected.
+std::string usable_names(World& world) {
+    std::vector<std::string> names;
+    for (Selectable* control : world.scene().find_objects_of_type<Selectable>(true)) {
+        if (!control->is_active_and_enabled() || !control->interactable()) continue;
+        const std::string& name = control->object().name();
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    if (names.empty()) return "no control can be clicked now";
+    std::string out = "controls that can be clicked now: ";
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i ? ", " : "") + quote_text(names[i], 40);
+    return out;
 }
 
 } // namespace
@@ -38,9 +58,14 @@ std::optional<std::string> click_by_name(World& world, std::string_view name) {
         control->click();
         return std::nullopt;
     }
-    if (found_not_interactable) return "the UI control " + quoted(name) + " is not interactable";
-    if (found_inactive) return "the UI control " + quoted(name) + " is not active";
-    return "no UI control is named or tagged " + quoted(name);
+    std::string why;
+    if (found_not_interactable)
+        why = "the UI control " + quoted(name) + " is not interactable";
+    else if (found_inactive)
+        why = "the UI control " + quoted(name) + " is not active";
+    else
+        why = "no UI control is named or tagged " + quoted(name);
+    return why + "; " + usable_names(world);
 }
 
 std::optional<std::string> type_text(World& world, std::string_view text) {
