@@ -13,9 +13,9 @@ struct RunResult {
     std::string out; // stdout and stderr together
 };
 
-inline RunResult run_tossball(const std::string& args) {
+// Runs a shell command line and collects its exit code and stdout.
+inline RunResult run_command(const std::string& cmd) {
     RunResult r;
-    const std::string cmd = std::string(TOSSBALL_BINARY) + " " + args + " 2>&1";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buf{};
@@ -25,6 +25,10 @@ inline RunResult run_tossball(const std::string& args) {
     const int status = ::pclose(pipe);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+inline RunResult run_tossball(const std::string& args) {
+    return run_command(std::string(TOSSBALL_BINARY) + " " + args + " 2>&1");
 }
 
 inline std::string quote(const std::string& s) {

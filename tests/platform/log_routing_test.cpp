@@ -1,0 +1,103 @@
+// The log's routes: what the console shows, the file and its rotation, the bounded capture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/log.h"
+#include "support/temp_dir.h"
+
+using namespace engine;
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(LogRouting, RichTextTagsAreTakenOutAndOtherTextKept) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"we are in the   <color=green>MAIN MENU STATE</color>", "we are in the   MAIN MENU STATE"},
+        {"<b>bold</b> <i>it</i> <size=40>big</size> <color=#ff0000aa>red</color>", "bold it big red"},
+        {"a < b and c > d", "a < b and c > d"},
+        {"<unknown>kept</unknown> <color=green", "<unknown>kept</unknown> <color=green"},
+        {"</color=x> <>", "</color=x> <>"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(strip_rich_text(in), out) << in;
+}
+
+TEST(LogRouting, TheConsoleShowsWhatItsFilterLets) {
+    struct Case {
+        ConsoleFilter filter;
+        const char* out; // stdout
+        const char* err; // stderr
+    };
+    const Case cases[] = {
+        {{LogLevel::info, false}, "<b>info</b>\n", "warning: <b>warn</b>\nerror: fail\n"},
+        {{LogLevel::warning, false}, "", "warning: <b>warn</b>\nerror: fail\n"},
+        {{LogLevel::warning, true}, "", "warning: warn\nerror: fail\n"},
+    };
+    for (const Case& c : cases) {
+        log::set_console_filter(c.filter);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        log::info("<b>info</b>");
+        log::warning("<b>warn</b>");
+        log::error("fail");
+        log::flush();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(err, c.err);
+    }
+    log::set_console_filter({});
+}
+
+TEST(LogRouting, TheFileKeepsEveryLineVerbatimAndThePreviousRunAsDotOne) {
+    testsupport::TempDir dir;
+    const std::string path = dir.str() + "/tossball.log";
+    log::set_console(false);
+    for (const char* run : {"first", "second", "third"}) {
+        auto file = FileLogSink::open_rotating(path);
+        ASSERT_TRUE(file);
+        log::add_sink(file);
+        log::info(std::string(run) + " <color=green>run</color>");
+        log::error(std::string(run) + " error");
+        log::remove_sink(file);
+    }
+    log::set_console(true);
+    EXPECT_EQ(read_all(path), "[info] third <color=green>run</color>\n[error] third error\n");
+    EXPECT_EQ(read_all(path + ".1"), "[info] second <color=green>run</color>\n[error] second error\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+
+    std::string error;
+    EXPECT_FALSE(FileLogSink::open_rotating(dir.str() + "/no/such/folder/tossball.log", &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+TEST(LogRouting, ABoundedCaptureKeepsTheLastLinesAndEveryWatchedText) {
+    auto capture = std::make_shared<LogCapture>(4);
+    capture->watch("opening line");
+    capture->watch("never written");
+    log::set_console(false);
+    log::add_sink(capture);
+    log::info("the opening line");
+    for (int i = 0; i < 10000; ++i)
+        log::info("offset " + std::to_string(i));
+    log::remove_sink(capture);
+    log::set_console(true);
+
+    EXPECT_EQ(capture->lines().size(), 4u);
+    EXPECT_EQ(capture->lines().back().text, "offset 9999");
+    EXPECT_EQ(capture->total(), 10001u);
+    EXPECT_TRUE(capture->contains("opening line"));
+    EXPECT_EQ(capture->count("opening line"), 1);
+    EXPECT_FALSE(capture->contains("never written"));
+    EXPECT_FALSE(capture->contains("offset 5")) << "not watched, and long dropped";
+    EXPECT_TRUE(capture->contains("offset 9998"));
+}
+
+} // namespace
