@@ -151,7 +151,8 @@ std::string no_window_hint(const std::string& why) {
         if (!wayland.empty()) where = "WAYLAND_DISPLAY=" + engine::quote_text(wayland, 40);
         if (!x11.empty())
             where += (where.empty() ? "DISPLAY=" : " and DISPLAY=") + engine::quote_text(x11, 40);
-        where += " is set but the window failed: " + why;
+        where += " is set, but " + why;
+        if (!x11.empty()) where += "; check that its X server runs and lets this user in (XAUTHORITY)";
     }
     return "tossball: cannot open a window: " + where +
            ". To run without one, try: tossball --headless --autoplay --seconds 60";

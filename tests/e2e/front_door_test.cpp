@@ -2,6 +2,7 @@
 // stop signals, and what a failing click says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -129,6 +130,32 @@ TEST_F(FrontDoor, ExpectLogFindsAnEarlyLineAfterThousandsOfOthers) {
     EXPECT_NE(r.out.find("s.txt:3: expected a log line containing \"no such line at all\"; found none ("),
               std::string::npos)
         << r.out;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrontDoor, WithoutADisplayOneLineSaysWhyAndWhatToRunInstead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"env -u WAYLAND_DISPLAY DISPLAY=:4077", "DISPLAY=\":4077\" is set, but no display answered"},
+    };
+    for (const auto& [env, why] : cases) {
+        SCOPED_TRACE(env);
+        // What the display libraries keep after a failed connection is theirs, not the game's.
+        const auto r =
+            testsupport::run_command(std::string(env) + " SDL_VIDEODRIVER= ASAN_OPTIONS=detect_leaks=0 " +
+                                     TOSSBALL_BINARY + " --data-dir " + quote(data()) + " 2>&1");
+        EXPECT_EQ(r.exit_code, 2) << r.out;
+        if (r.out.find("this build has no window") != std::string::npos)
+            GTEST_SKIP() << "built without a window";
+        EXPECT_NE(r.out.find(std::string("tossball: cannot open a window: ") + why), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("try: tossball --headless --autoplay --seconds 60\n"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
 }
 
 } // namespace

@@ -83,7 +83,7 @@ bool init_video(std::string* why) {
                                     !std::strcmp(driver, "evdev"));
     if (!nowhere || (asked && !std::strcmp(asked, driver))) return true;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (why) *why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    if (why) *why = std::string("no display answered (SDL fell back to its \"") + driver + "\" video driver)";
     return false;
 }
 

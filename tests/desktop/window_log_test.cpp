@@ -1,0 +1,26 @@
+// The terminal of a game in a window stays quiet: the log goes to tossball.log in the data folder.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xvfb_run.h"
+
+using namespace desktop_test;
+
+TEST(WindowLog, TheTerminalShowsNoInfoLinesAndTheLogFileHasThemAll) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("tossball_window_log_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string command = std::string("'") + TOSSBALL_BINARY + "' --seed 2 --frames 90 --data-dir '" +
+                                (dir / "data").string() + "'";
+    const int status = run_under_xvfb("", command, dir / "terminal.txt");
+    const std::string terminal = read_text(dir / "terminal.txt");
+    ASSERT_EQ(status, 0) << terminal;
+    EXPECT_EQ(terminal.find("MAIN MENU STATE"), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find("<color"), std::string::npos) << terminal;
+    const std::string log = read_text(dir / "data" / "tossball.log");
+    EXPECT_NE(log.find("[info] we are in the   <color=green>MAIN MENU STATE</color>"), std::string::npos)
+        << log;
+    fs::remove_all(dir);
+}
