@@ -2,6 +2,8 @@
 #include "content/data_entry.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 
 #include "content/data_error.h"
@@ -11,6 +13,28 @@ namespace content {
 namespace {
 std::string join(const std::string& path, const std::string& key) {
     return path.empty() ? key : path + "." + key;
+}
+
+std::string number_text(double v) {
+    char buf[64];
+    if (std::fabs(v) < 1e15 && v == std::floor(v))
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+    else
+        std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// The value of a JSON number as a double, exactly enough to compare with a range: huge unsigned
+// and signed integers stay huge instead of wrapping.
+double number_of(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return static_cast<double>(v.get<std::uint64_t>());
+    if (v.is_number_integer()) return static_cast<double>(v.get<std::int64_t>());
+    return v.get<double>();
+}
+
+std::string out_of_range(const nlohmann::json& v, const Range& r) {
+    // As written in the file (the reader's own text of it), so a huge integer reads exactly.
+    return "is " + v.dump() + ", " + r.describe();
 }
 
 const char* kind_of(const nlohmann::json& v) {
@@ -23,6 +47,14 @@ const char* kind_of(const nlohmann::json& v) {
 }
 } // namespace
 
+std::string Range::describe() const {
+    std::string text = above_min
+                           ? "must be more than " + number_text(min) + " and at most " + number_text(max)
+                           : "must be from " + number_text(min) + " to " + number_text(max);
+    if (why) text += std::string(" (") + why + ")";
+    return text;
+}
+
 DataEntry::DataEntry(const nlohmann::json& value, std::string file, std::string path)
     : value_(value), file_(std::move(file)), path_(std::move(path)) {}
 
@@ -31,7 +63,8 @@ nlohmann::json DataEntry::read_file(const std::string& path, const std::string& 
     if (!in) throw DataError(file_name, "", "cannot be opened (looked for " + path + ")");
     try {
         return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A number too big for a double (1e400) is refused by the reader as well.
         throw DataError(file_name, "", std::string("is not valid JSON: ") + e.what());
     }
 }
@@ -83,20 +116,28 @@ std::string DataEntry::text_or(const char* key, std::string fallback) const {
     return has(key) ? text(key) : std::move(fallback);
 }
 
-int DataEntry::integer(const char* key) const {
+int DataEntry::integer(const char* key, Range range) const {
     const nlohmann::json& v = field(key);
     if (!v.is_number_integer()) fail_field(key, std::string("should be a whole number, is ") + kind_of(v));
-    return v.get<int>();
+    if (!range.holds(number_of(v))) fail_field(key, out_of_range(v, range));
+    return static_cast<int>(v.get<std::int64_t>());
 }
 
-float DataEntry::number(const char* key) const {
+float DataEntry::number(const char* key, Range range) const {
     const nlohmann::json& v = field(key);
     if (!v.is_number()) fail_field(key, std::string("should be a number, is ") + kind_of(v));
-    return v.get<float>();
+    if (!range.holds(number_of(v))) fail_field(key, out_of_range(v, range));
+    return static_cast<float>(number_of(v));
 }
 
-float DataEntry::number_or(const char* key, float fallback) const {
-    return has(key) ? number(key) : fallback;
+float DataEntry::number_or(const char* key, float fallback, Range range) const {
+    return has(key) ? number(key, range) : fallback;
+}
+
+int DataEntry::as_integer(Range range) const {
+    if (!value_.is_number_integer()) fail(std::string("should be a whole number, is ") + kind_of(value_));
+    if (!range.holds(number_of(value_))) fail(out_of_range(value_, range));
+    return static_cast<int>(value_.get<std::int64_t>());
 }
 
 bool DataEntry::flag_or(const char* key, bool fallback) const {
@@ -106,15 +147,23 @@ bool DataEntry::flag_or(const char* key, bool fallback) const {
     return v.get<bool>();
 }
 
-engine::Vec3 DataEntry::vec3(const char* key) const {
-    const nlohmann::json& v = field(key);
+engine::Vec3 DataEntry::as_vec3(Range range) const {
+    const nlohmann::json& v = value_;
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-        fail_field(key, "should be a list of three numbers [x, y, z]");
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        fail("should be a list of three numbers [x, y, z]");
+    static const char* const kAxes[] = {"x", "y", "z"};
+    for (size_t i = 0; i < 3; ++i)
+        if (!range.holds(number_of(v[i]))) fail(std::string(kAxes[i]) + " " + out_of_range(v[i], range));
+    return {static_cast<float>(number_of(v[0])), static_cast<float>(number_of(v[1])),
+            static_cast<float>(number_of(v[2]))};
 }
 
-engine::Vec3 DataEntry::vec3_or(const char* key, engine::Vec3 fallback) const {
-    return has(key) ? vec3(key) : fallback;
+engine::Vec3 DataEntry::vec3(const char* key, Range range) const {
+    return DataEntry(field(key), file_, join(path_, key)).as_vec3(range);
+}
+
+engine::Vec3 DataEntry::vec3_or(const char* key, engine::Vec3 fallback, Range range) const {
+    return has(key) ? vec3(key, range) : fallback;
 }
 
 engine::Color parse_color(const std::string& text, bool& ok) {

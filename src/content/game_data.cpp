@@ -11,6 +11,7 @@
 
 #include "content/data_entry.h"
 #include "content/data_error.h"
+#include "content/data_ranges.h"
 #include "content/shop_data.h"
 
 namespace content {
@@ -23,11 +24,9 @@ PropData read_prop(const DataEntry& e) {
     PropData p;
     p.name = e.text("name");
     p.shape = e.shape("shape");
-    p.position = e.vec3("position");
-    p.rotation = e.vec3_or("rotation", engine::Vec3(0.0f));
-    p.scale = e.vec3_or("scale", engine::Vec3(1.0f));
-    if (p.scale.x <= 0.0f || p.scale.y <= 0.0f || p.scale.z <= 0.0f)
-        e.fail_field("scale", "every size must be above 0");
+    p.position = e.vec3("position", ranges::position);
+    p.rotation = e.vec3_or("rotation", engine::Vec3(0.0f), ranges::rotation);
+    p.scale = e.vec3_or("scale", engine::Vec3(1.0f), ranges::scale);
     p.color = e.color("color");
     p.solid = e.flag_or("solid", true);
     return p;
@@ -64,13 +63,12 @@ void check_ids_in_order(const std::vector<DataEntry>& entries, const std::vector
 
 VirtualCameraData read_view(const DataEntry& e) {
     VirtualCameraData v;
-    v.follow_offset = e.vec3("follow_offset");
-    v.look_at_offset = e.vec3_or("look_at_offset", engine::Vec3(0.0f));
-    v.rotation = e.vec3_or("rotation", engine::Vec3(0.0f));
+    v.follow_offset = e.vec3("follow_offset", ranges::position);
+    v.look_at_offset = e.vec3_or("look_at_offset", engine::Vec3(0.0f), ranges::position);
+    v.rotation = e.vec3_or("rotation", engine::Vec3(0.0f), ranges::rotation);
     v.offset_follows_target = e.flag_or("offset_follows_target", false);
-    v.damping = e.number_or("damping", 0.0f);
-    v.field_of_view = e.number_or("field_of_view", 60.0f);
-    if (v.damping < 0.0f) e.fail_field("damping", "cannot be negative");
+    v.damping = e.number_or("damping", 0.0f, ranges::damping);
+    v.field_of_view = e.number_or("field_of_view", 60.0f, ranges::field_of_view);
     return v;
 }
 
@@ -85,48 +83,37 @@ SceneData parse_scene(const nlohmann::json& j, const std::string& file) {
     if (spawns.size() != 3)
         root.fail_field("spawn_positions", "has " + std::to_string(spawns.size()) +
                                                " positions, the game spawns exactly three players");
-    const auto& raw_spawns = root.json().at("spawn_positions");
-    for (size_t i = 0; i < raw_spawns.size(); ++i) {
-        const nlohmann::json holder = {{"position", raw_spawns[i]}};
-        s.spawn_positions.push_back(DataEntry(holder, file, spawns[i].path()).vec3("position"));
-    }
+    for (const DataEntry& spawn : spawns)
+        s.spawn_positions.push_back(spawn.as_vec3(ranges::position));
 
     const DataEntry camera = root.at("camera");
-    s.camera_position = camera.vec3("position");
-    s.camera_rotation = camera.vec3_or("rotation", engine::Vec3(0.0f));
-    s.camera_field_of_view = camera.number_or("field_of_view", 60.0f);
-    s.blend_time = camera.number_or("blend_time", 0.5f);
+    s.camera_position = camera.vec3("position", ranges::position);
+    s.camera_rotation = camera.vec3_or("rotation", engine::Vec3(0.0f), ranges::rotation);
+    s.camera_field_of_view = camera.number_or("field_of_view", 60.0f, ranges::field_of_view);
+    s.blend_time = camera.number_or("blend_time", 0.5f, ranges::blend_time);
     s.game = read_view(camera.at("game"));
     s.win = read_view(camera.at("win"));
     s.shop_character = read_view(camera.at("shop_character"));
     s.shop_ball = read_view(camera.at("shop_ball"));
 
     const DataEntry light = root.at("light");
-    s.light_rotation = light.vec3("rotation");
+    s.light_rotation = light.vec3("rotation", ranges::rotation);
     s.light_color = light.color("color");
 
     const DataEntry sky = root.at("sky");
     s.sky = {sky.color("top"), sky.color("horizon"), sky.color("bottom")};
 
     const DataEntry ambience = root.at("ambience");
-    s.ambience_volume = ambience.number("volume");
-    for (const DataEntry& note : ambience.list("notes", 1)) {
-        if (!note.json().is_number_integer() || note.json().get<int>() < 0 || note.json().get<int>() > 127)
-            note.fail("should be a note number from 0 to 127");
-        s.ambience_notes.push_back(note.json().get<int>());
-    }
+    s.ambience_volume = ambience.number("volume", ranges::volume);
+    for (const DataEntry& note : ambience.list("notes", 1))
+        s.ambience_notes.push_back(note.as_integer(ranges::note));
 
-    s.match_seconds = root.number("match_seconds");
-    if (s.match_seconds <= 0.0f)
-        root.fail_field("match_seconds", "a match against the clock needs some time");
-    s.sub_level_marks = root.integer("sub_level_marks");
-    if (s.sub_level_marks < 1) root.fail_field("sub_level_marks", "needs at least one mark");
+    s.match_seconds = root.number("match_seconds", ranges::match_seconds);
+    s.sub_level_marks = root.integer("sub_level_marks", ranges::sub_level_marks);
 
     std::set<std::string> tags;
     for (const DataEntry& e : root.list("effect_pools")) {
-        PoolData p{e.text("tag"), e.integer("size"), e.color("color")};
-        if (p.size < 1)
-            e.fail_field("size", "is " + std::to_string(p.size) + ", a pool needs at least 1 copy");
+        PoolData p{e.text("tag"), e.integer("size", ranges::pool_size), e.color("color")};
         if (!tags.insert(p.tag).second)
             e.fail_field("tag", "\"" + p.tag + "\" is already the tag of another pool");
         s.pools.push_back(p);
@@ -167,7 +154,7 @@ std::vector<LevelData> parse_levels(const nlohmann::json& j, const std::string& 
     for (const DataEntry& e : root.list("levels", 1)) {
         LevelData level;
         level.info.level_name = e.text("level_name");
-        level.info.level_id = e.integer("level_id");
+        level.info.level_id = e.integer("level_id", ranges::level_id);
         if (e.has("motions")) {
             const DataEntry m = e.at("motions");
             level.info.InPlaceSpine = m.flag_or("InPlaceSpine", false);
@@ -189,15 +176,12 @@ std::vector<LevelData> parse_levels(const nlohmann::json& j, const std::string& 
             SubLevelData sub;
             sub.name = s.text("name");
             const DataEntry t = s.at("target");
-            sub.target.position = t.vec3("position");
-            sub.target.stand_height = t.number("stand_height");
-            sub.target.radius = t.number("radius");
+            sub.target.position = t.vec3("position", ranges::position);
+            sub.target.stand_height = t.number("stand_height", ranges::stand_height);
+            sub.target.radius = t.number("radius", ranges::target_radius);
             sub.target.color = t.color("color");
             sub.target.stand_color = t.color("stand_color");
             sub.target.motion = t.text_or("motion", "none");
-            if (sub.target.stand_height <= 0.0f)
-                t.fail_field("stand_height", "the target stands raised: needs a height above 0");
-            if (sub.target.radius <= 0.0f) t.fail_field("radius", "must be above 0");
             if (sub.target.motion != "none" && sub.target.motion != "slide")
                 t.fail_field("motion",
                              "is \"" + sub.target.motion + "\", a target's motion is slide or none");
@@ -229,28 +213,23 @@ CharacterData parse_character(const nlohmann::json& j, const std::string& file) 
     if (points.size() % 2 == 0)
         root.fail_field("path_points",
                         "has " + std::to_string(points.size()) + " points, a path needs an odd number");
-    const auto& raw = root.json().at("path_points");
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const nlohmann::json holder = {{"point", raw[i]}};
-        c.path_points.push_back(DataEntry(holder, file, points[i].path()).vec3("point"));
-    }
+    for (const DataEntry& point : points)
+        c.path_points.push_back(point.as_vec3(ranges::position));
     c.end_point = static_cast<int>(c.path_points.size()) - 1;
 
     const DataEntry ball = root.at("ball");
-    c.ball_radius = ball.number("radius");
-    c.ball_mass = ball.number("mass");
-    c.ball_speed = ball.number("speed");
-    c.ball_spin = ball.vec3("spin");
-    if (c.ball_radius <= 0.0f) ball.fail_field("radius", "must be above 0");
-    if (c.ball_mass <= 0.0f) ball.fail_field("mass", "must be above 0");
-    if (c.ball_speed <= 0.0f) ball.fail_field("speed", "must be above 0");
+    c.ball_radius = ball.number("radius", ranges::ball_radius);
+    c.ball_mass = ball.number("mass", ranges::ball_mass);
+    c.ball_speed = ball.number("speed", ranges::ball_speed);
+    c.ball_spin = ball.vec3("spin", ranges::ball_spin);
     const DataEntry trail = ball.at("trail");
-    c.trail_time = trail.number("time");
-    c.trail_width = trail.number("width");
+    c.trail_time = trail.number("time", ranges::trail_time);
+    c.trail_width = trail.number("width", ranges::trail_width);
     c.trail_color = trail.color("color");
     for (const DataEntry& fx : ball.list("flight_effects", 3))
-        c.flight_effects.push_back(
-            {fx.text("name"), fx.color("color"), fx.number("rate"), fx.number("size")});
+        c.flight_effects.push_back({fx.text("name"), fx.color("color"),
+                                    fx.number("rate", ranges::effect_rate),
+                                    fx.number("size", ranges::effect_size)});
     return c;
 }
 
@@ -261,7 +240,7 @@ std::vector<OutfitData> parse_outfits(const nlohmann::json& j, const std::string
     const auto entries = root.list("outfits", 2);
     std::vector<OutfitData> out;
     for (const DataEntry& e : entries) {
-        OutfitData o{e.integer("id"), e.text("name"), {}};
+        OutfitData o{e.integer("id", ranges::item_id), e.text("name"), {}};
         for (const DataEntry& p : e.list("parts"))
             o.parts.push_back(read_prop(p));
         // 0 and 1 are "wearing nothing": the default selection must not dress anyone.
@@ -280,7 +259,8 @@ std::vector<BallLookData> parse_balls(const nlohmann::json& j, const std::string
     const auto entries = root.list("balls", 2);
     std::vector<BallLookData> out;
     for (const DataEntry& e : entries)
-        out.push_back({e.integer("id"), e.text("name"), read_paint(e.at("paint"), kBallPatterns)});
+        out.push_back(
+            {e.integer("id", ranges::item_id), e.text("name"), read_paint(e.at("paint"), kBallPatterns)});
     check_ids_in_order(entries, out);
     return out;
 }
@@ -294,7 +274,7 @@ std::vector<IdentityData> parse_identities(const nlohmann::json& j, const std::s
     std::vector<IdentityData> out;
     std::set<std::string> names;
     for (const DataEntry& e : entries) {
-        IdentityData id{e.text("Player_name"), e.integer("Player_id"),
+        IdentityData id{e.text("Player_name"), e.integer("Player_id", ranges::item_id),
                         read_paint(e.at("flag"), kFlagPatterns), e.color("body")};
         if (id.name.empty()) e.fail_field("Player_name", "is empty");
         if (!names.insert(id.name).second)
@@ -313,13 +293,12 @@ engine::AnimatorController parse_animation(const nlohmann::json& j, const std::s
         engine::AnimatorState st;
         st.name = s.text("name");
         st.tag = s.text_or("tag", "");
-        st.length = s.number("length");
+        st.length = s.number("length", ranges::state_length);
         st.loop = s.flag_or("loop", false);
-        st.speed = s.number_or("speed", 1.0f);
-        if (st.length <= 0.0f) s.fail_field("length", "must be above 0");
+        st.speed = s.number_or("speed", 1.0f, ranges::state_speed);
         if (s.has("events"))
             for (const DataEntry& ev : s.list("events"))
-                st.events.push_back({ev.number("time"), ev.text("function")});
+                st.events.push_back({ev.number("time", ranges::event_time), ev.text("function")});
         c.states.push_back(std::move(st));
     }
     for (const DataEntry& p : root.list("triggers")) {
@@ -334,7 +313,7 @@ engine::AnimatorController parse_animation(const nlohmann::json& j, const std::s
         engine::AnimatorTransition tr;
         tr.from = t.text_or("from", "");
         tr.to = t.text("to");
-        if (t.has("exit_time")) tr.exit_time = t.number("exit_time");
+        if (t.has("exit_time")) tr.exit_time = t.number("exit_time", ranges::exit_time);
         if (t.has("trigger"))
             tr.conditions.push_back({engine::AnimatorCondition::Kind::trigger, t.text("trigger")});
         if (t.has("when_true"))

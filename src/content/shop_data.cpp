@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/data_entry.h"
+#include "content/data_ranges.h"
 
 namespace content {
 
@@ -17,14 +18,13 @@ std::vector<ShopItemData> read_catalogue(const DataEntry& root, const char* key,
     const std::vector<DataEntry> entries = root.list(key, 1);
     for (size_t i = 0; i < entries.size(); ++i) {
         const DataEntry& e = entries[i];
-        ShopItemData item{e.integer("Item_Id"), e.integer("Price")};
+        ShopItemData item{e.integer("Item_Id", ranges::shop_item_id), e.integer("Price", ranges::price)};
         if (item.Item_Id != static_cast<int>(i) + 1)
             e.fail_field("Item_Id", "is " + std::to_string(item.Item_Id) + ", expected " +
                                         std::to_string(i + 1) + " (the position in the list + 1)");
         if (static_cast<size_t>(item.Item_Id) >= wearable)
             e.fail_field("Item_Id",
                          "no " + std::string(what) + " has the id " + std::to_string(item.Item_Id));
-        if (item.Price < 0) e.fail_field("Price", "must not be below 0");
         out.push_back(item);
     }
     return out;
@@ -36,10 +36,9 @@ ShopData parse_shop(const nlohmann::json& j, const std::vector<BallLookData>& lo
                     const std::vector<OutfitData>& outfits, const std::string& file) {
     const DataEntry root(j, file);
     ShopData s;
-    s.deadZone = root.number("deadZone");
-    if (!(s.deadZone > 0.0f && s.deadZone < 1.0f)) root.fail_field("deadZone", "must lie between 0 and 1");
-    s.speed = root.number("speed");
-    if (!(s.speed > 0.0f)) root.fail_field("speed", "must be above 0");
+    s.deadZone = root.number("deadZone", ranges::dead_zone);
+    if (s.deadZone >= 1.0f) root.fail_field("deadZone", "must lie between 0 and 1");
+    s.speed = root.number("speed", ranges::drag_speed);
     s.balls = read_catalogue(root, "balls", looks.size(), "ball look in balls.json");
     s.outfits = read_catalogue(root, "outfits", outfits.size(), "outfit in outfits.json");
     return s;
