@@ -71,7 +71,7 @@ TEST(DataRanges, EveryShippedNumberHasARangeThatRefusesHugeValuesByName) {
         std::vector<json::json_pointer> numbers;
         numbers_of(original, json::json_pointer(), numbers);
         for (const auto& at : numbers) {
-            for (const json bad : {json(1e300), json(-1e300), json(std::int64_t{1} << 40)}) {
+            for (const json& bad : {json(1e300), json(-1e300), json(std::int64_t{1} << 40)}) {
                 SCOPED_TRACE(file + " " + at.to_string() + " = " + bad.dump());
                 json j = original;
                 j[at] = bad;
