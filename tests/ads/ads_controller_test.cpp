@@ -111,10 +111,11 @@ TEST_F(Rewards, MultiplyOnTheWinScreenPaysFiveTimesAndTheScreenLeadsOn) {
     EXPECT_EQ(log->count(std::string(kRewardLine) + "3"), 1);
     EXPECT_FALSE(active("Button_Multiply"));
     ASSERT_TRUE(network->close());
-    run_for(1.5f);
-    EXPECT_TRUE(active("Button_Collect"));
+    step(3);
+    EXPECT_TRUE(active("Button_Collect")) << "at the close, while the coins still count up";
     EXPECT_TRUE(active("Button_Win_Home"));
     EXPECT_EQ(requests_of(AdFormat::rewarded), 3) << "one after the earning, one after the close";
+    run_for(1.5f);
 
     button("Button_Collect").click();
     run_for(0.2f);
@@ -142,6 +143,20 @@ TEST_F(Rewards, ShopRewardPays600OnceAndTheShopStaysAsItWas) {
     EXPECT_EQ(log->count(std::string(kRewardLine) + "2"), 1);
     EXPECT_EQ(GameManager::Current_State, static_cast<Game_Base_State*>(GameManager::ShopUi_Game_State));
     EXPECT_FALSE(active("Button_Collect")) << "nothing of the win screen comes up in the shop";
+}
+
+TEST_F(Rewards, AMultiplyAdvertClosedEarlyPaysNothingAndTheWinScreenLeadsOn) {
+    start();
+    answer(0);
+    win_offering(20);
+    button("Button_Multiply").click();
+    step(2);
+    ASSERT_TRUE(network->close());
+    step(3);
+    EXPECT_EQ(Score_Manager::Score_to_Add, 20);
+    EXPECT_FALSE(active("Button_Multiply")) << "the offer makes way";
+    EXPECT_TRUE(active("Button_Collect"));
+    EXPECT_TRUE(active("Button_Win_Home"));
 }
 
 // Closing early, asking with nothing loaded, and a type that pays nothing.
@@ -177,7 +192,7 @@ TEST_F(Rewards, OnlyAnEarnedAdvertOfAKnownTypePays) {
 TEST_F(Rewards, ARewardDuringACountIsPaidOnce) {
     start();
     answer(0);
-    win_offering(20);
+    win_offering(100);
     button("Button_Multiply").click();
     step(2);
     // Collected under the advert (a script can press what a finger cannot).
@@ -188,10 +203,12 @@ TEST_F(Rewards, ARewardDuringACountIsPaidOnce) {
     step(2);
     ASSERT_TRUE(network->close());
     run_for(2.0f);
-    EXPECT_EQ(Score_Manager::Actual_Score, 100);
-    EXPECT_EQ(stored_coins(), 100);
+    // Read before the file: loading the balance writes the display.
+    EXPECT_EQ(object("Coins_Count_Text").get_component<engine::Text>()->text, "500")
+        << "the older, longer count gave way";
+    EXPECT_EQ(Score_Manager::Actual_Score, 500);
+    EXPECT_EQ(stored_coins(), 500);
     EXPECT_EQ(Score_Manager::Score_to_Add, 0);
-    EXPECT_EQ(object("Coins_Count_Text").get_component<engine::Text>()->text, "100");
 }
 
 // ---- controls ----
@@ -303,30 +320,35 @@ TEST_F(Interstitial, ReplayShowsItFirstAndTheNextMatchStartsWhenItIsClosed) {
 
 // ---- threads ----
 
-// The network raises every event on its own thread; the tick turns them into coins on the main
-// thread. Run under ThreadSanitizer once (see the ads note).
+// The network raises every event on its own thread, alongside the frames; the tick turns them
+// into coins on the main thread, once each. Run under ThreadSanitizer once (see the ads note).
 TEST_F(Rewards, EventsFromTheNetworksThreadArePaidInTheTick) {
     start({.events_on_other_thread = true});
     answer(0);
+    wait_for_events = false;
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
-        run_for(1.0f);
-        ASSERT_TRUE(ads().reward_is_loaded());
+        ASSERT_TRUE(run_until([&] { return ads().reward_is_loaded(); }));
         ads().Show_Reward(1);
-        step(2);
+        ASSERT_TRUE(run_until([&] { return network->showing().has_value(); }));
         ASSERT_TRUE(network->earn());
         ASSERT_TRUE(network->close());
-        run_for(0.2f);
-        EXPECT_EQ(Score_Manager::Actual_Score, 600 * round);
+        EXPECT_TRUE(run_until([&] { return Score_Manager::Actual_Score == 600 * round; }));
     }
+    run_for(0.5f);
+    EXPECT_EQ(Score_Manager::Actual_Score, 1800) << "each earning paid once";
     EXPECT_EQ(stored_coins(), 1800);
+
     GameManager::transition_To_State(GameManager::Lose_Game_State);
-    run_for(1.0f);
+    ASSERT_TRUE(
+        run_until([&] { return ads().interstitial_is_loaded() && button("Button_Replay").usable(); }));
     button("Button_Replay").click();
-    step(2);
+    ASSERT_TRUE(run_until([&] { return network->showing().has_value(); }));
     ASSERT_TRUE(network->close());
-    run_for(2.0f);
-    EXPECT_EQ(requests_of(AdFormat::interstitial), 2);
+    EXPECT_TRUE(run_until([&] { return requests_of(AdFormat::interstitial) == 2; }));
+    EXPECT_TRUE(run_until([&] {
+        return GameManager::Current_State != static_cast<Game_Base_State*>(GameManager::Lose_Game_State);
+    }));
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "ads/Ads_Controller.h"
 #include "app/game_setup.h"
@@ -74,6 +76,7 @@ protected:
         reset_game_statics();
     }
     ~AdsGame() override {
+        if (network) network->wait_for_events();
         world.reset();
         reset_game_statics();
         engine::sdk::set_ad_network(nullptr);
@@ -97,8 +100,18 @@ protected:
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             world->step(1.0f / 60);
-            network->wait_for_events(); // events raised on the network's thread are in by now
+            // Events raised on the network's thread are in by now, unless the test lets that
+            // thread run alongside the frames.
+            if (wait_for_events) network->wait_for_events();
         }
+    }
+    // Frames, with a moment between them for the network's thread, until `done` holds.
+    template <class Done> bool run_until(Done done, int frames = 600) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            step();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return done();
     }
     void run_for(float seconds) { step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
@@ -146,6 +159,7 @@ protected:
     std::shared_ptr<engine::LogCapture> log = std::make_shared<engine::LogCapture>();
     std::shared_ptr<engine::sdk::TestAdNetwork> network;
     std::unique_ptr<engine::World> world;
+    bool wait_for_events = true;
 };
 
 } // namespace adstest
