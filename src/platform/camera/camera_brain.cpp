@@ -17,7 +17,7 @@ float ease_in_out(float t) {
 
 VirtualCamera* CameraBrain::pick(const Scene& scene) {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : scene.find_objects_of_type<VirtualCamera>()) {
+    for (VirtualCamera* v : scene.objects_of_type<VirtualCamera>()) {
         if (!v->is_live()) continue;
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->enabled_order() > best->enabled_order()))

@@ -75,7 +75,7 @@ void ScenePass::collect(World& world) {
     const Scene& scene = world.scene();
     PhysicsWorld* physics = world.subsystem<PhysicsWorld>();
 
-    for (MeshRenderer* r : scene.find_objects_of_type<MeshRenderer>()) {
+    for (MeshRenderer* r : scene.objects_of_type<MeshRenderer>()) {
         if (!r->visible() || !r->material) continue;
         // A character's own renderer only lends the figure its colour.
         if (r->get_component<Animator>()) continue;
@@ -103,7 +103,7 @@ void ScenePass::collect(World& world) {
     }
 
     const double clock = world.time().time;
-    for (Animator* a : scene.find_objects_of_type<Animator>()) {
+    for (Animator* a : scene.objects_of_type<Animator>()) {
         if (!a->is_active_and_enabled()) continue;
         const Transform& tr = a->transform();
         Color body = kDefaultBody;
@@ -213,7 +213,7 @@ void ScenePass::draw_effects(World& world) {
     const double now = world.time().time;
     sprites_.begin(eye_.view_projection);
 
-    for (TrailRenderer* trail : scene.find_objects_of_type<TrailRenderer>()) {
+    for (TrailRenderer* trail : scene.objects_of_type<TrailRenderer>()) {
         if (!trail->is_active_and_enabled() || trail->point_count() < 2) continue;
         const Color tint = trail->material ? trail->material->color : colors::white;
         const auto& pts = trail->points();
@@ -231,7 +231,7 @@ void ScenePass::draw_effects(World& world) {
         }
     }
 
-    for (ParticleSystem* ps : scene.find_objects_of_type<ParticleSystem>()) {
+    for (ParticleSystem* ps : scene.objects_of_type<ParticleSystem>()) {
         if (!ps->is_active_and_enabled()) continue;
         for (const Particle& p : ps->particles()) {
             const Vec3 c = ps->world_position(p);
@@ -250,7 +250,7 @@ void ScenePass::draw_effects(World& world) {
 void ScenePass::draw_text3d(World& world) {
     if (!text_.ready()) return;
     sprites_.begin(eye_.view_projection);
-    for (Text3D* t : world.scene().find_objects_of_type<Text3D>()) {
+    for (Text3D* t : world.scene().objects_of_type<Text3D>()) {
         if (!t->is_active_and_enabled() || t->text.empty()) continue;
         Mat4 m = t->transform().local_to_world();
         // A name seen from behind (the win view looks at the winner from the front) is turned half

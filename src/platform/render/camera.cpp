@@ -70,7 +70,7 @@ std::optional<Vec2> Camera::world_to_screen_of(const Component& camera, Vec3 wor
 }
 
 Camera* Camera::main(const Scene& scene) {
-    for (Camera* c : scene.find_objects_of_type<Camera>())
+    for (Camera* c : scene.objects_of_type<Camera>())
         if (c->enabled() && c->object().compare_tag(kMainTag)) return c;
     return nullptr;
 }

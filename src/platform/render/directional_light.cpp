@@ -10,7 +10,7 @@ Vec3 DirectionalLight::direction() const {
 }
 
 DirectionalLight* DirectionalLight::main(const Scene& scene) {
-    for (DirectionalLight* l : scene.find_objects_of_type<DirectionalLight>())
+    for (DirectionalLight* l : scene.objects_of_type<DirectionalLight>())
         if (l->enabled()) return l;
     return nullptr;
 }

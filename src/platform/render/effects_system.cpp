@@ -9,10 +9,10 @@ namespace engine {
 void EffectsSystem::late_update(World& world) {
     Scene& scene = world.scene();
     const float dt = world.time().frame_delta;
-    for (ParticleSystem* ps : scene.find_objects_of_type<ParticleSystem>())
+    for (ParticleSystem* ps : scene.objects_of_type<ParticleSystem>())
         if (ps->enabled()) ps->simulate(dt);
     const double now = world.time().time;
-    for (TrailRenderer* t : scene.find_objects_of_type<TrailRenderer>())
+    for (TrailRenderer* t : scene.objects_of_type<TrailRenderer>())
         if (t->enabled()) t->simulate(now);
 }
 

@@ -1,7 +1,11 @@
 // The base of everything that lives on a scene object: its lifecycle callbacks and routines.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "platform/routine/routine.h"
 #include "platform/scene/object.h"
@@ -51,14 +55,19 @@ public:
 
     template <class T> T* get_component() const;
 
+    // The number of the exact type this component was added as (see detail::type_number).
+    int type_number() const { return type_number_; }
+
 protected:
     virtual void on_create() {}
     virtual void on_enable() {}
     virtual void on_disable() {}
     virtual void on_start() {}
-    virtual void on_update() {}
-    virtual void on_fixed_update() {}
-    virtual void on_late_update() {}
+    // The engine's own ticks do nothing but tell the scene so: it stops calling them. A class
+    // that overrides a tick is called every time, and never calls these (they are empty).
+    virtual void on_update() { idle_ |= idle_update; }
+    virtual void on_fixed_update() { idle_ |= idle_fixed; }
+    virtual void on_late_update() { idle_ |= idle_late; }
     virtual void on_destroy() {}
 
 public:
@@ -70,7 +79,11 @@ private:
     friend class SceneObject;
     friend class Scene;
 
+    enum Idle : unsigned char { idle_fixed = 1, idle_update = 2, idle_late = 4 };
+
     SceneObject* object_ = nullptr;
+    int type_number_ = -1;
+    unsigned char idle_ = 0; // the ticks this component's class leaves empty
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
@@ -85,6 +98,37 @@ private:
 #include "platform/scene/scene_object.h"
 
 namespace engine {
+
+namespace detail {
+// Per looked-up type T, by the exact type's number: how far the T inside such a component sits
+// from its Component base, or that it has none. Filled on the first meeting of each pair, so
+// RTTI runs once per pair of types, never in a steady frame. The scene is single-threaded.
+constexpr std::ptrdiff_t kCastUnknown = PTRDIFF_MIN, kCastNone = PTRDIFF_MAX;
+template <class T> inline std::vector<std::ptrdiff_t> cast_offsets;
+
+template <class T> T* component_as(Component* c) {
+    if (!c->alive()) return nullptr;
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        const int number = c->type_number();
+        auto& table = cast_offsets<T>;
+        if (number >= 0 && static_cast<size_t>(number) < table.size()) {
+            const std::ptrdiff_t offset = table[static_cast<size_t>(number)];
+            if (offset == kCastNone) return nullptr;
+            if (offset != kCastUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+        }
+        T* t = dynamic_cast<T*>(c);
+        if (number >= 0) {
+            if (table.size() <= static_cast<size_t>(number)) table.resize(static_cast<size_t>(number) + 1, kCastUnknown);
+            table[static_cast<size_t>(number)] =
+                t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kCastNone;
+        }
+        return t;
+    }
+}
+} // namespace detail
+
 template <class T> T* Component::get_component() const {
     return object_->template get_component<T>();
 }

@@ -42,6 +42,7 @@ SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
     else
         roots_.push_back(&o);
     o.active_in_hierarchy_ = parent ? parent->active_in_hierarchy_ : true;
+    hierarchy_changed();
     return o;
 }
 
@@ -64,16 +65,21 @@ SceneObject& Scene::instantiate(const Template& t, SceneObject* parent) {
 
 void Scene::add_root(SceneObject* o) {
     roots_.push_back(o);
+    hierarchy_changed();
 }
 
 void Scene::remove_root(SceneObject* o) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+    hierarchy_changed();
 }
 
 // ---- lifecycle ----
 
 void Scene::component_attached(Component* c) {
     components_.push_back(c);
+    for (auto& list : tick_lists_)
+        list.push_back(c);
+    hierarchy_changed();
     if (c->object_->active_in_hierarchy()) activate_component(c);
 }
 
@@ -122,17 +128,27 @@ void Scene::end_load() {
 
 // ---- frame ticks ----
 
-template <class Fn> void Scene::tick_all(Fn&& fn) {
+template <class Fn> void Scene::tick(TickPass pass, Fn&& fn) {
+    std::vector<Component*>& list = tick_lists_[pass];
+    const Component::Idle idle = pass == fixed_pass    ? Component::idle_fixed
+                                 : pass == update_pass ? Component::idle_update
+                                                       : Component::idle_late;
     // Components added during the pass wait for the next one.
-    const size_t n = components_.size();
+    const size_t n = list.size();
+    bool dropped = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->is_active_and_enabled()) fn(*c);
+        Component* c = list[i];
+        if (c->started_ && c->is_active_and_enabled()) {
+            fn(*c);
+            dropped = dropped || (c->idle_ & idle);
+        }
     }
+    if (dropped) list.erase(std::remove_if(list.begin(), list.end(), [idle](Component* c) { return c->idle_ & idle; }),
+                            list.end());
 }
 
 void Scene::run_fixed_updates() {
-    tick_all([](Component& c) { c.on_fixed_update(); });
+    tick(fixed_pass, [](Component& c) { c.on_fixed_update(); });
 }
 
 void Scene::run_starts() {
@@ -155,11 +171,11 @@ void Scene::run_starts() {
 }
 
 void Scene::run_updates() {
-    tick_all([](Component& c) { c.on_update(); });
+    tick(update_pass, [](Component& c) { c.on_update(); });
 }
 
 void Scene::run_late_updates() {
-    tick_all([](Component& c) { c.on_late_update(); });
+    tick(late_pass, [](Component& c) { c.on_late_update(); });
 }
 
 // ---- lookups ----
@@ -212,6 +228,7 @@ void Scene::destroy(SceneObject& object) {
     }
     mark_destroyed(object);
     pending_destroy_.push_back(&object);
+    hierarchy_changed();
 }
 
 void Scene::mark_destroyed(SceneObject& o) {
@@ -232,6 +249,7 @@ void Scene::destroy(Component& component) {
     component.mark_dead();
     world_.routines().stop_host(&component);
     pending_destroy_components_.push_back(&component);
+    hierarchy_changed();
 }
 
 void Scene::finish_destroy(Component& c) {
@@ -267,6 +285,8 @@ void Scene::flush_destroyed() {
         auto dead_component = [](Component* c) { return c->destroy_called_ && c->destroyed_; };
         components_.erase(std::remove_if(components_.begin(), components_.end(), dead_component),
                           components_.end());
+        for (auto& list : tick_lists_)
+            list.erase(std::remove_if(list.begin(), list.end(), dead_component), list.end());
         pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(), dead_component),
                              pending_start_.end());
         for (Component* c : comps) {

@@ -60,20 +60,18 @@ public:
     SceneObject* find_with_tag(std::string_view tag) const;
     std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
     template <class T> T* find_object_of_type(bool include_inactive = false) const {
-        T* found = nullptr;
-        for (SceneObject* r : roots_) {
-            found = r->get_component_in_children<T>(include_inactive);
-            if (found) break;
-        }
-        return found;
+        const std::vector<T*>& all = objects_of_type<T>(include_inactive);
+        return all.empty() ? nullptr : all.front();
     }
     template <class T> std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
-        std::vector<T*> out;
-        for (SceneObject* r : roots_)
-            for (T* t : r->get_components_in_children<T>(include_inactive))
-                out.push_back(t);
-        return out;
+        return objects_of_type<T>(include_inactive);
     }
+    // The same answer without a copy, kept until the hierarchy changes (an object made active or
+    // inactive, re-parented, destroyed; a component added or destroyed). Walk a copy instead
+    // when the walk itself may change the hierarchy.
+    template <class T> const std::vector<T*>& objects_of_type(bool include_inactive = false) const;
+    // Bumped on every change that can change a lookup's answer.
+    unsigned long long hierarchy_version() const { return hierarchy_version_; }
     const std::vector<SceneObject*>& roots() const { return roots_; }
     size_t object_count() const { return objects_.size(); }
     size_t component_count() const { return components_.size(); }
@@ -103,7 +101,19 @@ private:
     void queue_start(Component* c);
     void mark_destroyed(SceneObject& o);
     void finish_destroy(Component& c);
-    template <class Fn> void tick_all(Fn&& fn);
+    // The components a tick pass calls, in attach order. A component whose class leaves a tick
+    // as the engine's empty one is dropped from that pass's list the first time it is called.
+    enum TickPass { fixed_pass, update_pass, late_pass, pass_count };
+    template <class Fn> void tick(TickPass pass, Fn&& fn);
+    void hierarchy_changed() { ++hierarchy_version_; }
+
+    struct TypeListBase {
+        virtual ~TypeListBase() = default;
+        unsigned long long version = ~0ull;
+    };
+    template <class T> struct TypeList : TypeListBase {
+        std::vector<T*> items;
+    };
 
     World& world_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
@@ -113,8 +123,30 @@ private:
     std::vector<Component*> pending_start_;
     std::vector<SceneObject*> pending_destroy_;
     std::vector<Component*> pending_destroy_components_;
+    std::vector<Component*> tick_lists_[pass_count];
+    // By detail::type_number<T>(), twice: active objects only, and all.
+    mutable std::vector<std::unique_ptr<TypeListBase>> type_lists_[2];
+    unsigned long long hierarchy_version_ = 0;
     int load_depth_ = 0;
     bool tearing_down_ = false;
 };
+
+template <class T> const std::vector<T*>& Scene::objects_of_type(bool include_inactive) const {
+    auto& lists = type_lists_[include_inactive ? 1 : 0];
+    const size_t number = static_cast<size_t>(detail::type_number<T>());
+    if (lists.size() <= number) lists.resize(number + 1);
+    if (!lists[number]) lists[number] = std::make_unique<TypeList<T>>();
+    auto& list = static_cast<TypeList<T>&>(*lists[number]);
+    if (list.version == hierarchy_version_) return list.items;
+    list.items.clear();
+    for (SceneObject* r : roots_)
+        r->visit_children_first(include_inactive, [&](const SceneObject& o) {
+            for (const auto& c : o.components())
+                if (T* t = detail::component_as<T>(c.get())) list.items.push_back(t);
+            return true;
+        });
+    list.version = hierarchy_version_;
+    return list.items;
+}
 
 } // namespace engine

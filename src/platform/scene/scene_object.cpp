@@ -18,9 +18,12 @@ World& SceneObject::world() const {
     return scene_.world();
 }
 
-bool SceneObject::component_alive(const Component* c) {
-    return c->alive();
+namespace detail {
+int next_type_number() {
+    static int next = 0;
+    return next++;
 }
+} // namespace detail
 
 int SceneObject::sibling_index() const {
     const auto& list = parent_ ? parent_->children_ : scene_.roots_;
@@ -52,6 +55,7 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
         parent_->children_.push_back(this);
     else
         scene_.add_root(this);
+    scene_.hierarchy_changed();
 
     if (keep_world_pose) {
         transform_.set_position(world_pos);
@@ -84,9 +88,10 @@ SceneObject* SceneObject::find_child(std::string_view path) const {
     return const_cast<SceneObject*>(at);
 }
 
-void SceneObject::attach(std::unique_ptr<Component> component) {
+void SceneObject::attach(std::unique_ptr<Component> component, int type_number) {
     Component* c = component.get();
     c->object_ = this;
+    c->type_number_ = type_number;
     components_.push_back(std::move(component));
     scene_.component_attached(c);
 }
@@ -101,6 +106,7 @@ void SceneObject::refresh_active(bool parent_active) {
     const bool now = parent_active && active_self_ && !destroyed_;
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
+    scene_.hierarchy_changed();
     // Parents first, then children, each object's components in order. The lists are copied:
     // the callbacks may add components or children.
     if (now) {

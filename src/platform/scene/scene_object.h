@@ -16,6 +16,18 @@ class Component;
 class Scene;
 class World;
 
+namespace detail {
+// A small dense number per C++ type, handed out on first use; component lookups index their
+// cast tables with it instead of asking RTTI on every call.
+int next_type_number();
+template <class T> int type_number() {
+    static const int number = next_type_number();
+    return number;
+}
+// The live component as a T (or derived), else null; defined with Component.
+template <class T> T* component_as(Component* c);
+} // namespace detail
+
 class SceneObject : public Object {
 public:
     SceneObject(Scene& scene, std::string name);
@@ -55,20 +67,20 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        attach(std::move(owned));
+        attach(std::move(owned), detail::type_number<T>());
         return ref;
     }
 
     // First component of type T (or derived), skipping destroyed ones.
     template <class T> T* get_component() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && component_alive(c.get())) return t;
+            if (T* t = detail::component_as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && component_alive(c.get())) out.push_back(t);
+            if (T* t = detail::component_as<T>(c.get())) out.push_back(t);
         return out;
     }
     // This object first, then children depth first in sibling order; inactive objects are
@@ -111,10 +123,7 @@ private:
     friend class Scene;
     friend class Transform;
 
-    // Out of line, so this header does not need Component's definition.
-    static bool component_alive(const Component* c);
-
-    void attach(std::unique_ptr<Component> component);
+    void attach(std::unique_ptr<Component> component, int type_number);
     void refresh_active(bool parent_active);
 
     Scene& scene_;

@@ -44,7 +44,7 @@ std::string usable_names(World& world) {
 std::optional<std::string> click_by_name(World& world, std::string_view name) {
     bool found_inactive = false;
     bool found_not_interactable = false;
-    for (Selectable* control : world.scene().find_objects_of_type<Selectable>(true)) {
+    for (Selectable* control : world.scene().objects_of_type<Selectable>(true)) {
         if (!answers_to(*control, name)) continue;
         if (!control->is_active_and_enabled()) {
             found_inactive = true;

@@ -39,7 +39,7 @@ void walk(const SceneObject& object, const UiBox& box, Canvas& canvas, std::vect
 
 std::vector<Canvas*> canvases_in_draw_order(const Scene& scene) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : scene.find_objects_of_type<Canvas>())
+    for (Canvas* c : scene.objects_of_type<Canvas>())
         if (c->is_active_and_enabled() && !below_another_canvas(*c)) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
         const bool a_screen = a->mode == CanvasMode::screen;

@@ -1,0 +1,342 @@
+// A headless match frame of the real game against a bare Bullet world holding the same bodies,
+// run side by side in one program, with the ratio, the scaling table and a whole level's pace.
+//
+// The reference world is built from the match's own colliders (read from the game's scene after
+// the bot has started the first level): the same shapes, poses, masses and broadphase, its movers
+// driven as kinematic bodies and its balls thrown again now and then. Both sides step 0.02 s.
+// Figures are per frame, min / median over rounds that alternate the two sides, so a busy machine
+// slows both alike. Run it pinned to one core: `taskset -c 3 build/release/bench/bench_match_vs_bullet`.
+//
+// Options: --rounds N (default 15), --frames N per round (default 400), --quick (fewer of both).
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/game_setup.h"
+#include "flow/GameManager.h"
+#include "hazards/obstacles_Controller.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/world.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+struct Figure {
+    double min = 0.0, median = 0.0;
+};
+
+Figure summarise(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2]};
+}
+
+btVector3 bt(engine::Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+// ---- the bare reference ----
+
+struct BareWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    struct Mover {
+        btRigidBody* body;
+        btVector3 centre;
+        float amplitude, speed;
+    };
+    std::vector<Mover> movers;
+    struct Ball {
+        btRigidBody* body;
+        btTransform start;
+        btVector3 velocity;
+    };
+    std::vector<Ball> balls;
+    double time = 0.0;
+    long steps = 0;
+
+    BareWorld() { world.setGravity({0, -9.81f, 0}); }
+    ~BareWorld() {
+        for (auto& b : bodies)
+            world.removeRigidBody(b.get());
+    }
+
+    btRigidBody& add(std::unique_ptr<btCollisionShape> shape, const btTransform& pose, float mass, bool kinematic,
+                     bool trigger) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
+        info.m_startWorldTransform = pose;
+        auto body = std::make_unique<btRigidBody>(info);
+        int flags = body->getCollisionFlags();
+        if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (kinematic) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+        body->setCollisionFlags(flags);
+        if (mass > 0 || kinematic) {
+            body->setActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        } else {
+            world.addRigidBody(body.get(), btBroadphaseProxy::StaticFilter,
+                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        }
+        shapes.push_back(std::move(shape));
+        bodies.push_back(std::move(body));
+        return *bodies.back();
+    }
+
+    void add_mover(std::unique_ptr<btCollisionShape> shape, const btTransform& pose, float amplitude) {
+        btRigidBody& b = add(std::move(shape), pose, 0.0f, true, false);
+        movers.push_back({&b, pose.getOrigin(), amplitude, 2.0f});
+    }
+
+    void step() {
+        time += kStep;
+        for (const Mover& m : movers) {
+            btTransform t = m.body->getWorldTransform();
+            t.setOrigin(m.centre + btVector3(m.amplitude * std::sin(static_cast<float>(time) * m.speed), 0, 0));
+            m.body->setWorldTransform(t);
+            m.body->getMotionState();
+        }
+        // Thrown again every two seconds, as the bot keeps throwing in the match.
+        if (++steps % 100 == 0)
+            for (const Ball& b : balls) {
+                b.body->setWorldTransform(b.start);
+                b.body->setLinearVelocity(b.velocity);
+            }
+        world.stepSimulation(kStep, 0, kStep);
+    }
+};
+
+std::unique_ptr<btCollisionShape> shape_of(const engine::Collider& c) {
+    const auto s = c.shape();
+    const engine::Vec3 scale = c.transform().lossy_scale();
+    using Kind = engine::Collider::Shape::Kind;
+    switch (s.kind) {
+    case Kind::box:
+        return std::make_unique<btBoxShape>(bt(glm::max(glm::abs(s.size * scale) * 0.5f, engine::Vec3(0.0005f))));
+    case Kind::sphere:
+        return std::make_unique<btSphereShape>(std::max(0.0005f, s.radius * std::fabs(scale.x)));
+    case Kind::capsule:
+        return std::make_unique<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2.0f * s.radius));
+    case Kind::plane:
+        return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0.0f);
+    }
+    return std::make_unique<btEmptyShape>();
+}
+
+btTransform pose_of(const engine::Collider& c) {
+    const engine::Quat q = c.transform().rotation();
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(c.transform().transform_point(c.center())));
+}
+
+// ---- the game ----
+
+struct Game {
+    engine::World world;
+    long frames = 0;
+    int balls = 0, movers = 0, statics = 0, triggers = 0;
+
+    Game() {
+        app::Options options;
+        options.headless = true;
+        app::build_game(world, options);
+        world.add_subsystem<app::Autoplay>(3.0f, 7);
+        // Into the first level's second sub-level (pieces that turn and slide, a sliding target),
+        // and a second into its play.
+        while ((GameManager::m_Sub_Level_Id < 1 || !world.scene().find_object_of_type<obstacles_Controller>()) &&
+               world.time().time < 300.0)
+            world.step(1.0f / 60);
+        for (int i = 0; i < 120; ++i)
+            world.step(1.0f / 60);
+    }
+    void step() {
+        world.step(kStep);
+        ++frames;
+    }
+
+    // The match's bodies, copied into the reference world.
+    void mirror(BareWorld& bare) {
+        std::vector<engine::Collider*> colliders = world.scene().find_objects_of_type<engine::Collider>();
+        for (engine::Collider* c : colliders) {
+            if (std::getenv("BENCH_LIST"))
+                std::fprintf(stderr, "%s active=%d trigger=%d rb=%d\n", c->name().c_str(), c->is_active_and_enabled(),
+                             c->is_trigger(), c->attached_rigidbody() != nullptr);
+            if (!c->is_active_and_enabled()) continue;
+            engine::Rigidbody* rb = c->attached_rigidbody();
+            const bool moves = c->object().get_component_in_parent<obstacles_Controller>() != nullptr;
+            if (c->is_trigger()) ++triggers;
+            if (rb && !rb->is_kinematic()) {
+                btRigidBody& b = bare.add(shape_of(*c), pose_of(*c), rb->mass(), false, c->is_trigger());
+                b.setLinearVelocity(btVector3(0.5f, 4.0f, 8.0f));
+                bare.balls.push_back({&b, b.getWorldTransform(), btVector3(0.5f, 4.0f, 8.0f)});
+                ++balls;
+            } else if (moves || (rb && rb->is_kinematic())) {
+                bare.add_mover(shape_of(*c), pose_of(*c), 2.0f);
+                ++movers;
+            } else {
+                bare.add(shape_of(*c), pose_of(*c), 0.0f, false, c->is_trigger());
+                ++statics;
+            }
+        }
+    }
+
+    // Added level pieces that slide by themselves, far from the play so they touch nothing else.
+    void add_movers(BareWorld& bare, int n) {
+        for (int i = 0; i < n; ++i) {
+            const engine::Vec3 at{static_cast<float>(i % 16) * 6.0f - 45.0f, -40.0f, static_cast<float>(i / 16) * 6.0f};
+            engine::SceneObject& o = world.scene().create_object("bench mover");
+            o.transform().set_position(at);
+            o.add_component<engine::BoxCollider>().set_size({1.0f, 1.0f, 1.0f});
+            auto& m = o.add_component<obstacles_Controller>();
+            m.Move = true;
+            m.MoveOn_X = true;
+            m.moveSpeed = 4.0f;
+            m.Distance_To_Move = 2.0f;
+            bare.add_mover(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)), btTransform(btQuaternion::getIdentity(), bt(at)), 2.0f);
+        }
+    }
+
+    // Added scenery: a drawn box, no physics.
+    void add_scenery(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine::SceneObject& o = world.scene().create_object("bench scenery");
+            o.transform().set_position({static_cast<float>(i % 32), -60.0f, static_cast<float>(i / 32)});
+            o.add_component<engine::MeshRenderer>();
+        }
+    }
+};
+
+// Per-step microseconds of each side, rounds alternating between them.
+std::pair<Figure, Figure> race(Game& game, BareWorld& bare, int rounds, int frames) {
+    std::vector<double> g, b;
+    for (int r = 0; r < rounds; ++r) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < frames; ++i)
+            game.step();
+        auto t1 = Clock::now();
+        for (int i = 0; i < frames; ++i)
+            bare.step();
+        auto t2 = Clock::now();
+        g.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / frames);
+        b.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / frames);
+    }
+    return {summarise(g), summarise(b)};
+}
+
+double resident_mib() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+std::string fresh_data_dir() {
+    char dir[] = "/tmp/tossball-bench-XXXXXX";
+    const char* made = ::mkdtemp(dir);
+    return made ? made : "/tmp";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 15, frames = 400;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--quick")) rounds = 3, frames = 100;
+    }
+    engine::log::set_console(false);
+    engine::data_folder::set(fresh_data_dir());
+
+    std::printf("match frame vs bare Bullet, %d rounds x %d steps of %.2f s, per step in us (min / median)\n",
+                rounds, frames, static_cast<double>(kStep));
+    // Each line replays the same match from the same seed, so the figures differ only by what
+    // was added.
+    auto measure = [&](int movers, int scenery, bool describe) {
+        engine::random::seed(7);
+        Game game;
+        BareWorld bare;
+        game.mirror(bare);
+        game.add_movers(bare, movers);
+        game.add_scenery(scenery);
+        if (describe)
+            std::printf("bodies: %d balls, %d movers, %d statics (%d triggers); game objects %zu, components %zu\n",
+                        game.balls, game.movers, game.statics, game.triggers, game.world.scene().object_count(),
+                        game.world.scene().component_count());
+        const unsigned long long v0 = game.world.scene().hierarchy_version();
+        const long f0 = game.frames;
+        auto result = race(game, bare, rounds, frames);
+        if (describe)
+            std::printf("hierarchy changes: %.3f a frame\n",
+                        static_cast<double>(game.world.scene().hierarchy_version() - v0) /
+                            static_cast<double>(std::max(1L, game.frames - f0)));
+        return result;
+    };
+    const auto [g0, b0] = measure(0, 0, true);
+    std::printf("%-24s game %7.2f / %7.2f   bare %6.2f / %6.2f   ratio %5.2f / %5.2f\n", "match frame", g0.min,
+                g0.median, b0.min, b0.median, g0.min / b0.min, g0.median / b0.median);
+    for (int n : {8, 32, 128}) {
+        const auto [g, b] = measure(n, 0, false);
+        const double dg = (g.min - g0.min) / n, db = (b.min - b0.min) / n;
+        std::printf("+%-3d moving obstacles    per added: game %6.3f us, bare %6.3f us, ratio %5.2f   (medians %6.3f / "
+                    "%6.3f)\n",
+                    n, dg, db, dg / std::max(1e-9, db), (g.median - g0.median) / n, (b.median - b0.median) / n);
+    }
+    for (int n : {128, 512}) {
+        const auto [g, b] = measure(0, n, false);
+        std::printf("+%-3d scenery objects     per added: game %7.4f us   (median %7.4f)\n", n, (g.min - g0.min) / n,
+                    (g.median - g0.median) / n);
+    }
+
+    // The whole first level played by the bot at the headless 60 frames per second.
+    {
+        engine::data_folder::set(fresh_data_dir());
+        engine::random::seed(1);
+        engine::World world;
+        app::Options options;
+        options.headless = true;
+        app::build_game(world, options);
+        world.add_subsystem<app::Autoplay>(3.0f, 1);
+        const auto t0 = Clock::now();
+        long n = 0;
+        while (GameManager::m_Level_Id < 1 && world.time().time < 900.0) {
+            world.step(1.0f / 60);
+            ++n;
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        std::printf("first level by the bot: %.1f s of game time in %.3f s wall = %.0fx (%ld frames, %s)\n",
+                    world.time().time, wall, world.time().time / wall, n,
+                    GameManager::m_Level_Id >= 1 ? "finished" : "NOT finished");
+    }
+    std::printf("resident %.1f MiB\n", resident_mib());
+    engine::data_folder::set("");
+    return 0;
+}

@@ -1,0 +1,206 @@
+// The game's window against an empty SDL2 + GL 3.3 window of the same size: start-up to the first
+// frame shown, resident memory, and the game's frame (update, draw, present) in a match.
+//
+// Each side runs in a child process of its own, so neither one's memory or GL state counts for
+// the other; the pair runs --rounds times (default 3), figures are min / median. Needs a display:
+//   xvfb-run -a -s '-screen 0 1280x1024x24' taskset -c 3 build/release/bench/bench_window_vs_empty
+// Options: --samples N (the game's samples per pixel; default: the game's own setting),
+// --frames N measured in the match (default 300).
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.h"
+#include "app/options.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/desktop/desktop.h"
+#include "platform/ui/ui_commands.h"
+#include "platform/world.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+
+struct Figures {
+    double startup_ms = 0, resident_mib = 0, update_ms = 0, draw_ms = 0, present_ms = 0;
+};
+
+double resident_mib() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double ms_since(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The floor: what any SDL2 + GL 3.3 core window of this size costs.
+Figures empty_window() {
+    Figures f;
+    const auto t0 = Clock::now();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) std::exit(3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* w = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                     SDL_WINDOW_OPENGL);
+    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+    if (!c) std::exit(3);
+    SDL_GL_SetSwapInterval(0);
+    auto frame = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(w);
+    };
+    frame();
+    glFinish();
+    f.startup_ms = ms_since(t0);
+    for (int i = 0; i < 120; ++i)
+        frame();
+    f.resident_mib = resident_mib();
+    SDL_GL_DeleteContext(c);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return f;
+}
+
+// The game as `tossball` opens it, then into a match by its start control.
+Figures game_window(int samples, int frames) {
+    Figures f;
+    engine::log::set_console(false);
+    char dir[] = "/tmp/tossball-window-XXXXXX";
+    const char* made = ::mkdtemp(dir);
+    engine::data_folder::set(made ? made : "/tmp");
+    const auto t0 = Clock::now();
+    engine::World world;
+    app::Options options;
+    app::build_game(world, options);
+    engine::desktop::WindowOptions window;
+    window.vsync = false;
+    if (samples > 0) window.samples = samples;
+    std::string why;
+    auto session = engine::desktop::Session::open(world, window, &why);
+    if (!session) std::exit(3);
+    session->pump_events();
+    session->frame(1.0f / 60);
+    glFinish();
+    f.startup_ms = ms_since(t0);
+    for (int i = 0; i < 60; ++i) {
+        session->pump_events();
+        session->frame(1.0f / 60);
+    }
+    engine::click_by_name(world, "ButtonStart");
+    for (int i = 0; i < 240; ++i) {
+        session->pump_events();
+        session->frame(1.0f / 60);
+    }
+    std::vector<double> u, d, p;
+    for (int i = 0; i < frames; ++i) {
+        session->pump_events();
+        session->frame(1.0f / 60);
+        const auto t = session->last_times();
+        u.push_back(t.update_ms);
+        d.push_back(t.draw_ms);
+        p.push_back(t.present_ms);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    f.update_ms = median(u);
+    f.draw_ms = median(d);
+    f.present_ms = median(p);
+    f.resident_mib = resident_mib();
+    session.reset();
+    return f;
+}
+
+// Runs one side in a child process and reads its figures back through a pipe.
+bool in_child(Figures& out, const std::function<Figures()>& side) {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const Figures f = side();
+        const ssize_t n = ::write(fds[1], &f, sizeof f);
+        ::_exit(n == static_cast<ssize_t>(sizeof f) ? 0 : 4);
+    }
+    ::close(fds[1]);
+    const ssize_t n = ::read(fds[0], &out, sizeof out);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return n == static_cast<ssize_t>(sizeof out) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct MinMedian {
+    std::vector<double> v;
+    void add(double x) { v.push_back(x); }
+    double min() const { return *std::min_element(v.begin(), v.end()); }
+    double median() const {
+        auto s = v;
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 3, samples = 0, frames = 300;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--samples") && i + 1 < argc) samples = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+    }
+    std::string why;
+    if (!engine::desktop::display_available(&why)) {
+        std::printf("window bench skipped: %s\n", why.c_str());
+        return 0;
+    }
+    MinMedian es, em, gs, gm, gu, gd, gp, gt;
+    for (int r = 0; r < rounds; ++r) {
+        Figures e, g;
+        if (!in_child(e, empty_window) || !in_child(g, [&] { return game_window(samples, frames); })) {
+            std::printf("window bench: a window could not be opened\n");
+            return 1;
+        }
+        es.add(e.startup_ms), em.add(e.resident_mib);
+        gs.add(g.startup_ms), gm.add(g.resident_mib);
+        gu.add(g.update_ms), gd.add(g.draw_ms), gp.add(g.present_ms);
+        gt.add(g.update_ms + g.draw_ms + g.present_ms);
+    }
+    std::printf("window %dx%d, game samples %s, %d rounds (min / median)\n", kWidth, kHeight,
+                samples ? std::to_string(samples).c_str() : "default", rounds);
+    std::printf("start-up to first frame: game %6.1f / %6.1f ms   empty %6.1f / %6.1f ms   ratio %4.2f / %4.2f\n",
+                gs.min(), gs.median(), es.min(), es.median(), gs.min() / es.min(), gs.median() / es.median());
+    std::printf("resident memory:         game %6.1f / %6.1f MiB  empty %6.1f / %6.1f MiB  extra %5.1f MiB\n",
+                gm.min(), gm.median(), em.min(), em.median(), gm.median() - em.median());
+    std::printf("match frame:             %5.2f / %5.2f ms (update %.2f, draw %.2f, present %.2f, medians)\n",
+                gt.min(), gt.median(), gu.median(), gd.median(), gp.median());
+    return 0;
+}
