@@ -18,7 +18,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +39,28 @@
 #include "platform/world.h"
 
 using Clock = std::chrono::steady_clock;
+
+// Every allocation of the program is counted, to show what a steady frame still allocates.
+namespace {
+std::size_t g_allocations = 0;
+volatile int g_trace_allocations = 0;
+} // namespace
+// A debugger's breakpoint for the allocations of the steady frames.
+extern "C" __attribute__((noinline)) void tossball_bench_traced_allocation() {
+    asm volatile("");
+}
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (g_trace_allocations) tossball_bench_traced_allocation();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -86,8 +110,8 @@ struct BareWorld {
             world.removeRigidBody(b.get());
     }
 
-    btRigidBody& add(std::unique_ptr<btCollisionShape> shape, const btTransform& pose, float mass, bool kinematic,
-                     bool trigger) {
+    btRigidBody& add(std::unique_ptr<btCollisionShape> shape, const btTransform& pose, float mass,
+                     bool kinematic, bool trigger) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
@@ -95,7 +119,8 @@ struct BareWorld {
         auto body = std::make_unique<btRigidBody>(info);
         int flags = body->getCollisionFlags();
         if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        if (kinematic) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (kinematic)
+            flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
         body->setCollisionFlags(flags);
         if (mass > 0 || kinematic) {
             body->setActivationState(DISABLE_DEACTIVATION);
@@ -118,7 +143,8 @@ struct BareWorld {
         time += kStep;
         for (const Mover& m : movers) {
             btTransform t = m.body->getWorldTransform();
-            t.setOrigin(m.centre + btVector3(m.amplitude * std::sin(static_cast<float>(time) * m.speed), 0, 0));
+            t.setOrigin(m.centre +
+                        btVector3(m.amplitude * std::sin(static_cast<float>(time) * m.speed), 0, 0));
             m.body->setWorldTransform(t);
             m.body->getMotionState();
         }
@@ -138,7 +164,8 @@ std::unique_ptr<btCollisionShape> shape_of(const engine::Collider& c) {
     using Kind = engine::Collider::Shape::Kind;
     switch (s.kind) {
     case Kind::box:
-        return std::make_unique<btBoxShape>(bt(glm::max(glm::abs(s.size * scale) * 0.5f, engine::Vec3(0.0005f))));
+        return std::make_unique<btBoxShape>(
+            bt(glm::max(glm::abs(s.size * scale) * 0.5f, engine::Vec3(0.0005f))));
     case Kind::sphere:
         return std::make_unique<btSphereShape>(std::max(0.0005f, s.radius * std::fabs(scale.x)));
     case Kind::capsule:
@@ -168,8 +195,9 @@ struct Game {
         world.add_subsystem<app::Autoplay>(3.0f, 7);
         // Into the first level's second sub-level (pieces that turn and slide, a sliding target),
         // and a second into its play.
-        while ((GameManager::m_Sub_Level_Id < 1 || !world.scene().find_object_of_type<obstacles_Controller>()) &&
-               world.time().time < 300.0)
+        while (
+            (GameManager::m_Sub_Level_Id < 1 || !world.scene().find_object_of_type<obstacles_Controller>()) &&
+            world.time().time < 300.0)
             world.step(1.0f / 60);
         for (int i = 0; i < 120; ++i)
             world.step(1.0f / 60);
@@ -184,8 +212,8 @@ struct Game {
         std::vector<engine::Collider*> colliders = world.scene().find_objects_of_type<engine::Collider>();
         for (engine::Collider* c : colliders) {
             if (std::getenv("BENCH_LIST"))
-                std::fprintf(stderr, "%s active=%d trigger=%d rb=%d\n", c->name().c_str(), c->is_active_and_enabled(),
-                             c->is_trigger(), c->attached_rigidbody() != nullptr);
+                std::fprintf(stderr, "%s active=%d trigger=%d rb=%d\n", c->name().c_str(),
+                             c->is_active_and_enabled(), c->is_trigger(), c->attached_rigidbody() != nullptr);
             if (!c->is_active_and_enabled()) continue;
             engine::Rigidbody* rb = c->attached_rigidbody();
             const bool moves = c->object().get_component_in_parent<obstacles_Controller>() != nullptr;
@@ -208,7 +236,8 @@ struct Game {
     // Added level pieces that slide by themselves, far from the play so they touch nothing else.
     void add_movers(BareWorld& bare, int n) {
         for (int i = 0; i < n; ++i) {
-            const engine::Vec3 at{static_cast<float>(i % 16) * 6.0f - 45.0f, -40.0f, static_cast<float>(i / 16) * 6.0f};
+            const engine::Vec3 at{static_cast<float>(i % 16) * 6.0f - 45.0f, -40.0f,
+                                  static_cast<float>(i / 16) * 6.0f};
             engine::SceneObject& o = world.scene().create_object("bench mover");
             o.transform().set_position(at);
             o.add_component<engine::BoxCollider>().set_size({1.0f, 1.0f, 1.0f});
@@ -217,7 +246,8 @@ struct Game {
             m.MoveOn_X = true;
             m.moveSpeed = 4.0f;
             m.Distance_To_Move = 2.0f;
-            bare.add_mover(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)), btTransform(btQuaternion::getIdentity(), bt(at)), 2.0f);
+            bare.add_mover(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)),
+                           btTransform(btQuaternion::getIdentity(), bt(at)), 2.0f);
         }
     }
 
@@ -230,6 +260,38 @@ struct Game {
         }
     }
 };
+
+// How often the scene's lookups had to be rebuilt (0 where the scene keeps no such count).
+auto hierarchy_version = [](const auto& scene) -> unsigned long long {
+    if constexpr (requires { scene.hierarchy_version(); })
+        return scene.hierarchy_version();
+    else
+        return 0;
+};
+
+// Runs fn in a child process, so every game starts from a fresh process's class-wide fields
+// (the game keeps its flow and level in them), and reads its figures back.
+template <class R, class Fn> R in_child(Fn&& fn) {
+    int fds[2];
+    R out{};
+    if (::pipe(fds) != 0) return out;
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const R r = fn();
+        std::fflush(stdout);
+        const ssize_t n = ::write(fds[1], &r, sizeof r);
+        ::_exit(n == static_cast<ssize_t>(sizeof r) ? 0 : 4);
+    }
+    ::close(fds[1]);
+    if (::read(fds[0], &out, sizeof out) != static_cast<ssize_t>(sizeof out))
+        std::fprintf(stderr, "a child failed\n");
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
+}
 
 // Per-step microseconds of each side, rounds alternating between them.
 std::pair<Figure, Figure> race(Game& game, BareWorld& bare, int rounds, int frames) {
@@ -269,9 +331,12 @@ std::string fresh_data_dir() {
 int main(int argc, char** argv) {
     int rounds = 15, frames = 400;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--quick")) rounds = 3, frames = 100;
+        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--quick"))
+            rounds = 3, frames = 100;
     }
     engine::log::set_console(false);
     engine::data_folder::set(fresh_data_dir());
@@ -280,44 +345,57 @@ int main(int argc, char** argv) {
                 rounds, frames, static_cast<double>(kStep));
     // Each line replays the same match from the same seed, so the figures differ only by what
     // was added.
+    using Pair = std::pair<Figure, Figure>;
     auto measure = [&](int movers, int scenery, bool describe) {
-        engine::random::seed(7);
-        Game game;
-        BareWorld bare;
-        game.mirror(bare);
-        game.add_movers(bare, movers);
-        game.add_scenery(scenery);
-        if (describe)
-            std::printf("bodies: %d balls, %d movers, %d statics (%d triggers); game objects %zu, components %zu\n",
-                        game.balls, game.movers, game.statics, game.triggers, game.world.scene().object_count(),
-                        game.world.scene().component_count());
-        const unsigned long long v0 = game.world.scene().hierarchy_version();
-        const long f0 = game.frames;
-        auto result = race(game, bare, rounds, frames);
-        if (describe)
-            std::printf("hierarchy changes: %.3f a frame\n",
-                        static_cast<double>(game.world.scene().hierarchy_version() - v0) /
-                            static_cast<double>(std::max(1L, game.frames - f0)));
-        return result;
+        return in_child<Pair>([&] {
+            engine::random::seed(7);
+            Game game;
+            BareWorld bare;
+            game.mirror(bare);
+            game.add_movers(bare, movers);
+            game.add_scenery(scenery);
+            if (describe)
+                std::printf("bodies: %d balls, %d movers, %d statics (%d triggers); game objects %zu, "
+                            "components %zu\n",
+                            game.balls, game.movers, game.statics, game.triggers,
+                            game.world.scene().object_count(), game.world.scene().component_count());
+            const unsigned long long v0 = hierarchy_version(game.world.scene());
+            const long f0 = game.frames;
+            auto result = race(game, bare, rounds, frames);
+            if (describe) {
+                const double changes = static_cast<double>(hierarchy_version(game.world.scene()) - v0) /
+                                       static_cast<double>(std::max(1L, game.frames - f0));
+                const std::size_t a0 = g_allocations;
+                g_trace_allocations = 1;
+                for (int i = 0; i < 500; ++i)
+                    game.step();
+                g_trace_allocations = 0;
+                std::printf("a steady frame: %.3f hierarchy changes, %.2f allocations\n", changes,
+                            static_cast<double>(g_allocations - a0) / 500.0);
+            }
+            return result;
+        });
     };
     const auto [g0, b0] = measure(0, 0, true);
-    std::printf("%-24s game %7.2f / %7.2f   bare %6.2f / %6.2f   ratio %5.2f / %5.2f\n", "match frame", g0.min,
-                g0.median, b0.min, b0.median, g0.min / b0.min, g0.median / b0.median);
+    std::printf("%-24s game %7.2f / %7.2f   bare %6.2f / %6.2f   ratio %5.2f / %5.2f\n", "match frame",
+                g0.min, g0.median, b0.min, b0.median, g0.min / b0.min, g0.median / b0.median);
     for (int n : {8, 32, 128}) {
         const auto [g, b] = measure(n, 0, false);
         const double dg = (g.min - g0.min) / n, db = (b.min - b0.min) / n;
-        std::printf("+%-3d moving obstacles    per added: game %6.3f us, bare %6.3f us, ratio %5.2f   (medians %6.3f / "
+        std::printf("+%-3d moving obstacles    per added: game %6.3f us, bare %6.3f us, ratio %5.2f   "
+                    "(medians %6.3f / "
                     "%6.3f)\n",
-                    n, dg, db, dg / std::max(1e-9, db), (g.median - g0.median) / n, (b.median - b0.median) / n);
+                    n, dg, db, dg / std::max(1e-9, db), (g.median - g0.median) / n,
+                    (b.median - b0.median) / n);
     }
     for (int n : {128, 512}) {
         const auto [g, b] = measure(0, n, false);
-        std::printf("+%-3d scenery objects     per added: game %7.4f us   (median %7.4f)\n", n, (g.min - g0.min) / n,
-                    (g.median - g0.median) / n);
+        std::printf("+%-3d scenery objects     per added: game %7.4f us   (median %7.4f)\n", n,
+                    (g.min - g0.min) / n, (g.median - g0.median) / n);
     }
 
     // The whole first level played by the bot at the headless 60 frames per second.
-    {
+    in_child<int>([&] {
         engine::data_folder::set(fresh_data_dir());
         engine::random::seed(1);
         engine::World world;
@@ -332,11 +410,12 @@ int main(int argc, char** argv) {
             ++n;
         }
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-        std::printf("first level by the bot: %.1f s of game time in %.3f s wall = %.0fx (%ld frames, %s)\n",
+        std::printf("first level by the bot: %.1f s of game time in %.3f s wall = %.0fx (%ld frames, %s), "
+                    "resident %.1f MiB\n",
                     world.time().time, wall, world.time().time / wall, n,
-                    GameManager::m_Level_Id >= 1 ? "finished" : "NOT finished");
-    }
-    std::printf("resident %.1f MiB\n", resident_mib());
+                    GameManager::m_Level_Id >= 1 ? "finished" : "NOT finished", resident_mib());
+        return 0;
+    });
     engine::data_folder::set("");
     return 0;
 }

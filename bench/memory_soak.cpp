@@ -41,9 +41,12 @@ int main(int argc, char** argv) {
     int samples = 10;
     bool scripted = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::max(1.0, std::atof(argv[++i]));
-        else if (!std::strcmp(argv[i], "--samples") && i + 1 < argc) samples = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--script")) scripted = true;
+        if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
+            seconds = std::max(1.0, std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--samples") && i + 1 < argc)
+            samples = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--script"))
+            scripted = true;
     }
     engine::log::set_console(false);
     char dir[] = "/tmp/tossball-soak-XXXXXX";
@@ -75,11 +78,12 @@ int main(int argc, char** argv) {
         const double until = start + (seconds - start) * s / samples;
         while (world.time().time < until)
             frame();
-        std::printf("  %9.0f s of game time (level %d): %6.1f MiB (%+.1f since the first level), %zu objects, "
-                    "%zu log lines kept, %.0f s wall\n",
-                    world.time().time, GameManager::m_Level_Id, resident_mib(), resident_mib() - base,
-                    world.scene().object_count(), capture ? (*capture)->lines().size() : 0,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        std::printf(
+            "  %9.0f s of game time (level %d): %6.1f MiB (%+.1f since the first level), %zu objects, "
+            "%zu log lines kept, %.0f s wall\n",
+            world.time().time, GameManager::m_Level_Id, resident_mib(), resident_mib() - base,
+            world.scene().object_count(), capture ? (*capture)->lines().size() : 0,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         std::fflush(stdout);
     }
     engine::data_folder::set("");

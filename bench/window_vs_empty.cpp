@@ -173,9 +173,12 @@ struct MinMedian {
 int main(int argc, char** argv) {
     int rounds = 3, samples = 0, frames = 300;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--samples") && i + 1 < argc) samples = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--samples") && i + 1 < argc)
+            samples = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::max(1, std::atoi(argv[++i]));
     }
     std::string why;
     if (!engine::desktop::display_available(&why)) {
@@ -196,8 +199,9 @@ int main(int argc, char** argv) {
     }
     std::printf("window %dx%d, game samples %s, %d rounds (min / median)\n", kWidth, kHeight,
                 samples ? std::to_string(samples).c_str() : "default", rounds);
-    std::printf("start-up to first frame: game %6.1f / %6.1f ms   empty %6.1f / %6.1f ms   ratio %4.2f / %4.2f\n",
-                gs.min(), gs.median(), es.min(), es.median(), gs.min() / es.min(), gs.median() / es.median());
+    std::printf(
+        "start-up to first frame: game %6.1f / %6.1f ms   empty %6.1f / %6.1f ms   ratio %4.2f / %4.2f\n",
+        gs.min(), gs.median(), es.min(), es.median(), gs.min() / es.min(), gs.median() / es.median());
     std::printf("resident memory:         game %6.1f / %6.1f MiB  empty %6.1f / %6.1f MiB  extra %5.1f MiB\n",
                 gm.min(), gm.median(), em.min(), em.median(), gm.median() - em.median());
     std::printf("match frame:             %5.2f / %5.2f ms (update %.2f, draw %.2f, present %.2f, medians)\n",

@@ -8,6 +8,7 @@
 #include "platform/sdk/test_ad_network.h"
 #include "platform/ui/ui_commands.h"
 #include "players/Player_Controller.h"
+#include "ui/Ui_Manager.h"
 
 namespace app {
 
@@ -18,6 +19,13 @@ Player_Controller* human_player() {
     const int id = GameManager::mainPlayer;
     if (id < 0 || id >= static_cast<int>(GameManager::Players_Instances.size())) return nullptr;
     return dynamic_cast<Player_Controller*>(GameManager::Players_Instances[static_cast<size_t>(id)]);
+}
+bool tutorial_showing() {
+    const Ui_Manager* ui = Ui_Manager::instance;
+    if (!ui) return true; // a scene without the manager: look for the buttons as before
+    for (const engine::SceneObject* panel : ui->Tutorials)
+        if (panel && panel->active_in_hierarchy()) return true;
+    return false;
 }
 } // namespace
 
@@ -47,7 +55,7 @@ void Autoplay::update(engine::World& world) {
     }
     if (watch_advert(world)) return;
     if (!GameManager::Current_State) return;
-    const std::string state = GameManager::Current_State->name();
+    const char* const state = GameManager::Current_State->name();
     if (state != last_state_) {
         last_state_ = state;
         step_ = 0;
@@ -76,7 +84,7 @@ bool Autoplay::watch_advert(engine::World& world) {
     return true;
 }
 
-void Autoplay::act_in_state(engine::World& world, const std::string& state) {
+void Autoplay::act_in_state(engine::World& world, std::string_view state) {
     const double now = world.time().time;
     // The consent question of a first start comes before anything else; the bot declines.
     if (click(world, "Button_Consent_No")) {
@@ -101,8 +109,10 @@ void Autoplay::act_in_state(engine::World& world, const std::string& state) {
     }
     if (state == "Game_NormalMode_State" || state == "Game_TimeMode_State" ||
         state == "Game_BonusMode_State") {
-        // A tutorial panel waits for its buttons before play starts.
-        if (click(world, "Button_Tutorial_Next") || click(world, "Button_Tutorial_Done")) {
+        // A tutorial panel waits for its buttons before play starts; its buttons are looked for
+        // only while one shows.
+        if (tutorial_showing() &&
+            (click(world, "Button_Tutorial_Next") || click(world, "Button_Tutorial_Done"))) {
             next_action_ = now + pause();
             return;
         }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "platform/core/math.h"
 #include "platform/world.h"
@@ -29,7 +30,7 @@ public:
     static engine::Vec2 swipe_for(engine::Vec3 aim, float length);
 
 private:
-    void act_in_state(engine::World& world, const std::string& state);
+    void act_in_state(engine::World& world, std::string_view state);
     bool watch_advert(engine::World& world);
     bool throw_if_allowed(engine::World& world);
     void feed_swipe(engine::World& world);

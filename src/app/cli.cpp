@@ -73,7 +73,9 @@ long long frame_limit(const Options& o) {
 class ScriptPlayer {
 public:
     ScriptPlayer(Script* script, engine::World& world, const engine::LogCapture& capture)
-        : script_(script), ctx_{world, capture, [&world] { return make_dump(world); }, {}, {}} {}
+        : script_(script), ctx_{world, capture, [&world] { return make_dump(world); }, {}, {}} {
+        ctx_.dump_key = [&world](const std::string& key) { return make_dump(world, key); };
+    }
 
     std::optional<int> before_frame() {
         if (!script_) return std::nullopt;

@@ -96,21 +96,24 @@ nlohmann::json lit_marks(const Ui_Manager& ui) {
     return marks;
 }
 
-void add_screens(nlohmann::json& d) {
-    d["coins"] = Score_Manager::Actual_Score;
-    d["coins_to_add"] = Score_Manager::Score_to_Add;
+template <class Want> void add_screens(nlohmann::json& d, const Want& want) {
+    if (want("coins")) d["coins"] = Score_Manager::Actual_Score;
+    if (want("coins_to_add")) d["coins_to_add"] = Score_Manager::Score_to_Add;
     const Ui_Manager* ui = Ui_Manager::instance;
-    d["shop_open"] = ui && ui->isShop;
-    d["tutorial"] = ui ? tutorial_on_screen(*ui) : -1;
+    if (want("shop_open")) d["shop_open"] = ui && ui->isShop;
+    if (want("tutorial")) d["tutorial"] = ui ? tutorial_on_screen(*ui) : -1;
     const engine::Text* timer = ui ? ui->timer_txt : nullptr;
-    d["timer"] =
-        timer && timer->object().active_in_hierarchy() ? nlohmann::json(timer->text) : nlohmann::json();
+    if (want("timer"))
+        d["timer"] =
+            timer && timer->object().active_in_hierarchy() ? nlohmann::json(timer->text) : nlohmann::json();
     const bonus_ui* bonus = bonus_ui::instance;
-    d["bonus_score"] = bonus && bonus->object().active_in_hierarchy() && bonus->score_bonus
-                           ? number_or_text(bonus->score_bonus->text)
-                           : nlohmann::json();
-    d["marks"] = ui ? lit_marks(*ui) : nlohmann::json::array();
-    d["target_direction"] = moveTarget::instance ? moveTarget::instance->direction : 0;
+    if (want("bonus_score"))
+        d["bonus_score"] = bonus && bonus->object().active_in_hierarchy() && bonus->score_bonus
+                               ? number_or_text(bonus->score_bonus->text)
+                               : nlohmann::json();
+    if (want("marks")) d["marks"] = ui ? lit_marks(*ui) : nlohmann::json::array();
+    if (want("target_direction"))
+        d["target_direction"] = moveTarget::instance ? moveTarget::instance->direction : 0;
 }
 
 nlohmann::json id_of(const Button_Infos* button) {
@@ -166,27 +169,32 @@ nlohmann::json ads_dump() {
 
 } // namespace
 
-nlohmann::json make_dump(engine::World& world) {
+nlohmann::json make_dump(engine::World& world, std::string_view only) {
+    auto want = [only](std::string_view key) { return only.empty() || only == key; };
     nlohmann::json d;
-    d["frame"] = world.time().frame_count;
-    d["time"] = world.time().time;
-    d["state"] = state_name(GameManager::Current_State);
-    d["previous_state"] = state_name(GameManager::Previous_State);
-    d["next_state"] = state_name(GameManager::Next_State);
-    d["level"] = GameManager::m_Level_Id;
-    d["sub_level"] = GameManager::m_Sub_Level_Id;
+    if (want("frame")) d["frame"] = world.time().frame_count;
+    if (want("time")) d["time"] = world.time().time;
+    if (want("state")) d["state"] = state_name(GameManager::Current_State);
+    if (want("previous_state")) d["previous_state"] = state_name(GameManager::Previous_State);
+    if (want("next_state")) d["next_state"] = state_name(GameManager::Next_State);
+    if (want("level")) d["level"] = GameManager::m_Level_Id;
+    if (want("sub_level")) d["sub_level"] = GameManager::m_Sub_Level_Id;
     const World_Level_Controller* caption = World_Level_Controller::instance;
-    d["caption"] = caption && caption->Level_N ? nlohmann::json(caption->Level_N->text) : nlohmann::json();
-    d["winner_game"] = GameManager::WinnerGame;
-    d["winner_id"] = GameManager::Winner_Id;
-    nlohmann::json players = nlohmann::json::array();
-    // The list only grows while the scene lives, so its index is the player id.
-    for (size_t i = 0; i < GameManager::Players_Instances.size(); ++i)
-        players.push_back(player_dump(static_cast<int>(i), GameManager::Players_Instances[i]));
-    d["players"] = players;
-    add_screens(d);
+    if (want("caption"))
+        d["caption"] =
+            caption && caption->Level_N ? nlohmann::json(caption->Level_N->text) : nlohmann::json();
+    if (want("winner_game")) d["winner_game"] = GameManager::WinnerGame;
+    if (want("winner_id")) d["winner_id"] = GameManager::Winner_Id;
+    if (want("players")) {
+        nlohmann::json players = nlohmann::json::array();
+        // The list only grows while the scene lives, so its index is the player id.
+        for (size_t i = 0; i < GameManager::Players_Instances.size(); ++i)
+            players.push_back(player_dump(static_cast<int>(i), GameManager::Players_Instances[i]));
+        d["players"] = players;
+    }
+    add_screens(d, want);
     add_shop(d);
-    d["ads"] = ads_dump();
+    if (want("ads")) d["ads"] = ads_dump();
     return d;
 }
 

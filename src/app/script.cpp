@@ -269,7 +269,8 @@ public:
             started_ = true;
             deadline_ = now + seconds_;
         }
-        const nlohmann::json dump = ctx.dump();
+        // Only the key looked at is built, every frame of the wait.
+        const nlohmann::json dump = ctx.dump_key ? ctx.dump_key(key_.substr(0, key_.find('.'))) : ctx.dump();
         const nlohmann::json* got = dump_lookup(dump, key_);
         if (got && dump_value_matches(*got, value_)) return StepStatus::done;
         if (now >= deadline_) {

@@ -30,6 +30,8 @@ struct ScriptContext {
     std::function<nlohmann::json()> dump;
     std::string location; // FILE:LINE of the step being run
     std::string failure;  // set by a step that fails
+    // The dump holding at least the given top-level key; empty: `dump` is used.
+    std::function<nlohmann::json(const std::string& key)> dump_key = {};
 };
 
 enum class StepStatus { done, again, failed };

@@ -160,10 +160,19 @@ void Animator::fire_events(float from, float to, bool include_from) {
     const int state = state_;
     const AnimatorState& s = controller_->states[static_cast<size_t>(state)];
     if (s.events.empty()) return;
-    // Copied: an operation may swap the controller or destroy this component.
-    const std::vector<AnimationEvent> events = s.events;
     const int first_loop = s.loop ? static_cast<int>(std::floor(from)) : 0;
     const int last_loop = s.loop ? static_cast<int>(std::floor(to)) : 0;
+    auto passed_in = [&](const AnimationEvent& e) {
+        for (int loop = first_loop; loop <= last_loop; ++loop) {
+            const float at = static_cast<float>(loop) + e.time;
+            if ((at > from || (include_from && at == from)) && at <= to) return true;
+        }
+        return false;
+    };
+    // Most frames pass no event: nothing is copied for them.
+    if (std::none_of(s.events.begin(), s.events.end(), passed_in)) return;
+    // Copied: an operation may swap the controller or destroy this component.
+    const std::vector<AnimationEvent> events = s.events;
     const std::shared_ptr<ObjectLife> life = this->life();
     for (int loop = first_loop; loop <= last_loop; ++loop)
         for (const AnimationEvent& e : events) {

@@ -17,9 +17,10 @@ void AnimatorSystem::remove(Animator& animator) {
 }
 
 void AnimatorSystem::animate(World& world) {
-    // A copy: event operations may enable, disable or destroy animators.
-    const auto list = animators_;
-    for (const Ref<Animator>& ref : list)
+    // A copy: event operations may enable, disable or destroy animators. Kept between frames
+    // for its room.
+    walking_ = animators_;
+    for (const Ref<Animator>& ref : walking_)
         if (Animator* a = ref.get(); a && a->is_active_and_enabled()) a->advance(world.time().frame_delta);
     animators_.erase(
         std::remove_if(animators_.begin(), animators_.end(), [](const Ref<Animator>& r) { return !r; }),

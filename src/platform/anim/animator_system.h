@@ -19,6 +19,7 @@ public:
 
 private:
     std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<Animator>> walking_; // animate's copy
 };
 
 } // namespace engine

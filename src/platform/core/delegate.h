@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace engine {
 // occurrence, the last one added. Invoking works on a copy of the list: a subscriber that
 // subscribes or unsubscribes during the call changes the next call, not this one.
 // Lambdas can be subscribed with an explicit key (any pointer) to be removable.
+// The list is shared with the calls under way and copied only when it changes, so an event
+// raised every frame costs no allocation.
 template <class Signature> class Delegate;
 
 template <class... Args> class Delegate<void(Args...)> {
@@ -21,17 +24,17 @@ public:
     using Fn = std::function<void(Args...)>;
 
     template <class T> void add(T* object, void (T::*method)(Args...)) {
-        entries_.push_back({[object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); },
-                            object, key_of(method)});
+        edit().push_back({[object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); },
+                          object, key_of(method)});
     }
     template <class T> void remove(T* object, void (T::*method)(Args...)) {
         remove_key(object, key_of(method));
     }
 
-    void add(void (*fn)(Args...)) { entries_.push_back({fn, reinterpret_cast<const void*>(fn), {}}); }
+    void add(void (*fn)(Args...)) { edit().push_back({fn, reinterpret_cast<const void*>(fn), {}}); }
     void remove(void (*fn)(Args...)) { remove_key(reinterpret_cast<const void*>(fn), {}); }
 
-    void add(const void* key, Fn fn) { entries_.push_back({std::move(fn), key, {}}); }
+    void add(const void* key, Fn fn) { edit().push_back({std::move(fn), key, {}}); }
     void remove(const void* key) { remove_key(key, {}); }
 
     // C#-style operators, for code that reads like the game's design.
@@ -45,16 +48,16 @@ public:
     }
 
     void invoke(Args... args) const {
-        if (entries_.empty()) return;
-        const std::vector<Entry> snapshot = entries_;
-        for (const Entry& e : snapshot)
+        if (!entries_ || entries_->empty()) return;
+        const std::shared_ptr<const std::vector<Entry>> snapshot = entries_;
+        for (const Entry& e : *snapshot)
             e.fn(args...);
     }
     void operator()(Args... args) const { invoke(std::forward<Args>(args)...); }
 
-    bool empty() const { return entries_.empty(); }
-    size_t size() const { return entries_.size(); }
-    void clear() { entries_.clear(); }
+    bool empty() const { return !entries_ || entries_->empty(); }
+    size_t size() const { return entries_ ? entries_->size() : 0; }
+    void clear() { entries_.reset(); }
 
 private:
     using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
@@ -73,15 +76,26 @@ private:
     }
 
     void remove_key(const void* object, const MethodKey& method) {
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (!entries_) return;
+        for (auto it = entries_->rbegin(); it != entries_->rend(); ++it) {
             if (it->object == object && it->method == method) {
-                entries_.erase(std::next(it).base());
+                const auto at = std::next(it).base() - entries_->begin();
+                std::vector<Entry>& list = edit();
+                list.erase(list.begin() + at);
                 return;
             }
         }
     }
 
-    std::vector<Entry> entries_;
+    // The list to change: a copy of its own when a call under way (or another delegate copied
+    // from this one) still holds the current one.
+    std::vector<Entry>& edit() {
+        if (!entries_ || entries_.use_count() > 1)
+            entries_ = std::make_shared<std::vector<Entry>>(entries_ ? *entries_ : std::vector<Entry>{});
+        return const_cast<std::vector<Entry>&>(*entries_);
+    }
+
+    std::shared_ptr<const std::vector<Entry>> entries_;
 };
 
 } // namespace engine

@@ -98,6 +98,46 @@ PairKey key_of(std::uint64_t a, std::uint64_t b) {
     return a < b ? PairKey{a, b} : PairKey{b, a};
 }
 
+// A callable borrowed for the length of a call: the sweeps hand their hits to a lambda of the
+// caller without wrapping it in an allocating std::function.
+template <class Signature> class FunctionRef;
+template <class R, class... Args> class FunctionRef<R(Args...)> {
+public:
+    template <class F>
+    FunctionRef(F&& f) // converting, like std::function; f outlives the call it is passed to
+        : object_(const_cast<void*>(static_cast<const void*>(&f))), call_([](void* o, Args... args) -> R {
+              return (*static_cast<std::remove_reference_t<F>*>(o))(args...);
+          }) {}
+    R operator()(Args... args) const { return call_(object_, args...); }
+
+private:
+    void* object_;
+    R (*call_)(void*, Args...);
+};
+
+using SweepHit = FunctionRef<void(const btCollisionWorld::LocalConvexResult&, Collider& mine)>;
+
+// The pairs in contact, as a sorted vector: a steady match keeps the same few pairs step after
+// step, and a vector keeps its room where a tree would allocate a node for every pair, every step.
+class PairSet {
+public:
+    void insert(PairKey key) {
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key);
+        if (it == pairs_.end() || *it != key) pairs_.insert(it, key);
+    }
+    size_t count(PairKey key) const { return std::binary_search(pairs_.begin(), pairs_.end(), key) ? 1 : 0; }
+    void clear() { pairs_.clear(); }
+    void swap(PairSet& other) noexcept { pairs_.swap(other.pairs_); }
+    void erase_with(std::uint64_t id) {
+        pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
+                                    [id](const PairKey& k) { return k.first == id || k.second == id; }),
+                     pairs_.end());
+    }
+
+private:
+    std::vector<PairKey> pairs_;
+};
+
 } // namespace
 
 // ---- Body, ObjectEntry, Impl ----
@@ -190,8 +230,8 @@ struct PhysicsWorld::Impl {
     std::vector<SceneObject*> dirty;                        // in the order they changed
     std::vector<std::unique_ptr<Body>> bodies;              // in the order they were built
     std::unordered_map<std::uint64_t, Collider*> colliders; // every registered collider by id
-    std::set<PairKey> touching;                             // after the last step
-    std::set<PairKey> current;                              // being gathered in this step
+    PairSet touching;                                       // after the last step
+    PairSet current;                                        // being gathered in this step
     std::vector<PendingEvent> events;
     std::map<PairKey, size_t> event_of; // pair -> its event this step
     LayerMatrix layers;
@@ -219,8 +259,7 @@ struct PhysicsWorld::Impl {
     Body& build(SceneObject& o, std::vector<Collider*> parts, Rigidbody* rb, bool trigger);
     void make_moving(Body& b);
     void sync(double now, float dt, bool for_query);
-    void sweep(const Body& b, const btTransform& from, const btTransform& to, bool triggers,
-               const std::function<void(const btCollisionWorld::LocalConvexResult&, Collider& mine)>& hit);
+    void sweep(const Body& b, const btTransform& from, const btTransform& to, bool triggers, SweepHit hit);
     void drive_moves(float dt);
     void finish_moves_and_write_back();
     void sweep_triggers();
@@ -448,7 +487,7 @@ struct SweepAll : btCollisionWorld::ConvexResultCallback {
     const Body* self = nullptr;
     const LayerMatrix* layers = nullptr;
     bool triggers = false;
-    std::function<void(const btCollisionWorld::LocalConvexResult&)> on_hit;
+    FunctionRef<void(const btCollisionWorld::LocalConvexResult&)>* on_hit = nullptr;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -460,16 +499,15 @@ struct SweepAll : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
         if (!normal_in_world)
             r.m_hitNormalLocal = r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        on_hit(r);
+        (*on_hit)(r);
         return m_closestHitFraction;
     }
 };
 
 } // namespace
 
-void PhysicsWorld::Impl::sweep(
-    const Body& b, const btTransform& from, const btTransform& to, bool triggers,
-    const std::function<void(const btCollisionWorld::LocalConvexResult&, Collider& mine)>& hit) {
+void PhysicsWorld::Impl::sweep(const Body& b, const btTransform& from, const btTransform& to, bool triggers,
+                               SweepHit hit) {
     for (size_t i = 0; i < b.convex_parts.size(); ++i) {
         const auto& [shape, local] = b.convex_parts[i];
         Collider* mine = b.collider_at(static_cast<int>(i));
@@ -478,7 +516,9 @@ void PhysicsWorld::Impl::sweep(
         cb.self = &b;
         cb.layers = &layers;
         cb.triggers = triggers;
-        cb.on_hit = [&](const btCollisionWorld::LocalConvexResult& r) { hit(r, *mine); };
+        auto tell = [&](const btCollisionWorld::LocalConvexResult& r) { hit(r, *mine); };
+        FunctionRef<void(const btCollisionWorld::LocalConvexResult&)> told(tell);
+        cb.on_hit = &told;
         world.convexSweepTest(shape, from * local, to * local, cb);
     }
 }
@@ -736,7 +776,7 @@ void PhysicsWorld::simulate(float dt, double now) {
     m.finish_moves_and_write_back();
     m.sweep_triggers();
     m.collect_manifolds();
-    m.touching = std::move(m.current);
+    m.touching.swap(m.current);
     m.current.clear();
     m.dispatch();
 }
@@ -751,9 +791,7 @@ void PhysicsWorld::add(Collider& c) {
 
 void PhysicsWorld::remove(Collider& c) {
     impl_->colliders.erase(c.physics_id());
-    for (auto it = impl_->touching.begin(); it != impl_->touching.end();)
-        it = it->first == c.physics_id() || it->second == c.physics_id() ? impl_->touching.erase(it)
-                                                                         : std::next(it);
+    impl_->touching.erase_with(c.physics_id());
     auto found = impl_->objects.find(&c.object());
     if (found == impl_->objects.end()) return;
     ObjectEntry& e = found->second;

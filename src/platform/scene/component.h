@@ -120,7 +120,8 @@ template <class T> T* component_as(Component* c) {
         }
         T* t = dynamic_cast<T*>(c);
         if (number >= 0) {
-            if (table.size() <= static_cast<size_t>(number)) table.resize(static_cast<size_t>(number) + 1, kCastUnknown);
+            if (table.size() <= static_cast<size_t>(number))
+                table.resize(static_cast<size_t>(number) + 1, kCastUnknown);
             table[static_cast<size_t>(number)] =
                 t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kCastNone;
         }

@@ -143,8 +143,9 @@ template <class Fn> void Scene::tick(TickPass pass, Fn&& fn) {
             dropped = dropped || (c->idle_ & idle);
         }
     }
-    if (dropped) list.erase(std::remove_if(list.begin(), list.end(), [idle](Component* c) { return c->idle_ & idle; }),
-                            list.end());
+    if (dropped)
+        list.erase(std::remove_if(list.begin(), list.end(), [idle](Component* c) { return c->idle_ & idle; }),
+                   list.end());
 }
 
 void Scene::run_fixed_updates() {
@@ -152,22 +153,23 @@ void Scene::run_fixed_updates() {
 }
 
 void Scene::run_starts() {
-    // Components created by a start step start in the same pass.
-    std::vector<Component*> waiting;
+    // Components created by a start step start in the same pass. The two lists are kept
+    // between frames, so a component waiting for its object costs no allocation a frame.
+    start_waiting_.clear();
     while (!pending_start_.empty()) {
-        auto batch = std::move(pending_start_);
-        pending_start_.clear();
-        for (Component* c : batch) {
+        start_batch_.swap(pending_start_);
+        for (Component* c : start_batch_) {
             if (c->destroyed_) continue;
             if (!c->is_active_and_enabled()) {
-                waiting.push_back(c);
+                start_waiting_.push_back(c);
                 continue;
             }
             c->started_ = true;
             c->on_start();
         }
+        start_batch_.clear();
     }
-    pending_start_ = std::move(waiting);
+    pending_start_.swap(start_waiting_);
 }
 
 void Scene::run_updates() {

@@ -111,9 +111,7 @@ private:
         virtual ~TypeListBase() = default;
         unsigned long long version = ~0ull;
     };
-    template <class T> struct TypeList : TypeListBase {
-        std::vector<T*> items;
-    };
+    template <class T> struct TypeList : TypeListBase { std::vector<T*> items; };
 
     World& world_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
@@ -121,6 +119,7 @@ private:
     std::vector<Component*> components_; // every attached component, in attach order
     std::vector<Component*> pending_create_;
     std::vector<Component*> pending_start_;
+    std::vector<Component*> start_batch_, start_waiting_; // run_starts' own, kept for their capacity
     std::vector<SceneObject*> pending_destroy_;
     std::vector<Component*> pending_destroy_components_;
     std::vector<Component*> tick_lists_[pass_count];

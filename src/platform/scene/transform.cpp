@@ -18,6 +18,33 @@ Transform* Transform::parent() const {
 
 void Transform::touch() {
     version_ = ++g_version;
+    mark_world_stale();
+}
+
+void Transform::mark_world_stale() {
+    // A stale transform's children are stale already: a child is refreshed through its parent.
+    if (world_stale_) return;
+    world_stale_ = true;
+    for (SceneObject* child : owner_.children_)
+        child->transform_.mark_world_stale();
+}
+
+void Transform::refresh_world() const {
+    // A destroyed object has left its parent's children (so no longer hears of its moves) but
+    // reads its pose through the parent until the end of the frame: it is never cached.
+    if (!world_stale_ && !owner_.destroyed()) return;
+    const Mat4 local = trs(local_position_, local_rotation_, local_scale_);
+    if (const Transform* p = parent()) {
+        p->refresh_world();
+        world_matrix_ = p->world_matrix_ * local;
+        world_rotation_ = glm::normalize(p->world_rotation_ * local_rotation_);
+        world_scale_ = p->world_scale_ * local_scale_;
+    } else {
+        world_matrix_ = local;
+        world_rotation_ = local_rotation_;
+        world_scale_ = local_scale_;
+    }
+    world_stale_ = false;
 }
 
 unsigned long long Transform::version() const {
@@ -43,9 +70,8 @@ void Transform::set_local_scale(Vec3 s) {
 }
 
 Mat4 Transform::local_to_world() const {
-    const Mat4 local = trs(local_position_, local_rotation_, local_scale_);
-    const Transform* p = parent();
-    return p ? p->local_to_world() * local : local;
+    refresh_world();
+    return world_matrix_;
 }
 
 Mat4 Transform::world_to_local() const {
@@ -59,13 +85,13 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+    refresh_world();
+    return world_rotation_;
 }
 
 Vec3 Transform::lossy_scale() const {
-    const Transform* p = parent();
-    return p ? p->lossy_scale() * local_scale_ : local_scale_;
+    refresh_world();
+    return world_scale_;
 }
 
 void Transform::set_position(Vec3 p) {

@@ -8,7 +8,9 @@ namespace engine {
 class SceneObject;
 
 // World values are computed from the chain of parents on demand, so moving a parent moves
-// every child with it. Setting a world value stores the matching local value.
+// every child with it. Setting a world value stores the matching local value. The world
+// matrix, rotation and scale are kept once computed, until this transform or a parent changes
+// (a change marks the whole subtree; a subtree already marked is left alone).
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -59,12 +61,18 @@ public:
 private:
     friend class SceneObject;
     void touch();
+    void mark_world_stale();
+    void refresh_world() const;
 
     SceneObject& owner_;
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
     unsigned long long version_ = 0;
+    mutable bool world_stale_ = true;
+    mutable Mat4 world_matrix_{1.0f};
+    mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 world_scale_{1.0f};
 };
 
 } // namespace engine

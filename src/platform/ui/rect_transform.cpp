@@ -1,8 +1,6 @@
 // RectTransform: an element's box from its parent's box, and its place on the screen.
 #include "platform/ui/rect_transform.h"
 
-#include <vector>
-
 #include "platform/ui/canvas.h"
 #include "platform/world.h"
 
@@ -37,17 +35,18 @@ Canvas* RectTransform::canvas() const {
     return outermost;
 }
 
+namespace {
+// The box of `o`, folded top-down from the canvas's root box along the chain of parents.
+UiBox box_below(const SceneObject& o, const SceneObject& canvas_object, const UiBox& root) {
+    if (&o == &canvas_object) return root;
+    return place_object(o, box_below(*o.parent(), canvas_object, root));
+}
+} // namespace
+
 std::optional<UiRect> RectTransform::canvas_rect() const {
     const Canvas* c = canvas();
     if (!c) return std::nullopt;
-    // The chain from just below the canvas down to this object, folded top-down.
-    std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = &object(); o != &c->object(); o = o->parent())
-        chain.push_back(o);
-    UiBox box{c->root_rect(world().screen())};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        box = place_object(**it, box);
-    return box.rect;
+    return box_below(object(), c->object(), UiBox{c->root_rect(world().screen())}).rect;
 }
 
 std::optional<UiRect> RectTransform::screen_rect() const {
