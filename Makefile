@@ -20,7 +20,7 @@ play: build
 	./build/release/tossball $(ARGS)
 
 build/test/CMakeCache.txt:
-	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTOSSBALL_SANITIZE=ON $(CI_FLAGS)
+	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTOSSBALL_SANITIZE=ON -DTOSSBALL_BENCH=ON $(CI_FLAGS)
 
 test: deps build/test/CMakeCache.txt
 	cmake --build build/test -j $(JOBS)

@@ -87,8 +87,13 @@ Figures empty_window() {
     return f;
 }
 
+// Edges left as drawn (where the engine has an edge-smoothing pass at all).
+template <class W> void set_plain(W& window) {
+    if constexpr (requires { window.smooth_edges; }) window.smooth_edges = false;
+}
+
 // The game as `tossball` opens it, then into a match by its start control.
-Figures game_window(int samples, int frames) {
+Figures game_window(int samples, bool plain, int frames) {
     Figures f;
     engine::log::set_console(false);
     char dir[] = "/tmp/tossball-window-XXXXXX";
@@ -101,6 +106,7 @@ Figures game_window(int samples, int frames) {
     engine::desktop::WindowOptions window;
     window.vsync = false;
     if (samples > 0) window.samples = samples;
+    if (plain) set_plain(window);
     std::string why;
     auto session = engine::desktop::Session::open(world, window, &why);
     if (!session) std::exit(3);
@@ -172,6 +178,7 @@ struct MinMedian {
 
 int main(int argc, char** argv) {
     int rounds = 3, samples = 0, frames = 300;
+    bool plain = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
@@ -179,6 +186,8 @@ int main(int argc, char** argv) {
             samples = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--plain"))
+            plain = true;
     }
     std::string why;
     if (!engine::desktop::display_available(&why)) {
@@ -188,7 +197,7 @@ int main(int argc, char** argv) {
     MinMedian es, em, gs, gm, gu, gd, gp, gt;
     for (int r = 0; r < rounds; ++r) {
         Figures e, g;
-        if (!in_child(e, empty_window) || !in_child(g, [&] { return game_window(samples, frames); })) {
+        if (!in_child(e, empty_window) || !in_child(g, [&] { return game_window(samples, plain, frames); })) {
             std::printf("window bench: a window could not be opened\n");
             return 1;
         }

@@ -186,6 +186,7 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
         };
         window.after_frame = [&] { recording->after_step(world); };
     }
+    window.max_fps = options.max_fps;
     ScriptPlayer player(script, world, capture);
     std::optional<int> script_code;
     const int code = engine::desktop::run_window(world, window, [&](engine::World& w) {

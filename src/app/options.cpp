@@ -110,6 +110,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
         ->excludes("--size")
         ->excludes("--data-dir")
         ->excludes("--autoplay-error");
+    cli.add_option("--max-fps", out.max_fps, "Window frames per second at most (default 60; 0 lifts the cap)")
+        ->check(CLI::Range(0, 1000));
 
     cli.set_help_flag("-h,--help", "Print this page and exit")->group(diagnostics);
 

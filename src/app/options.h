@@ -25,6 +25,7 @@ struct Options {
     bool verify = false;        // --verify: compare the replay's state checksums as it plays
     bool replay_window = false; // --window: play the replay in the window instead of headless
     bool quiet = false;         // the terminal shows warnings and errors only
+    int max_fps = 60; // window frames per second at most; 0 lifts the cap (and the wait for the screen)
 };
 
 // Parses argv into `out`. Returns an exit code when the program should stop at once

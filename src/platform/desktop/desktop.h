@@ -19,8 +19,10 @@ struct WindowOptions {
     int height = 960;
     std::string title = "Tossball";
     bool vsync = true;
-    // Samples per pixel for smooth edges (1: none); held to what the GL offers.
-    int samples = 4;
+    // Samples per pixel (held to what the GL offers). At 1, `smooth_edges` smooths the edges in
+    // a pass after the frame: as smooth to the eye, and far cheaper on a software renderer.
+    int samples = 1;
+    bool smooth_edges = true;
     // Written from the last frame shown when run_window returns (empty: none).
     std::string screenshot_on_exit;
     // Stops after that many frames; -1 runs until the window closes or the game quits.
@@ -33,6 +35,9 @@ struct WindowOptions {
     // False: the window's own input (mouse, fingers, keys, text) does not reach the game; closing
     // and resizing still work. A replay drives the game instead.
     bool live_input = true;
+    // Frames per second at most when the screen does not hold the pace; 0 lifts the cap and
+    // the wait for the screen (vsync), for measuring.
+    int max_fps = 60;
 };
 
 // Whether a window can be opened here; `why` gets the reason when it cannot.

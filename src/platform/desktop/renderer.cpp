@@ -27,9 +27,11 @@ Renderer::~Renderer() {
     glDeleteRenderbuffers(1, &draw_depth_);
     glDeleteFramebuffers(1, &shown_);
     glDeleteRenderbuffers(1, &shown_color_);
+    glDeleteTextures(1, &draw_texture_);
+    glDeleteVertexArrays(1, &empty_vao_);
 }
 
-bool Renderer::init(int samples, std::string* error) {
+bool Renderer::init(int samples, bool smooth, std::string* error) {
     if (!build_programs(programs_)) {
         if (error) *error = "the window's shaders do not build (see the log)";
         return false;
@@ -44,10 +46,16 @@ bool Renderer::init(int samples, std::string* error) {
     GLint most = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
+    smooth_ = smooth && samples_ == 1;
     glGenFramebuffers(1, &draw_);
-    glGenRenderbuffers(1, &draw_color_);
     glGenRenderbuffers(1, &draw_depth_);
-    if (samples_ > 1) {
+    if (smooth_) {
+        glGenTextures(1, &draw_texture_);
+        glGenVertexArrays(1, &empty_vao_);
+    } else {
+        glGenRenderbuffers(1, &draw_color_);
+    }
+    if (samples_ > 1 || smooth_) {
         glGenFramebuffers(1, &shown_);
         glGenRenderbuffers(1, &shown_color_);
     }
@@ -59,16 +67,27 @@ void Renderer::resize_target(int width, int height) {
     width_ = width;
     height_ = height;
     const GLsizei n = samples_ > 1 ? samples_ : 0;
-    glBindRenderbuffer(GL_RENDERBUFFER, draw_color_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, draw_depth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, draw_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, draw_color_);
+    if (smooth_) {
+        glBindTexture(GL_TEXTURE_2D, draw_texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, draw_texture_, 0);
+    } else {
+        glBindRenderbuffer(GL_RENDERBUFFER, draw_color_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, draw_color_);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, draw_depth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log::error("the window's frame target is incomplete");
-    if (samples_ > 1) {
+    if (samples_ > 1 || smooth_) {
         glBindRenderbuffer(GL_RENDERBUFFER, shown_color_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, shown_);
@@ -79,7 +98,26 @@ void Renderer::resize_target(int width, int height) {
 }
 
 GLuint Renderer::shown_target() const {
-    return samples_ > 1 ? shown_ : draw_;
+    return samples_ > 1 || smooth_ ? shown_ : draw_;
+}
+
+void Renderer::smooth_edges() {
+    glBindFramebuffer(GL_FRAMEBUFFER, shown_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(programs_.smooth.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, draw_texture_);
+    glUniform1i(programs_.smooth.frame, 0);
+    glUniform2f(programs_.smooth.texel, 1.0f / static_cast<float>(width_),
+                1.0f / static_cast<float>(height_));
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
 }
 
 void Renderer::draw(World& world, int width, int height) {
@@ -97,6 +135,8 @@ void Renderer::draw(World& world, int width, int height) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, draw_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shown_);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else if (smooth_) {
+        smooth_edges();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     cache_->collect();

@@ -18,9 +18,11 @@ struct Picture;
 
 namespace engine::desktop {
 
-// Frames are drawn into an off-screen target (multisampled when asked, for smooth edges) and
-// resolved into a plain image that is copied to the window, so the last frame shown can still be
-// read back for a screenshot after the window's buffers have been swapped.
+// Frames are drawn into an off-screen target and turned into a plain image that is copied to the
+// window, so the last frame shown can still be read back for a screenshot after the window's
+// buffers have been swapped. Smooth edges come from multisampling (samples > 1, resolved into the
+// image) or, at one sample, from an edge-smoothing pass that draws the image from the frame:
+// on a software renderer four samples cost several times the whole frame, the pass a fraction.
 // Needs a current GL 3.3 context for its whole life.
 class Renderer {
 public:
@@ -29,8 +31,9 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // `samples` per pixel: 1 draws straight into the shown image.
-    bool init(int samples, std::string* error);
+    // `samples` per pixel; at 1, `smooth` adds the edge-smoothing pass (else the frame is drawn
+    // straight into the shown image).
+    bool init(int samples, bool smooth, std::string* error);
     void draw(World& world, int width, int height);
     // Copies the last frame to the window's back buffer (the caller swaps).
     void present(int window_width, int window_height);
@@ -41,6 +44,7 @@ public:
 private:
     void resize_target(int width, int height);
     GLuint shown_target() const;
+    void smooth_edges();
 
     Programs programs_;
     std::unique_ptr<GpuCache> cache_;
@@ -50,8 +54,11 @@ private:
     std::unique_ptr<UiPass> ui_;
     // Drawn into `draw_`; `shown_` holds the resolved frame (the same target without multisampling).
     GLuint draw_ = 0, draw_color_ = 0, draw_depth_ = 0;
+    GLuint draw_texture_ = 0; // the frame's colour when the smoothing pass reads it
     GLuint shown_ = 0, shown_color_ = 0;
+    GLuint empty_vao_ = 0; // full-screen passes make their corners from the vertex number
     int samples_ = 1;
+    bool smooth_ = false;
     int width_ = 0, height_ = 0;
     bool has_frame_ = false;
 };

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,6 @@ namespace engine::desktop {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kFrameCap = std::chrono::microseconds(16667);
 
 double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -171,9 +171,10 @@ bool DesktopSession::start(std::string* error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    vsync_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    vsync_ = options_.vsync && options_.max_fps > 0 && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
     renderer_ = std::make_unique<Renderer>();
-    if (!renderer_->init(options_.samples, error)) return false;
+    if (!renderer_->init(options_.samples, options_.smooth_edges, error)) return false;
 
     input_.overlay_showing = [] {
         auto network = std::dynamic_pointer_cast<sdk::TestAdNetwork>(sdk::ad_network());
@@ -274,9 +275,10 @@ float DesktopSession::wait_next_frame() {
     // A swap interval the driver accepted but does not keep (a virtual display) shows as frames
     // far quicker than any screen refreshes; from then on the cap holds the pace instead.
     if (vsync_ && now - last_shown_ < std::chrono::milliseconds(8)) ++fast_frames_;
-    const bool capped = !vsync_ || fast_frames_ > 30;
-    if (capped && now - last_shown_ < kFrameCap) {
-        std::this_thread::sleep_until(last_shown_ + kFrameCap);
+    const bool capped = options_.max_fps > 0 && (!vsync_ || fast_frames_ > 30);
+    const auto cap = std::chrono::microseconds(1000000 / std::max(1, options_.max_fps));
+    if (capped && now - last_shown_ < cap) {
+        std::this_thread::sleep_until(last_shown_ + cap);
         now = Clock::now();
     }
     const float dt = std::chrono::duration<float>(now - last_shown_).count();

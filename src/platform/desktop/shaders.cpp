@@ -117,6 +117,49 @@ void main() {
 }
 )";
 
+constexpr const char* kSmoothVertex = R"(#version 330 core
+out vec2 v_uv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Edge smoothing after the frame is drawn, at one sample a pixel: where the brightness changes
+// sharply across a pixel, blend along the edge (found from the four diagonal neighbours) instead
+// of across it. Flat areas and text keep their pixels: below the contrast threshold nothing moves.
+constexpr const char* kSmoothFragment = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_frame;
+uniform vec2 u_texel;
+out vec4 o_color;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 m = texture(u_frame, v_uv).rgb;
+    float lm = luma(m);
+    float lnw = luma(texture(u_frame, v_uv + vec2(-1.0, 1.0) * u_texel).rgb);
+    float lne = luma(texture(u_frame, v_uv + vec2(1.0, 1.0) * u_texel).rgb);
+    float lsw = luma(texture(u_frame, v_uv + vec2(-1.0, -1.0) * u_texel).rgb);
+    float lse = luma(texture(u_frame, v_uv + vec2(1.0, -1.0) * u_texel).rgb);
+    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    if (hi - lo < max(0.0312, hi * 0.125)) {
+        o_color = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
+    vec3 near = 0.5 * (texture(u_frame, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                       texture(u_frame, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 far = near * 0.5 + 0.25 * (texture(u_frame, v_uv - dir * 0.5).rgb + texture(u_frame, v_uv + dir * 0.5).rgb);
+    float lf = luma(far);
+    o_color = vec4(lf < lo || lf > hi ? near : far, 1.0);
+}
+)";
+
 GLuint compile(GLenum kind, const char* source, const char* name) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -164,7 +207,11 @@ bool build_programs(Programs& out) {
     s.id = link(kSkyVertex, kSkyFragment, "sky");
     SpriteProgram& p = out.sprite;
     p.id = link(kSpriteVertex, kSpriteFragment, "sprite");
-    if (!m.id || !s.id || !p.id) return false;
+    SmoothProgram& f = out.smooth;
+    f.id = link(kSmoothVertex, kSmoothFragment, "smooth");
+    if (!m.id || !s.id || !p.id || !f.id) return false;
+    f.frame = glGetUniformLocation(f.id, "u_frame");
+    f.texel = glGetUniformLocation(f.id, "u_texel");
 
     m.model = glGetUniformLocation(m.id, "u_model");
     m.normal_matrix = glGetUniformLocation(m.id, "u_normal_matrix");
@@ -191,6 +238,7 @@ void destroy_programs(Programs& programs) {
     glDeleteProgram(programs.mesh.id);
     glDeleteProgram(programs.sky.id);
     glDeleteProgram(programs.sprite.id);
+    glDeleteProgram(programs.smooth.id);
     programs = {};
 }
 

@@ -25,10 +25,17 @@ struct SpriteProgram {
     GLint view_projection = -1, texture = -1;
 };
 
+// The edge smoothing of a one-sample frame: reads the drawn frame, writes the shown one.
+struct SmoothProgram {
+    GLuint id = 0;
+    GLint frame = -1, texel = -1;
+};
+
 struct Programs {
     MeshProgram mesh;
     SkyProgram sky;
     SpriteProgram sprite;
+    SmoothProgram smooth;
 };
 
 // False (with the GL log in the engine log) when a program does not build.
