@@ -110,8 +110,12 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
         ->excludes("--size")
         ->excludes("--data-dir")
         ->excludes("--autoplay-error");
-    cli.add_option("--max-fps", out.max_fps, "Window frames per second at most (default 60; 0 lifts the cap)")
-        ->check(CLI::Range(0, 1000));
+    cli.add_option("--max-fps", out.max_fps,
+                   "Window frames per second at most; 0 lifts the cap (for measuring)")
+        ->group(diagnostics)
+        ->type_name("N")
+        ->check(CLI::Range(0, 1000))
+        ->default_str("60");
 
     cli.set_help_flag("-h,--help", "Print this page and exit")->group(diagnostics);
 
