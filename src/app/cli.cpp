@@ -170,6 +170,7 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
     engine::World world;
     engine::desktop::install_audio(world); // before the scene, so the ambient loop reaches the speakers
     build_game(world, options);
+    if (g_signal) return stopped_by_signal(); // stopped while the level was built: no window to flash
     add_bot(world, options);
     if (recording) recording->attach(world);
     set_screenshot_writer([](const std::string& path) { return engine::desktop::write_screenshot(path); });

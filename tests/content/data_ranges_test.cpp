@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "content/ad_settings.h"
 #include "content/assets.h"
 #include "content/data_entry.h"
 #include "content/data_error.h"
@@ -18,24 +20,30 @@ using nlohmann::json;
 
 namespace {
 
-const char* const kFiles[] = {"scene.json", "levels.json",     "character.json", "outfits.json",
-                              "balls.json", "identities.json", "animation.json", "shop.json"};
-
 json shipped(const std::string& file) {
     return content::DataEntry::read_file(content::assets_dir() + "/" + file, file);
 }
 
+// Every designer file and the check that reads it. A new file in assets/ fails the walk below
+// until it is added here, so no file's numbers go unchecked.
+const std::map<std::string, std::function<void(const json&)>> kParsers = {
+    {"scene.json", [](const json& j) { content::parse_scene(j); }},
+    {"levels.json", [](const json& j) { content::parse_levels(j); }},
+    {"character.json", [](const json& j) { content::parse_character(j); }},
+    {"outfits.json", [](const json& j) { content::parse_outfits(j); }},
+    {"balls.json", [](const json& j) { content::parse_balls(j); }},
+    {"identities.json", [](const json& j) { content::parse_identities(j); }},
+    {"animation.json", [](const json& j) { content::parse_animation(j); }},
+    {"shop.json",
+     [](const json& j) {
+         content::parse_shop(j, content::parse_balls(shipped("balls.json")),
+                             content::parse_outfits(shipped("outfits.json")));
+     }},
+    {"ads.json", [](const json& j) { content::parse_ad_settings(j); }},
+};
+
 void parse(const std::string& file, const json& j) {
-    if (file == "scene.json") content::parse_scene(j);
-    if (file == "levels.json") content::parse_levels(j);
-    if (file == "character.json") content::parse_character(j);
-    if (file == "outfits.json") content::parse_outfits(j);
-    if (file == "balls.json") content::parse_balls(j);
-    if (file == "identities.json") content::parse_identities(j);
-    if (file == "animation.json") content::parse_animation(j);
-    if (file == "shop.json")
-        content::parse_shop(j, content::parse_balls(shipped("balls.json")),
-                            content::parse_outfits(shipped("outfits.json")));
+    kParsers.at(file)(j);
 }
 
 // "/levels/0/sub_levels/1/target/radius" as the data check names it: "levels[0].sub_levels[1].target.radius".
@@ -66,7 +74,13 @@ void numbers_of(const json& j, const json::json_pointer& at, std::vector<json::j
 
 TEST(DataRanges, EveryShippedNumberHasARangeThatRefusesHugeValuesByName) {
     size_t checked = 0;
-    for (const std::string file : kFiles) {
+    for (const auto& f : std::filesystem::directory_iterator(content::assets_dir())) {
+        const std::string file = f.path().filename().string();
+        if (f.path().extension() != ".json") continue;
+        if (!kParsers.contains(file)) {
+            ADD_FAILURE() << file << " has no entry in kParsers: add the check that reads it";
+            continue;
+        }
         const json original = shipped(file);
         std::vector<json::json_pointer> numbers;
         numbers_of(original, json::json_pointer(), numbers);
