@@ -84,6 +84,7 @@ public:
             ctx_.location = l.location;
             const StepStatus s = l.step->tick(ctx_);
             if (s == StepStatus::failed) {
+                engine::log::flush(); // the lines logged before the failure come out before it
                 std::fprintf(stderr, "%s: %s\n", ctx_.location.c_str(), ctx_.failure.c_str());
                 return 1;
             }

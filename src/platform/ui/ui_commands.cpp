@@ -33,9 +33,12 @@ std::string usable_names(World& world) {
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
     if (names.empty()) return "no control can be clicked now";
+    // A message, not a dump: a shop page of items is named in full, a runaway scene is cut short.
+    constexpr size_t kShown = 40;
     std::string out = "controls that can be clicked now: ";
-    for (size_t i = 0; i < names.size(); ++i)
+    for (size_t i = 0; i < names.size() && i < kShown; ++i)
         out += (i ? ", " : "") + quote_text(names[i], 40);
+    if (names.size() > kShown) out += " and " + std::to_string(names.size() - kShown) + " more";
     return out;
 }
 
