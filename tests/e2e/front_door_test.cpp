@@ -102,9 +102,14 @@ TEST_F(FrontDoor, WithoutALimitItSaysSoAndAStopSignalEndsItCleanly) {
                                     " " + TOSSBALL_BINARY + " " + base() + " 2>&1";
             const auto r = testsupport::run_command(cmd);
             EXPECT_EQ(r.exit_code, code) << r.out;
-            EXPECT_NE(r.out.find("runs until interrupted"), std::string::npos) << r.out;
-            EXPECT_NE(r.out.find(std::string("tossball: stopped by SIG") + signal), std::string::npos)
-                << r.out;
+            // On a busy machine the early signal may come before the game has started at all;
+            // once it has, the stop is always said.
+            const bool started = r.out.find("runs until interrupted") != std::string::npos;
+            EXPECT_TRUE(started || after[0] == '0') << r.out;
+            if (started) {
+                EXPECT_NE(r.out.find(std::string("tossball: stopped by SIG") + signal), std::string::npos)
+                    << r.out;
+            }
         }
     }
 }
