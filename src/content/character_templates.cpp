@@ -18,6 +18,7 @@
 #include "players/ParabolaController.h"
 #include "players/Player_Controller.h"
 #include "players/Player_start.h"
+#include "players/Throw_Cue.h"
 #include "score/Player_Ui_Manager.h"
 #include "support/single_audio_controller.h"
 #include "support/tagsRootEnd.h"
@@ -151,18 +152,27 @@ engine::Template make_character_template(const GameAssets& assets, bool human) {
         auto& player = character.add_component<Player_Controller>();
         character.add_component<engine::AudioSource>();
         character.add_component<single_audio_controller>();
-        add_overhead(scene, character);
+        Player_Ui_Manager& look = add_overhead(scene, character);
+        if (human) look.human_body = assets.human_body;
 
         // The body's renderer sits beside the animator: the window draws the posed figure in
         // that renderer's material, so dressing the body is changing this one material.
         auto& body =
             character.add_component<engine::MeshRenderer>(engine::PrimitiveShape::capsule, assets.body);
-        if (human)
-            add_mesh(scene, character, "Human_Marker", engine::PrimitiveShape::cylinder, {0.0f, 0.02f, 0.0f},
-                     {0.8f, 0.01f, 0.8f}, assets.human_marker);
+        if (human) {
+            engine::SceneObject& ring =
+                add_mesh(scene, character, "Human_Marker", engine::PrimitiveShape::cylinder, {0.0f, 0.02f, 0.0f},
+                         {0.8f, 0.01f, 0.8f}, assets.human_marker_idle);
+            auto& cue = character.add_component<Throw_Cue>();
+            cue.player = &player;
+            cue.ring = ring.get_component<engine::MeshRenderer>();
+            cue.ready_look = assets.human_marker;
+            cue.idle_look = assets.human_marker_idle;
+        }
 
         player.mask = layers::aim;
         player.shoot = assets.throw_clip;
+        player.miss = assets.miss_clip;
         player.playerMesh = &body;
         player.list_Clothes = add_outfits(scene, character, d.outfits);
         player.list_ball_materials = assets.ball_materials;

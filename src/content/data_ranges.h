@@ -43,6 +43,8 @@ inline constexpr Range state_length{0.0, 600.0, true, "seconds"};
 inline constexpr Range state_speed{0.0, 100.0};
 inline constexpr Range event_time{0.0, 600.0, false, "seconds"};
 inline constexpr Range exit_time{0.0, 100.0};
+// A character is a few units tall: a walk faster than this is a slip, not a walk.
+inline constexpr Range root_motion{-20.0, 20.0, false, "units a second"};
 
 // shop.json: ids follow the list (checked apart, naming the id expected).
 inline constexpr Range shop_item_id{0.0, 9999.0};

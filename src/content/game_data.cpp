@@ -4,6 +4,8 @@
 // identities, animation, the whole folder.
 #include "content/game_data.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <set>
 
@@ -207,6 +209,7 @@ CharacterData parse_character(const nlohmann::json& j, const std::string& file) 
     CharacterData c;
     c.body = root.color("body");
     c.human_marker = root.color("human_marker");
+    c.human_body = root.color("human_body");
 
     const auto points = root.list("path_points", 3);
     // The flight chains arcs through points 2i, 2i+1, 2i+2: an even count leaves a point over.
@@ -296,6 +299,7 @@ engine::AnimatorController parse_animation(const nlohmann::json& j, const std::s
         st.length = s.number("length", ranges::state_length);
         st.loop = s.flag_or("loop", false);
         st.speed = s.number_or("speed", 1.0f, ranges::state_speed);
+        st.root_motion = s.vec3_or("root_motion", engine::Vec3{0.0f}, ranges::root_motion);
         if (s.has("events"))
             for (const DataEntry& ev : s.list("events"))
                 st.events.push_back({ev.number("time", ranges::event_time), ev.text("function")});
@@ -358,6 +362,14 @@ GameData load_game_data(const std::string& dir) {
     d.animation = parse_animation(read("animation.json"));
     d.shop = parse_shop(read("shop.json"), d.balls, d.outfits);
     d.ads = parse_ad_settings(read("ads.json"));
+    // The human player must be told from every opponent by its colour alone.
+    for (size_t i = 0; i < d.identities.size(); ++i) {
+        const engine::Color a = d.identities[i].body, b = d.character.human_body;
+        const float apart = std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+        if (apart < 0.2f)
+            throw DataError("identities.json", "identities[" + std::to_string(i) + "].body",
+                            "is too close to the human player's colour (character.json human_body)");
+    }
     return d;
 }
 

@@ -7,6 +7,7 @@
 
 #include "content/ads_scene.h"
 #include "content/character_templates.h"
+#include "content/hud_scene.h"
 #include "content/level_templates.h"
 #include "content/shop_scene.h"
 #include "flow/GameManager.h"
@@ -26,6 +27,7 @@
 #include "players/Camera_Follow.h"
 #include "players/InputTouch.h"
 #include "score/Motivationnal_text.h"
+#include "score/Score_Card.h"
 #include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
 #include "score/bonus_ui.h"
@@ -35,6 +37,7 @@
 #include "support/Object_Pooling.h"
 #include "support/dsqdq.h"
 #include "support/set_skybox.h"
+#include "ui/Pause_Menu.h"
 #include "ui/Tutorials_Controller.h"
 #include "ui/Ui_Animation_Manager.h"
 #include "ui/Ui_Manager.h"
@@ -162,22 +165,20 @@ SceneObject& add_screen(Scene& scene, SceneObject& canvas, const std::string& na
 
 SceneObject& add_button(Scene& scene, SceneObject& parent, const std::string& name, const std::string& label,
                         Vec2 pos, engine::Color color, Vec2 size = {520.0f, 160.0f}) {
-    SceneObject& o = add_element(scene, parent, name, pos, size);
-    o.add_component<engine::Image>().color = color;
-    o.add_component<engine::Button>();
-    add_text(scene, o, "Label", {0.0f, 0.0f}, size, size.y * 0.45f).text = label;
-    return o;
+    return hud::button(scene, parent, name, label, pos, color, size);
 }
 
 engine::Button& button_of(SceneObject& o) {
     return *o.get_component<engine::Button>();
 }
 
-const engine::Color kGo{0.15f, 0.65f, 0.3f, 1.0f};
-const engine::Color kPlain{0.2f, 0.45f, 0.85f, 1.0f};
-const engine::Color kQuiet{0.45f, 0.45f, 0.5f, 1.0f};
-const engine::Color kGold{1.0f, 0.78f, 0.15f, 1.0f};
+const engine::Color kGo = hud::kGo;
+const engine::Color kPlain = hud::kPlain;
+const engine::Color kQuiet = hud::kQuiet;
+const engine::Color kGold = hud::kGold;
 constexpr int kBonusBalls = 8;
+// Beyond the right edge of any phone's canvas (as the screens' slides assume).
+constexpr float kOffScreen = 2000.0f;
 
 struct Screens {
     SceneObject* score_panel = nullptr;
@@ -206,13 +207,13 @@ void add_main_menu(Scene& scene, SceneObject& canvas, Screens& out) {
     add_button(scene, menu, "Button_Quit", "QUIT", {200.0f, -710.0f}, kQuiet, {340.0f, 130.0f});
 
     SceneObject& field = add_element(scene, menu, "Field_Name", {0.0f, 420.0f}, {640.0f, 110.0f});
-    field.add_component<engine::Image>().color = {1.0f, 1.0f, 1.0f, 0.85f};
+    field.add_component<engine::Image>().color = {1.0f, 1.0f, 1.0f, 0.92f};
     auto& input = field.add_component<engine::InputField>();
     input.character_limit = 16;
     engine::Text& typed = add_text(scene, field, "Text", {0.0f, 0.0f}, {600.0f, 100.0f}, 52.0f);
-    typed.color = engine::colors::black;
+    typed.color = hud::kInk;
     engine::Text& hint = add_text(scene, field, "Placeholder", {0.0f, 0.0f}, {600.0f, 100.0f}, 52.0f);
-    hint.color = {0.4f, 0.4f, 0.4f, 1.0f};
+    hint.color = {0.45f, 0.47f, 0.55f, 1.0f};
     hint.text = "Your Name";
     input.text_component = &typed;
     input.placeholder = &hint;
@@ -222,27 +223,46 @@ void add_play_screens(Scene& scene, SceneObject& canvas, Screens& out) {
     // The normal mode's screen is the scoring panel: the UI manager switches its image with the
     // marks. The rows stand beside it, always active, so the UI manager finds them on its first
     // frame; their marks stay unlit (not drawn) outside a normal match.
+    // The panel's own image stays clear: the cards under it carry the look (name or flag, the
+    // slots, "hits/goal"), and the rows' marks light up over the slots.
     SceneObject& panel =
-        add_element(scene, canvas, "Score_Panel", {0.0f, -320.0f}, {960.0f, 150.0f}, {0.5f, 1.0f});
-    panel.add_component<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.35f};
+        add_element(scene, canvas, "Score_Panel", {0.0f, -330.0f}, {1040.0f, hud::kCardHeight}, {0.5f, 1.0f});
+    panel.add_component<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.0f};
+    panel.get_component<engine::Image>()->raycast_target = false;
+    hud::score_cards(scene, panel, {0.0f, 0.0f}, kMarksPerRow, "Score");
     panel.set_active(false);
     out.score_panel = &panel;
     SceneObject& rows =
-        add_element(scene, canvas, "Players_Score", {0.0f, -320.0f}, {960.0f, 150.0f}, {0.5f, 1.0f});
+        add_element(scene, canvas, "Players_Score", {0.0f, -330.0f}, {1040.0f, hud::kCardHeight}, {0.5f, 1.0f});
     out.score_rows = &rows;
     for (int p = 0; p < 3; ++p) {
         SceneObject& row = add_element(scene, rows, "Player_Score_" + std::to_string(p),
-                                       {(p - 1) * 310.0f, 0.0f}, {290.0f, 60.0f});
+                                       {(p - 1) * (hud::kCardWidth + hud::kCardGap), hud::kMarksY},
+                                       {hud::kCardWidth, hud::kMarkSize});
         out.rows.push_back(&row.add_component<Single_Player_Score>());
-        for (int m = 0; m < kMarksPerRow; ++m)
-            add_element(scene, row, "Mark_" + std::to_string(m), {(m - 2) * 54.0f, 0.0f}, {44.0f, 44.0f})
-                .add_component<engine::Image>()
-                .color = kGold;
+        for (int m = 0; m < kMarksPerRow; ++m) {
+            auto& mark = add_element(scene, row, "Mark_" + std::to_string(m),
+                                     {(static_cast<float>(m) - (kMarksPerRow - 1) / 2.0f) * hud::kMarkSpacing, 0.0f},
+                                     {hud::kMarkSize, hud::kMarkSize})
+                             .add_component<engine::Image>();
+            mark.color = kGold;
+            mark.corner_radius = hud::kMarkSize * 0.5f;
+            mark.raycast_target = false;
+        }
     }
 
+    // The timed mode: the countdown, what wins, and everybody's hits.
     out.timer = &add_screen(scene, canvas, "Game_Ui_Timer");
+    hud::card(scene, *out.timer, "Timer_Card", {0.0f, -300.0f}, {300.0f, 130.0f}, hud::kCard, {0.5f, 1.0f});
     out.timer_text =
-        &add_text(scene, *out.timer, "Timer_Text", {0.0f, -300.0f}, {400.0f, 100.0f}, 80.0f, {0.5f, 1.0f});
+        &add_text(scene, *out.timer, "Timer_Text", {0.0f, -300.0f}, {280.0f, 110.0f}, 90.0f, {0.5f, 1.0f});
+    SceneObject& board =
+        add_element(scene, *out.timer, "Timer_Board", {0.0f, -480.0f}, {1040.0f, hud::kCardHeight}, {0.5f, 1.0f});
+    hud::score_cards(scene, board, {0.0f, 0.0f}, 0, "Timer");
+    SceneObject& rule =
+        hud::card(scene, *out.timer, "Timer_Rule", {0.0f, -660.0f}, {820.0f, 70.0f}, hud::kCard, {0.5f, 1.0f});
+    add_text(scene, rule, "Text", {0.0f, 0.0f}, {800.0f, 60.0f}, 34.0f).text =
+        "First to 8 hits, or the most hits at 0";
 }
 
 // ---- tutorials ----
@@ -250,7 +270,10 @@ void add_play_screens(Scene& scene, SceneObject& canvas, Screens& out) {
 SceneObject& add_tutorial_page(Scene& scene, SceneObject& panel, const std::string& name,
                                const std::string& text) {
     SceneObject& page = add_element(scene, panel, name, {0.0f, 0.0f}, {900.0f, 1100.0f});
-    page.add_component<engine::Image>().color = {0.1f, 0.12f, 0.2f, 0.9f};
+    auto& look = page.add_component<engine::Image>();
+    look.color = {0.1f, 0.12f, 0.2f, 0.92f};
+    look.corner_radius = hud::kCardCorner;
+    look.shadow = true;
     add_text(scene, page, "Text", {0.0f, 200.0f}, {820.0f, 500.0f}, 56.0f).text = text;
     return page;
 }
@@ -288,25 +311,48 @@ void add_tutorials(Scene& scene, SceneObject& canvas, Screens& out) {
 // ---- result and shop screens ----
 
 void add_result_screens(Scene& scene, SceneObject& canvas, Screens& out) {
+    // A card holds the title, the match's scoreline and the reward; the buttons stand on the
+    // open view below it, nothing dark behind them.
     out.win = &add_screen(scene, canvas, "GameWinner_Ui");
     SceneObject& win = *out.win;
-    win.add_component<engine::Image>().color = {0.05f, 0.25f, 0.1f, 0.6f};
-    add_text(scene, win, "Title", {0.0f, 600.0f}, {900.0f, 200.0f}, 120.0f).text = "YOU WIN!";
-    SceneObject& reward = add_element(scene, win, "Coins_ToAdd", {0.0f, 250.0f}, {600.0f, 160.0f});
-    reward.add_component<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.4f};
-    add_text(scene, reward, "Coins_ToAdd_Text", {0.0f, 0.0f}, {560.0f, 150.0f}, 96.0f).text = "0";
+    SceneObject& win_card = hud::card(scene, win, "Result_Card", {0.0f, 420.0f}, {940.0f, 760.0f},
+                                      {0.06f, 0.36f, 0.2f, 0.86f});
+    add_text(scene, win_card, "Title", {0.0f, 260.0f}, {880.0f, 170.0f}, 130.0f).text = "YOU WIN!";
+    SceneObject& win_board = add_element(scene, win_card, "Scoreline", {0.0f, 40.0f}, {1040.0f, hud::kCardHeight});
+    win_board.transform().set_local_scale(engine::Vec3(0.85f));
+    hud::score_cards(scene, win_board, {0.0f, 0.0f}, 0, "Win");
+    SceneObject& reward = hud::card(scene, win_card, "Coins_ToAdd", {0.0f, -220.0f}, {620.0f, 170.0f},
+                                    {0.0f, 0.0f, 0.0f, 0.3f});
+    engine::Text& number = add_text(scene, reward, "Coins_ToAdd_Text", {0.0f, 0.0f}, {560.0f, 150.0f}, 96.0f);
+    number.text = "0";
+    // The coin manager writes the bare number; the player reads "+20 coins" beside a coin.
+    number.color = {1.0f, 1.0f, 1.0f, 0.0f};
+    hud::coin_icon(scene, reward, {-210.0f, 0.0f}, 100.0f);
+    auto& echo = reward.add_component<Text_Echo>();
+    echo.source = &number;
+    echo.shown = &add_text(scene, reward, "Coins_Label", {60.0f, 0.0f}, {440.0f, 150.0f}, 88.0f);
+    echo.prefix = "+";
+    echo.suffix = " coins";
     // The decline control rides on the advert offer: hiding the offer hides it too, and the next
     // win's offer brings both back.
-    SceneObject& multiply = add_button(scene, win, "Button_Multiply", "x5 COINS", {0.0f, -80.0f}, kGold);
-    add_button(scene, multiply, "Button_No_Thanks", "No thanks", {0.0f, -150.0f}, kQuiet, {360.0f, 100.0f});
-    add_button(scene, win, "Button_Collect", "COLLECT", {0.0f, -80.0f}, kGo);
-    add_button(scene, win, "Button_Win_Home", "HOME", {-200.0f, -480.0f}, kPlain, {340.0f, 130.0f});
-    add_button(scene, win, "Button_Shop_Result", "SHOP", {200.0f, -480.0f}, kPlain, {340.0f, 130.0f});
+    SceneObject& multiply = add_button(scene, win, "Button_Multiply", "x5 COINS", {0.0f, -150.0f}, kGold);
+    add_button(scene, multiply, "Button_No_Thanks", "No thanks", {0.0f, -160.0f}, kQuiet, {360.0f, 100.0f});
+    add_button(scene, win, "Button_Collect", "COLLECT", {0.0f, -150.0f}, kGo);
+    add_button(scene, win, "Button_Win_Home", "HOME", {-200.0f, -560.0f}, kPlain, {340.0f, 130.0f});
+    add_button(scene, win, "Button_Shop_Result", "SHOP", {200.0f, -560.0f}, kPlain, {340.0f, 130.0f});
 
     out.lose = &add_screen(scene, canvas, "GameOver_Ui");
     SceneObject& lose = *out.lose;
-    lose.add_component<engine::Image>().color = {0.3f, 0.05f, 0.05f, 0.6f};
-    add_text(scene, lose, "Title", {0.0f, 600.0f}, {900.0f, 200.0f}, 120.0f).text = "YOU LOSE";
+    SceneObject& lose_card = hud::card(scene, lose, "Result_Card", {0.0f, 440.0f}, {940.0f, 640.0f},
+                                       {0.4f, 0.1f, 0.14f, 0.86f});
+    add_text(scene, lose_card, "Title", {0.0f, 200.0f}, {880.0f, 170.0f}, 130.0f).text = "YOU LOSE";
+    auto& winner = lose_card.add_component<Winner_Text>();
+    winner.text = &add_text(scene, lose_card, "Winner", {0.0f, 60.0f}, {880.0f, 90.0f}, 64.0f);
+    winner.text->color = {1.0f, 0.86f, 0.4f, 1.0f};
+    SceneObject& lose_board =
+        add_element(scene, lose_card, "Scoreline", {0.0f, -150.0f}, {1040.0f, hud::kCardHeight});
+    lose_board.transform().set_local_scale(engine::Vec3(0.85f));
+    hud::score_cards(scene, lose_board, {0.0f, 0.0f}, 0, "Lose");
     add_button(scene, lose, "Button_Replay", "REPLAY", {0.0f, -150.0f}, kGo);
     add_button(scene, lose, "Button_Home", "HOME", {-200.0f, -420.0f}, kPlain, {340.0f, 130.0f});
     add_button(scene, lose, "Button_Shop_Result", "SHOP", {200.0f, -420.0f}, kPlain, {340.0f, 130.0f});
@@ -326,13 +372,11 @@ void add_result_screens(Scene& scene, SceneObject& canvas, Screens& out) {
 // ---- feedback: coins, bonus overlay, motivation ----
 
 void add_coins(Scene& scene, SceneObject& canvas, Screens& out) {
-    SceneObject& coins =
-        add_element(scene, canvas, "Coins", {-170.0f, -60.0f}, {300.0f, 90.0f}, {1.0f, 1.0f});
-    coins.add_component<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.4f};
-    add_element(scene, coins, "Coin_Icon", {-110.0f, 0.0f}, {60.0f, 60.0f})
-        .add_component<engine::Image>()
-        .color = kGold;
-    out.coins_text = &add_text(scene, coins, "Coins_Count_Text", {30.0f, 0.0f}, {200.0f, 80.0f}, 56.0f);
+    SceneObject& coins = hud::card(scene, canvas, "Coins", {-170.0f, -70.0f}, {300.0f, 96.0f}, hud::kCard,
+                                   {1.0f, 1.0f});
+    coins.get_component<engine::Image>()->corner_radius = 48.0f;
+    hud::coin_icon(scene, coins, {-100.0f, 0.0f}, 70.0f);
+    out.coins_text = &add_text(scene, coins, "Coins_Count_Text", {40.0f, 0.0f}, {200.0f, 80.0f}, 56.0f);
     out.coins_text->text = "0";
 }
 
@@ -351,8 +395,13 @@ bonus_ui& add_bonus_overlay(Scene& scene, SceneObject& canvas) {
                 .add_component<engine::Image>();
         bonus.ball_uis.push_back(&icon);
     }
-    SceneObject& banner = add_element(scene, overlay, "Bonus_Start", {0.0f, -500.0f}, {900.0f, 220.0f});
-    banner.add_component<engine::Image>().color = {0.9f, 0.3f, 0.1f, 0.9f};
+    for (engine::Image* icon : bonus.ball_uis)
+        icon->corner_radius = 35.0f;
+    bonus.white = {1.0f, 1.0f, 1.0f, 1.0f};
+    bonus.black = {0.15f, 0.17f, 0.25f, 0.7f};
+    // Laid out off screen to the right, so the intro's slide in to x 0 is seen.
+    SceneObject& banner =
+        hud::card(scene, overlay, "Bonus_Start", {kOffScreen, -500.0f}, {900.0f, 220.0f}, {0.95f, 0.36f, 0.12f, 0.95f});
     add_text(scene, banner, "Text", {0.0f, 0.0f}, {880.0f, 200.0f}, 110.0f).text = "BONUS!";
     bonus.Bonus_Start = &banner;
     return bonus;
@@ -366,6 +415,8 @@ void add_motivation(Scene& scene, SceneObject& canvas, const SceneData& s) {
     m.tweenEase = engine::Ease::in_out_sine;
     SceneObject& panel = add_element(scene, holder, "Motivation_Panel", {0.0f, 150.0f}, {800.0f, 170.0f});
     m.background = &panel.add_component<engine::Image>();
+    m.background->corner_radius = 50.0f;
+    m.background->shadow = true;
     m.Motivation_Text = &add_text(scene, panel, "Motivation_Text", {0.0f, 0.0f}, {780.0f, 160.0f}, 90.0f);
     m.Motivation_Text_parent = &panel;
     for (const MotivationData& message : s.motivation) {
@@ -380,20 +431,27 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     canvas.add_component<engine::Canvas>();
 
     SceneObject& caption =
-        add_element(scene, canvas, "Level_Caption", {0.0f, -120.0f}, {600.0f, 160.0f}, {0.5f, 1.0f});
+        add_element(scene, canvas, "Level_Caption", {0.0f, -120.0f}, {440.0f, 150.0f}, {0.5f, 1.0f});
+    hud::card(scene, caption, "Caption_Pill", {0.0f, 30.0f}, {340.0f, 96.0f})
+        .get_component<engine::Image>()
+        ->raycast_target = false;
     auto& levels = caption.add_component<World_Level_Controller>();
-    levels.Level_N = &add_text(scene, caption, "Level_Text", {0.0f, 30.0f}, {600.0f, 80.0f}, 64.0f);
+    levels.Level_N = &add_text(scene, caption, "Level_Text", {0.0f, 30.0f}, {420.0f, 76.0f}, 60.0f);
     for (int i = 0; i < s.sub_level_marks; ++i) {
         const float x = (static_cast<float>(i) - (s.sub_level_marks - 1) / 2.0f) * 70.0f;
         SceneObject& mark = add_element(scene, caption, "SubLevel_Mark_" + std::to_string(i + 1), {x, -40.0f},
                                         {50.0f, 50.0f});
-        mark.add_component<engine::Image>().color = {1.0f, 0.82f, 0.2f, 1.0f};
+        auto& look = mark.add_component<engine::Image>();
+        look.color = {1.0f, 0.82f, 0.2f, 1.0f};
+        look.corner_radius = 25.0f;
         levels.images.push_back(&mark);
     }
 
-    add_text(scene, canvas, "Fps", {90.0f, -40.0f}, {180.0f, 50.0f}, 30.0f, {0.0f, 1.0f});
-    canvas.find_child("Fps")->add_component<FpsCount>().fps =
-        canvas.find_child("Fps")->get_component<engine::Text>();
+    // Small and faint in the corner: there for whoever looks, in nobody's way.
+    engine::Text& fps = add_text(scene, canvas, "Fps", {70.0f, -24.0f}, {130.0f, 32.0f}, 22.0f, {0.0f, 1.0f});
+    fps.color = {1.0f, 1.0f, 1.0f, 0.55f};
+    fps.alignment = engine::TextAlignment::middle_left;
+    fps.object().add_component<FpsCount>().fps = &fps;
 
     // Later children draw over earlier ones: the play screens, then the results, the panels that
     // slide over everything, the tutorials, and the fade last of all.
@@ -404,6 +462,8 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     add_coins(scene, canvas, out);
     add_bonus_overlay(scene, canvas);
     add_motivation(scene, canvas, s);
+    hud::match_notice(scene, canvas);
+    hud::pause_menu(scene, canvas);
     add_tutorials(scene, canvas, out);
 
     SceneObject& fade =
@@ -518,7 +578,7 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     SceneObject* win_home = win.find_child("Button_Win_Home");
     auto& coins = scene.create_object("Score_Manager").add_component<Score_Manager>();
     coins.coins_Count_text = screens.coins_text;
-    coins.coins_ToAdd_Text = win.find_child("Coins_ToAdd/Coins_ToAdd_Text")->get_component<engine::Text>();
+    coins.coins_ToAdd_Text = win.find_child("Result_Card/Coins_ToAdd/Coins_ToAdd_Text")->get_component<engine::Text>();
     coins.Continue_Ad = {collect, win_home};
     coins.Ad_X_Ui = {multiply};
     button_of(*multiply->find_child("Button_No_Thanks"))

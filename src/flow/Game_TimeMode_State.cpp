@@ -10,12 +10,14 @@
 #include "platform/ui/text.h"
 #include "platform/world.h"
 #include "players/I_Player.h"
+#include "score/Match_Notice.h"
 #include "score/Score_Manager.h"
 #include "ui/Ui_Manager.h"
 
 namespace {
 constexpr int kWinningHits = 8;
 constexpr int kCoinsPerHit = 20;
+const engine::Color kTieColor{1.0f, 0.85f, 0.3f, 1.0f};
 
 void show_timer(bool on) {
     Ui_Manager::instance->timer_txt->object().set_active(on);
@@ -87,7 +89,12 @@ engine::Routine Game_TimeMode_State::Set_Winner(std::vector<I_Player*> Player_in
         co_return;
     }
     if (p1 == p0 || p1 == p2) {
-        // A shared lead plays on with the full time again; nobody's throw is interrupted.
+        // A shared lead plays on with the full time again; nobody's throw is interrupted. The
+        // players are told why the clock is back.
+        if (Match_Notice::instance)
+            Match_Notice::instance->Show(
+                "Tie! +" + std::to_string(static_cast<int>(Ui_Manager::instance->Max_Time)) + " s",
+                kTieColor);
         co_await Timer_execution();
         co_return;
     }

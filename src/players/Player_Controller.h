@@ -47,6 +47,7 @@ public:
     engine::LayerMask mask = engine::LayerMask::everything(); // configured: what the aiming ray hits
     single_audio_controller* A_Controller = nullptr;
     engine::AudioClipPtr shoot;    // configured: the release sound
+    engine::AudioClipPtr miss;     // configured: the human player's missed throw
     engine::Text* Score = nullptr; // configured: floats over the character's head
     std::string playerFont;        // configured, never read
     engine::Ref<engine::Camera> cam;
@@ -124,4 +125,5 @@ private:
     // The last bonus ball is settled: its coins are offered and the bonus match ends.
     void end_bonus();
     bool reached_step_back_point() const;
+    void tell_miss();
 };

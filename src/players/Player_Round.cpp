@@ -16,6 +16,7 @@
 #include "players/Camera_Follow.h"
 #include "players/ParabolaController.h"
 #include "players/Player_Controller.h"
+#include "score/Match_Notice.h"
 #include "score/Motivationnal_text.h"
 #include "score/Score_Manager.h"
 #include "score/confeti_effect.h"
@@ -26,6 +27,8 @@ const char* const kTargetName = "Target";
 constexpr float kAimRayLength = 100.0f;
 const engine::Vec3 kPathEndAboveHit{0.0f, 1.5f, 0.0f};
 constexpr float kShootVolume = 0.2f;
+constexpr float kMissVolume = 0.35f;
+const engine::Color kMissColor{1.0f, 0.93f, 0.85f, 1.0f};
 constexpr float kMissAfter = 3.0f;     // seconds after the release without a hit
 constexpr float kAfterHitPause = 0.5f; // the hitter stands still this long before walking back
 const engine::Vec3 kStepBack{0.0f, 0.0f, 3.0f};
@@ -137,6 +140,12 @@ void Player_Controller::end_bonus() {
                                                    *GameManager::instance);
 }
 
+// A miss is heard and read: a dull drop and a short word over the play view.
+void Player_Controller::tell_miss() {
+    if (A_Controller && miss) A_Controller->play_audio(miss, kMissVolume);
+    if (Match_Notice::instance) Match_Notice::instance->Show("Miss", kMissColor);
+}
+
 engine::Routine Player_Controller::Checking_For_In_target() {
     float elapsed = 0.0f;
     while (!InTarget) {
@@ -146,6 +155,7 @@ engine::Routine Player_Controller::Checking_For_In_target() {
             continue;
         }
         if (GameManager::WinnerGame) co_return;
+        if (m_isMainPlayer) tell_miss();
         if (!bonus_over()) {
             effect_multi = 0;
             if (Parabola_ctr) Parabola_ctr->reset_effect();

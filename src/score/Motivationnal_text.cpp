@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/tween/tween_manager.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
@@ -16,7 +17,7 @@ void Motivationnal_text::on_create() {
 void Motivationnal_text::on_start() {
     engine::Transform& panel = Motivation_Text_parent->transform();
     panel.set_local_position(panel.local_position() +
-                             engine::Vec3(static_cast<float>(world().screen().width), 0.0f, 0.0f));
+                             engine::Vec3(engine::screen_width_in_canvas_units(object()), 0.0f, 0.0f));
     cached_po = panel.local_position();
     Motivation_Text_parent->set_active(false);
 }
@@ -45,7 +46,7 @@ engine::Routine Motivationnal_text::Motivate_Player(int id) {
     engine::TweenManager& tweens = world().service<engine::TweenManager>();
     engine::Transform& panel = Motivation_Text_parent->transform();
     engine::Transform& message = Motivation_Text->transform();
-    const float screen_width = static_cast<float>(world().screen().width);
+    const float screen_width = engine::screen_width_in_canvas_units(object());
     // The tweens outlive nothing they point at: the panel's tweens stop with the panel, and a
     // completion after this component is gone finds nobody to tell.
     auto completed = [self = engine::Ref<Motivationnal_text>(this)] {

@@ -21,6 +21,11 @@ void Player_Ui_Manager::Set_Player_Visual(const Player_OBject& random_Player, bo
 void Player_Ui_Manager::Set_Player_Visual(bool ismainP, bool Reset, engine::MeshRenderer* mesh) {
     if (!ismainP || Reset) return;
     if (Player_OverHead) Player_OverHead->object().set_active(false);
+    // The same body every start, and never an opponent's: the player knows itself at a glance.
+    if (human_body) {
+        if (mesh) mesh->material = human_body;
+        return;
+    }
     // Without a manager or identities there is nothing to draw the body from: keep the template's.
     if (!GameManager::instance || GameManager::instance->m_player_Object_static.empty()) return;
     const auto& identities = GameManager::instance->m_player_Object_static;

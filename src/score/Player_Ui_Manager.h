@@ -1,6 +1,7 @@
 // A player's look: an opponent's floating name, flag and body material, or the human player's random body.
 #pragma once
 
+#include "platform/render/material.h"
 #include "platform/scene/component.h"
 #include "players/Player_OBject.h"
 
@@ -17,6 +18,9 @@ public:
     engine::Canvas* Player_OverHead = nullptr;
     engine::Image* Player_Flag = nullptr;
     engine::Text3D* Floating_Name = nullptr;
+    // Configured: the human player's own body, in a colour no identity wears. Unset, the human
+    // player takes a random identity's body.
+    engine::MaterialPtr human_body;
 
     // An opponent, at set-up and at every reset: dressed as random_Player. Does nothing for the
     // human player. Reset is part of the callers' contract but changes nothing here.

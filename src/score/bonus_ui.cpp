@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/tween/tween_manager.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
@@ -50,7 +51,7 @@ engine::Routine bonus_ui::wait_anim_done() {
 engine::Routine bonus_ui::intro() {
     engine::TweenManager& tweens = world().service<engine::TweenManager>();
     engine::Transform& banner = Bonus_Start->transform();
-    const float screen_width = static_cast<float>(world().screen().width);
+    const float screen_width = engine::screen_width_in_canvas_units(object());
     // A banner tween that outlives the overlay finds nobody to tell.
     auto completed = [self = engine::Ref<bonus_ui>(this)] {
         if (self) self->tween_completed();

@@ -134,7 +134,11 @@ TEST(CharacterTemplate, TheThrowAnimationReleasesTheBallOnItsEvent) {
     anim.set_bool("BackWard", true);
     for (int i = 0; i < 10; ++i)
         world.step(1.0f / 60);
+    EXPECT_EQ(anim.current_state_name(), "Step_Back_Brace") << "the hitter stands a moment first";
+    for (int i = 0; i < 30; ++i)
+        world.step(1.0f / 60);
     EXPECT_EQ(anim.current_state_name(), "Walk_Backward");
+    EXPECT_LT(anim.current_state()->root_motion.z, -1.0f) << "the walk carries the character backwards";
     anim.set_bool("BackWard", false);
     anim.set_trigger("win");
     world.step(1.0f / 60);

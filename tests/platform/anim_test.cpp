@@ -171,3 +171,37 @@ TEST(AnimatorController, ValidationNamesWhatIsWrong) {
         EXPECT_EQ(errors[0], c.message);
     }
 }
+
+TEST_F(AnimTest, RootMotionCarriesItsObjectWhileItsStatePlays) {
+    auto walking = thrower();
+    walking->states[2].root_motion = {0.0f, 0.0f, -1.5f};
+    anim.set_controller(walking);
+    // Turned a quarter to the right: its own backwards is world -x.
+    character.transform().set_rotation(angle_axis(90.0f, vec3::up));
+    character.transform().set_position({1.0f, 0.0f, 2.0f});
+    frames(30);
+    EXPECT_NEAR(character.transform().position().x, 1.0f, 1e-5f) << "idle has no root motion";
+
+    anim.set_bool("BackWard", true);
+    frames(60);
+    const Vec3 walked = character.transform().position();
+    EXPECT_NEAR(walked.x, 1.0f - 1.5f, 1e-3f) << "one second at 1.5 units/s, backwards in its own space";
+    EXPECT_NEAR(walked.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(walked.z, 2.0f, 1e-4f);
+
+    // Leaving the state stops the walk in the same advance.
+    anim.set_bool("BackWard", false);
+    frames(1);
+    EXPECT_EQ(anim.current_state_name(), "Idle");
+    frames(30);
+    EXPECT_NEAR(character.transform().position().x, walked.x, 1e-6f);
+
+    // A character that is not animated does not walk either.
+    anim.set_bool("BackWard", true);
+    frames(1);
+    const Vec3 parked = character.transform().position();
+    character.set_active(false);
+    frames(30);
+    character.set_active(true);
+    EXPECT_NEAR(character.transform().position().x, parked.x, 1e-6f);
+}

@@ -1,9 +1,12 @@
 // A player's hierarchy for tests, built the way the character templates build it, and handles to its parts.
 #include "player_rig.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "content/assets.h"
+#include "content/game_data.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/rigidbody.h"
@@ -21,12 +24,30 @@ using namespace engine;
 
 namespace {
 
+// The step back stands, then walks, as the game's own controller does, so step-back times are real.
+struct GameStepBack {
+    float brace = 0.0f; // seconds standing
+    Vec3 walk{0.0f};    // root motion of the walk
+};
+const GameStepBack& game_step_back() {
+    static const GameStepBack step = [] {
+        GameStepBack s;
+        for (const AnimatorState& st : content::load_game_data(content::assets_dir()).animation.states) {
+            if (st.tag == "backward") s.walk = st.root_motion;
+            if (st.name == "Step_Back_Brace") s.brace = st.length;
+        }
+        return s;
+    }();
+    return step;
+}
+
 std::shared_ptr<const AnimatorController> character_animations() {
     auto c = std::make_shared<AnimatorController>();
     c->states = {
         {"Idle", "idle", 1.0f, true, 1.0f, {}},
         {"Throw", "throw", 0.4f, false, 1.0f, {{0.5f, "testUniformShoot"}}},
         {"Backward", "walk", 1.0f, true, 1.0f, {}},
+        {"Brace", "stand", std::max(game_step_back().brace, 0.01f), false, 1.0f, {}},
         {"Win", "end", 1.0f, false, 1.0f, {}},
         {"Lose", "end", 1.0f, false, 1.0f, {}},
     };
@@ -37,9 +58,12 @@ std::shared_ptr<const AnimatorController> character_animations() {
         {"", "Lose", {{K::trigger, "lose"}}, {}},
         {"Idle", "Throw", {{K::trigger, "Shoot"}}, {}},
         {"Throw", "Idle", {}, 1.0f},
-        {"Idle", "Backward", {{K::is_true, "BackWard"}}, {}},
+        {"Idle", "Brace", {{K::is_true, "BackWard"}}, {}},
+        {"Brace", "Backward", {{K::is_true, "BackWard"}}, 1.0f},
+        {"Brace", "Idle", {{K::is_false, "BackWard"}}, {}},
         {"Backward", "Idle", {{K::is_false, "BackWard"}}, {}},
     };
+    c->states[2].root_motion = game_step_back().walk;
     c->triggers = {"Shoot", "Restart", "win", "lose"};
     c->booleans = {"BackWard"};
     return c;

@@ -396,6 +396,23 @@ TEST_F(Round, StepBacksAddUpAndAResetBringsThePlayerBack) {
     expect_near(me.transform().position(), stand);
 }
 
+// The walk back carries the hitter: 0.5 s standing, then the walk (1.5 units/s, with the easing
+// pulling too) for the 3 units: well under the 6 s the easing alone took.
+TEST_F(Round, AStepBackIsAShortWalkOfThreeUnits) {
+    Player_Controller& me = human();
+    const Vec3 stand = me.transform().position();
+    me.MainPlayer_CanShoot(false);
+    release_without_flight(me);
+    me.collisiontriggere("Target");
+    frames(1);
+    const float took = run_until([&] { return !players[1].animator->get_bool("BackWard"); });
+    EXPECT_GT(took, 1.4f);
+    EXPECT_LT(took, 2.6f);
+    expect_near(me.transform().position(), stand - Vec3{0, 0, 3});
+    run_for(0.5f);
+    expect_near(me.transform().position(), stand - Vec3{0, 0, 3}); // standing still once it is there
+}
+
 // ---- misses ----
 
 TEST_F(Round, AMissIsDeclaredThreeSecondsAfterTheRelease) {

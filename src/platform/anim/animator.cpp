@@ -149,11 +149,20 @@ void Animator::advance(float dt) {
         enter(controller_->state_index(taken->to));
     }
     const AnimatorState& s = controller_->states[static_cast<size_t>(state_)];
+    apply_root_motion(s, dt);
     const float from = normalized_;
     normalized_ += dt * s.speed / s.length;
     const bool include_from = just_entered_;
     just_entered_ = false;
     fire_events(from, normalized_, include_from);
+}
+
+// After the transition: the state that plays this frame moves the object, so a walk stops in the
+// very frame its state is left.
+void Animator::apply_root_motion(const AnimatorState& s, float dt) {
+    if (s.root_motion == Vec3{0.0f} || dt <= 0.0f) return;
+    Transform& t = transform();
+    t.translate(t.rotation() * (s.root_motion * (s.speed * dt)));
 }
 
 void Animator::fire_events(float from, float to, bool include_from) {

@@ -17,7 +17,8 @@ namespace engine {
 // ticks, on scaled time. Each advance first takes at most one transition (consuming the
 // triggers it used), then moves the state's time on and fires the events passed on the way:
 // an event fires once each time the state's time passes it (once per loop for looping states;
-// an event at 0 fires when the state is entered). The state and time survive deactivation.
+// an event at 0 fires when the state is entered). A state with root motion moves the object
+// in the same advance, after the transition. The state and time survive deactivation.
 class Animator : public Component {
 public:
     Animator() = default;
@@ -59,6 +60,7 @@ protected:
 private:
     bool conditions_hold(const AnimatorTransition& t) const;
     void enter(int state);
+    void apply_root_motion(const AnimatorState& s, float dt);
     void fire_events(float from, float to, bool include_from);
     int parameter(const std::vector<std::string>& names, std::string_view name, const char* kind) const;
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/math.h"
+
 namespace engine {
 
 struct AnimationEvent {
@@ -19,6 +21,10 @@ struct AnimatorState {
     bool loop = false;
     float speed = 1.0f;
     std::vector<AnimationEvent> events;
+    // Root motion: while the state plays it carries the animator's object at this velocity
+    // (units per second at speed 1, in the object's own space, so (0, 0, -1.5) walks backwards
+    // whichever way the character faces). Zero leaves the object where the game puts it.
+    Vec3 root_motion{0.0f};
 };
 
 struct AnimatorCondition {

@@ -148,6 +148,10 @@ bool InputMapping::handle(World& world, const SDL_Event& e) {
         update_axes(input);
         return true;
     }
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            input.lose_focus();
+        return true;
     case SDL_TEXTINPUT:
         input.type_text(e.text.text);
         return true;

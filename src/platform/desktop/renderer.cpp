@@ -2,6 +2,8 @@
 #include "platform/desktop/renderer.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 
 #include "platform/core/log.h"
 #include "platform/core/picture.h"
@@ -11,7 +13,13 @@
 namespace engine::desktop {
 
 namespace {
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// A bold rounded face first; DejaVu where it is not installed.
+constexpr const char* kFonts[] = {
+    "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+    "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
 }
 
 Renderer::~Renderer() {
@@ -39,8 +47,10 @@ bool Renderer::init(int samples, bool smooth, std::string* error) {
     cache_ = std::make_unique<GpuCache>();
     sprites_ = std::make_unique<SpriteBatch>(programs_.sprite);
     text_ = std::make_unique<TextAtlas>();
-    // Without the font the game still plays, only its texts are missing.
-    text_->open(kFont);
+    // Without any font the game still plays, only its texts are missing.
+    for (const char* font : kFonts)
+        if (std::filesystem::exists(font) && text_->open(font)) break;
+    if (!text_->ready()) text_->open(kFonts[std::size(kFonts) - 1]); // says in the log what is missing
     scene_ = std::make_unique<ScenePass>(programs_, *cache_, *sprites_, *text_);
     ui_ = std::make_unique<UiPass>(*cache_, *sprites_, *text_);
     GLint most = 1;

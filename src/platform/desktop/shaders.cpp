@@ -86,12 +86,15 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in float a_kind;
+layout(location = 4) in vec4 a_shape;
 uniform mat4 u_view_projection;
 out vec2 v_uv;
 out vec4 v_color;
 flat out int v_kind;
+flat out vec4 v_shape;
 void main() {
     v_uv = a_uv;
+    v_shape = a_shape;
     v_color = a_color;
     v_kind = int(a_kind + 0.5);
     gl_Position = u_view_projection * vec4(a_position, 1.0);
@@ -102,10 +105,23 @@ constexpr const char* kSpriteFragment = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
 flat in int v_kind;
+flat in vec4 v_shape;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
-    if (v_kind == 1) {
+    if (v_kind == 3) {
+        // Signed distance to the rounded box, in pixels; the quad around it is grown by the softness.
+        vec2 size = v_shape.xy;
+        float soft = v_shape.w;
+        vec2 p = (v_uv - 0.5) * (size + 2.0 * soft);
+        float r = min(v_shape.z, 0.5 * min(size.x, size.y));
+        vec2 q = abs(p) - (0.5 * size - r);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        float cover = soft > 0.0 ? 1.0 - smoothstep(-soft, soft, d) : clamp(0.5 - d, 0.0, 1.0);
+        vec2 inner = clamp(p / size + 0.5, 0.0, 1.0);
+        o_color = v_color * texture(u_texture, soft > 0.0 ? vec2(0.5) : inner);
+        o_color.a *= cover;
+    } else if (v_kind == 1) {
         o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
     } else if (v_kind == 2) {
         float r = length(v_uv * 2.0 - 1.0);

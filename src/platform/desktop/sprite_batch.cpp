@@ -23,6 +23,9 @@ SpriteBatch::SpriteBatch(const SpriteProgram& program) : program_(program) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
                           reinterpret_cast<const void*>(offsetof(SpriteVertex, kind)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, shape)));
     glBindVertexArray(0);
 }
 
@@ -46,6 +49,11 @@ void SpriteBatch::end() {
 
 void SpriteBatch::quad(GLuint texture, SpriteKind kind, Color color, const Vec3 (&corners)[4], Vec2 uv_min,
                        Vec2 uv_max) {
+    push(texture, kind, color, corners, uv_min, uv_max, Vec4{0.0f});
+}
+
+void SpriteBatch::push(GLuint texture, SpriteKind kind, Color color, const Vec3 (&corners)[4], Vec2 uv_min,
+                       Vec2 uv_max, Vec4 shape) {
     if (texture != texture_) {
         flush();
         texture_ = texture;
@@ -54,7 +62,16 @@ void SpriteBatch::quad(GLuint texture, SpriteKind kind, Color color, const Vec3 
     const float k = static_cast<float>(kind);
     const Vec2 uvs[4] = {uv_min, {uv_max.x, uv_min.y}, uv_max, {uv_min.x, uv_max.y}};
     for (int i : {0, 1, 2, 0, 2, 3})
-        vertices_.push_back({corners[i], uvs[i], c, k});
+        vertices_.push_back({corners[i], uvs[i], c, k, shape});
+}
+
+void SpriteBatch::rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, float corner, float softness) {
+    // The quad is grown by the softness; the shape keeps the box's own size, so uv 0..1 spans
+    // the grown quad and the shader measures from the box inside it.
+    const Vec2 lo = min - Vec2{softness}, hi = max + Vec2{softness};
+    const Vec3 corners[4] = {{lo.x, lo.y, 0.0f}, {hi.x, lo.y, 0.0f}, {hi.x, hi.y, 0.0f}, {lo.x, hi.y, 0.0f}};
+    const Vec2 size = max - min;
+    push(texture, SpriteKind::rounded, color, corners, Vec2{0.0f}, Vec2{1.0f}, Vec4{size.x, size.y, corner, softness});
 }
 
 void SpriteBatch::rect(GLuint texture, SpriteKind kind, Color color, Vec2 min, Vec2 max, Vec2 uv_min,

@@ -10,13 +10,22 @@
 
 namespace engine::desktop {
 
-enum class SpriteKind { textured = 0, glyph = 1, soft_disc = 2 };
+// rounded: textured, cut to a rounded box (and softened at its edge for shadows) by the shape.
+enum class SpriteKind { textured = 0, glyph = 1, soft_disc = 2, rounded = 3 };
+
+// A rounded box in pixels: its size, corner radius and how soft its edge is (0 = crisp).
+struct SpriteShape {
+    Vec2 size{0.0f};
+    float corner = 0.0f;
+    float softness = 0.0f;
+};
 
 struct SpriteVertex {
     Vec3 position;
     Vec2 uv;
     Vec4 color;
     float kind;
+    Vec4 shape; // SpriteShape for rounded sprites, unused otherwise
 };
 
 // Quads queue up until the texture or the projection changes, or end() is called; the caller
@@ -38,11 +47,15 @@ public:
     // An axis-aligned rectangle in the x-y plane (pixels for the UI).
     void rect(GLuint texture, SpriteKind kind, Color color, Vec2 min, Vec2 max, Vec2 uv_min = Vec2{0.0f},
               Vec2 uv_max = Vec2{1.0f});
+    // A rounded box from min to max; a soft one is grown by its softness so the fade fits.
+    void rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, float corner, float softness = 0.0f);
 
     int draw_calls() const { return draw_calls_; }
 
 private:
     void flush();
+    void push(GLuint texture, SpriteKind kind, Color color, const Vec3 (&corners)[4], Vec2 uv_min, Vec2 uv_max,
+              Vec4 shape);
 
     const SpriteProgram& program_;
     GLuint vao_ = 0, buffer_ = 0;

@@ -62,8 +62,7 @@ void UiPass::draw_canvases(World& world) {
     for (const UiDrawItem& item : build_draw_list(world)) {
         if (!item.canvas || item.canvas->mode != CanvasMode::screen) continue;
         if (item.kind == UiDrawItem::Kind::image) {
-            sprites_.rect(cache_.texture(item.picture), SpriteKind::textured, item.color, item.rect.min,
-                          item.rect.max());
+            draw_image(item);
             continue;
         }
         if (!text_.ready()) continue;
@@ -76,6 +75,19 @@ void UiPass::draw_canvases(World& world) {
         sprites_.rect(cache_.white(), SpriteKind::textured, {item.color.r, item.color.g, item.color.b, 1.0f},
                       foot, foot + Vec2{w, layout.caret_height * 0.85f});
     }
+}
+
+void UiPass::draw_image(const UiDrawItem& item) {
+    const GLuint texture = cache_.texture(item.picture);
+    if (item.shadow && item.shadow_alpha > 0.0f) {
+        const Vec2 at = item.rect.min + item.shadow_offset;
+        sprites_.rounded_rect(cache_.white(), {0.0f, 0.0f, 0.0f, item.shadow_alpha}, at, at + item.rect.size,
+                              item.corner_pixels, std::max(1.0f, item.shadow_softness));
+    }
+    if (item.corner_pixels > 0.0f)
+        sprites_.rounded_rect(texture, item.color, item.rect.min, item.rect.max(), item.corner_pixels);
+    else
+        sprites_.rect(texture, SpriteKind::textured, item.color, item.rect.min, item.rect.max());
 }
 
 void UiPass::draw_banners(int width, int height) {

@@ -8,6 +8,7 @@
 
 namespace engine {
 class World;
+struct UiDrawItem;
 }
 
 namespace engine::desktop {
@@ -28,6 +29,7 @@ public:
 
 private:
     void draw_canvases(World& world);
+    void draw_image(const UiDrawItem& item);
     void draw_banners(int width, int height);
     void draw_advert(int width, int height);
     void label(const std::string& text, float pixels, const UiRect& box, TextAlignment alignment,

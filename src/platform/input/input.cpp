@@ -116,6 +116,8 @@ Touch* Input::find(int finger_id) {
 }
 
 void Input::begin_frame() {
+    focus_lost_ = pending_focus_lost_;
+    pending_focus_lost_ = false;
     // Fingers that ended last frame are gone; the rest stand still unless an event moves them.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {

@@ -39,6 +39,9 @@ public:
     bool key_held(Key k) const;
     bool key_pressed(Key k) const; // this frame
     const std::string& text_typed() const { return text_; }
+    // The window (the phone's app) lost the player's attention this frame: another window took
+    // the focus, or the app went to the background.
+    bool focus_lost() const { return focus_lost_; }
 
     // ---- what a backend feeds (between frames) ----
     void touch_down(int finger_id, Vec2 position);
@@ -49,6 +52,7 @@ public:
     void set_axis(std::string_view name, float value); // clamped to [-1, 1]
     void key_event(Key k, bool down);
     void type_text(std::string_view text);
+    void lose_focus() { pending_focus_lost_ = true; }
 
     // ---- recording ----
     // Every event fed above is also handed to the recorder, when one is set (a replay file being
@@ -86,6 +90,8 @@ private:
     std::string text_;
     std::string pending_text_;
     InputRecorder* recorder_ = nullptr;
+    bool focus_lost_ = false;
+    bool pending_focus_lost_ = false;
 };
 
 } // namespace engine

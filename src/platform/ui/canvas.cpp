@@ -54,6 +54,15 @@ std::optional<UiRect> Canvas::to_screen(UiRect units) const {
     return UiRect{min_px, max_px - min_px};
 }
 
+float screen_width_in_canvas_units(const SceneObject& o) {
+    const Canvas* outermost = nullptr;
+    for (const SceneObject* at = &o; at; at = at->parent())
+        if (const Canvas* c = at->get_component<Canvas>()) outermost = c;
+    const Screen& screen = o.world().screen();
+    if (!outermost || outermost->mode != CanvasMode::screen) return static_cast<float>(screen.width);
+    return outermost->root_rect(screen).size.x;
+}
+
 void Canvas::on_create() {
     world().service<UiSystem>();
 }

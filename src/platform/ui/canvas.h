@@ -60,4 +60,8 @@ protected:
     void on_create() override;
 };
 
+// The screen's width in the units of the outermost screen canvas above `o` (or on it): what
+// "one screen width" means to an element that slides across. Without a canvas, in pixels.
+float screen_width_in_canvas_units(const SceneObject& o);
+
 } // namespace engine

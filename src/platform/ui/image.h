@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/core/picture.h"
 #include "platform/ui/graphic.h"
@@ -15,6 +16,10 @@ namespace engine {
 class Image : public Graphic {
 public:
     std::shared_ptr<const Picture> picture;
+    // Rounded corners in canvas units, and a soft shadow below. Unset: a control's image takes
+    // the house style (ui_style()), any other image is a plain rectangle without a shadow.
+    std::optional<float> corner_radius;
+    std::optional<bool> shadow;
 };
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_style.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -20,19 +21,38 @@ bool below_another_canvas(const Canvas& canvas) {
     return false;
 }
 
-void walk(const SceneObject& object, const UiBox& box, Canvas& canvas, std::vector<UiElement>& out) {
+// A pressed control's box shrinks about its centre, and so does everything placed inside it.
+UiBox pressed(const UiBox& box) {
+    const float k = ui_style().pressed_scale;
+    const Vec2 size = box.rect.size * k;
+    return {{box.rect.center() - size * 0.5f, size}, box.scale * k};
+}
+
+void walk(const SceneObject& object, UiBox box, Canvas& canvas, bool pressed_look, std::vector<UiElement>& out) {
+    if (pressed_look)
+        if (const auto* control = object.get_component<Selectable>(); control && control->pressed())
+            box = pressed(box);
     for (Graphic* g : object.get_components<Graphic>()) {
         if (!g->is_active_and_enabled()) continue;
         const std::optional<UiRect> screen = canvas.to_screen(box.rect);
         if (!screen) continue;
-        const float ppu = box.rect.size.y > 0.0f ? screen->size.y / box.rect.size.y
-                                                 : canvas.scale_factor(canvas.world().screen());
+        // Texts scale with their box, so a label stays inside a panel that grows in.
+        const float ppu = box.rect.size.y > 0.0f ? screen->size.y / box.rect.size.y * box.scale.y
+                                                 : canvas.scale_factor(canvas.world().screen()) * box.scale.y;
         out.push_back({g, &canvas, box.rect, *screen, ppu});
     }
     for (const SceneObject* child : object.children()) {
         if (child->destroyed() || !child->active_in_hierarchy()) continue;
-        walk(*child, place_object(*child, box), canvas, out);
+        walk(*child, place_object(*child, box), canvas, pressed_look, out);
     }
+}
+
+// The image is its control's face: the first graphic a button or field tints.
+bool is_control_face(const Image& image) {
+    const auto* control = image.object().get_component<Selectable>();
+    if (!control) return false;
+    const Graphic* face = control->target_graphic.get();
+    return face ? face == &image : image.object().get_component<Graphic>() == &image;
 }
 
 } // namespace
@@ -50,16 +70,22 @@ std::vector<Canvas*> canvases_in_draw_order(const Scene& scene) {
     return canvases;
 }
 
-std::vector<UiElement> layout_elements(World& world) {
+std::vector<UiElement> layout_elements(World& world, bool pressed_look) {
     std::vector<UiElement> out;
     for (Canvas* canvas : canvases_in_draw_order(world.scene()))
-        walk(canvas->object(), UiBox{canvas->root_rect(world.screen())}, *canvas, out);
+        walk(canvas->object(), UiBox{canvas->root_rect(world.screen())}, *canvas, pressed_look, out);
     return out;
+}
+
+UiStyle& ui_style() {
+    static UiStyle style;
+    return style;
 }
 
 std::vector<UiDrawItem> build_draw_list(World& world) {
     std::vector<UiDrawItem> items;
-    for (const UiElement& e : layout_elements(world)) {
+    const UiStyle& style = ui_style();
+    for (const UiElement& e : layout_elements(world, true)) {
         UiDrawItem item;
         item.object = &e.graphic->object();
         item.canvas = e.canvas;
@@ -72,6 +98,16 @@ std::vector<UiDrawItem> build_draw_list(World& world) {
             item.alignment = text->alignment;
         } else if (const auto* image = dynamic_cast<const Image*>(e.graphic)) {
             item.picture = image->picture;
+            const bool face = is_control_face(*image);
+            const float shorter = std::min(e.screen.size.x, e.screen.size.y);
+            const float corner = image->corner_radius ? *image->corner_radius * e.pixels_per_unit
+                                 : face               ? style.control_corner * shorter
+                                                      : 0.0f;
+            item.corner_pixels = std::clamp(corner, 0.0f, shorter * 0.5f);
+            item.shadow = image->shadow.value_or(face && style.control_shadow);
+            item.shadow_offset = style.shadow_offset * e.pixels_per_unit;
+            item.shadow_softness = style.shadow_softness * e.pixels_per_unit;
+            item.shadow_alpha = style.shadow_alpha * item.color.a;
         }
         items.push_back(std::move(item));
     }

@@ -30,11 +30,13 @@ struct UiElement {
     Canvas* canvas = nullptr;
     UiRect units;          // canvas units
     UiRect screen;         // pixels, origin bottom-left
-    float pixels_per_unit; // for text sizes
+    float pixels_per_unit; // for text sizes: pixels per canvas unit of the box, ancestors' scale included
 };
 
-// In draw order. Elements of a world canvas that its camera cannot see are left out.
-std::vector<UiElement> layout_elements(World& world);
+// In draw order. Elements of a world canvas that its camera cannot see are left out. With
+// `pressed_look`, a pressed control and what it holds are shrunk by the style's pressed scale
+// about the control's centre (for drawing only: hit tests keep the control's true box).
+std::vector<UiElement> layout_elements(World& world, bool pressed_look = false);
 
 // What a renderer needs, copied out of the model.
 struct UiDrawItem {
@@ -48,6 +50,12 @@ struct UiDrawItem {
     std::string text;                       // texts
     float font_pixels = 0.0f;
     TextAlignment alignment = TextAlignment::middle_center;
+    // Images: rounded corners and a soft shadow, in pixels (see UiStyle).
+    float corner_pixels = 0.0f;
+    bool shadow = false;
+    Vec2 shadow_offset{0.0f};
+    float shadow_softness = 0.0f;
+    float shadow_alpha = 0.0f;
 };
 
 std::vector<UiDrawItem> build_draw_list(World& world);
