@@ -26,6 +26,7 @@
 #include "platform/ui/text.h"
 #include "players/Camera_Follow.h"
 #include "players/InputTouch.h"
+#include "players/Match_Framing.h"
 #include "score/Motivationnal_text.h"
 #include "score/Score_Card.h"
 #include "score/Score_Manager.h"
@@ -92,6 +93,7 @@ void add_views(Scene& scene, const SceneData& s) {
     follow.ShopCharacter = &add_view(scene, rig, "CM_ShopCharacter", s.shop_character, false);
     follow.ShopBall = &add_view(scene, rig, "CM_ShopBall", s.shop_ball, false);
     follow.Game->transform().set_position(s.camera_position);
+    main.add_component<Match_Framing>().view = follow.Game;
 }
 
 // ---- services in the scene ----
@@ -232,8 +234,8 @@ void add_play_screens(Scene& scene, SceneObject& canvas, Screens& out) {
     hud::score_cards(scene, panel, {0.0f, 0.0f}, kMarksPerRow, "Score");
     panel.set_active(false);
     out.score_panel = &panel;
-    SceneObject& rows =
-        add_element(scene, canvas, "Players_Score", {0.0f, -330.0f}, {1040.0f, hud::kCardHeight}, {0.5f, 1.0f});
+    SceneObject& rows = add_element(scene, canvas, "Players_Score", {0.0f, -330.0f},
+                                    {1040.0f, hud::kCardHeight}, {0.5f, 1.0f});
     out.score_rows = &rows;
     for (int p = 0; p < 3; ++p) {
         SceneObject& row = add_element(scene, rows, "Player_Score_" + std::to_string(p),
@@ -241,10 +243,11 @@ void add_play_screens(Scene& scene, SceneObject& canvas, Screens& out) {
                                        {hud::kCardWidth, hud::kMarkSize});
         out.rows.push_back(&row.add_component<Single_Player_Score>());
         for (int m = 0; m < kMarksPerRow; ++m) {
-            auto& mark = add_element(scene, row, "Mark_" + std::to_string(m),
-                                     {(static_cast<float>(m) - (kMarksPerRow - 1) / 2.0f) * hud::kMarkSpacing, 0.0f},
-                                     {hud::kMarkSize, hud::kMarkSize})
-                             .add_component<engine::Image>();
+            auto& mark =
+                add_element(scene, row, "Mark_" + std::to_string(m),
+                            {(static_cast<float>(m) - (kMarksPerRow - 1) / 2.0f) * hud::kMarkSpacing, 0.0f},
+                            {hud::kMarkSize, hud::kMarkSize})
+                    .add_component<engine::Image>();
             mark.color = kGold;
             mark.corner_radius = hud::kMarkSize * 0.5f;
             mark.raycast_target = false;
@@ -256,11 +259,11 @@ void add_play_screens(Scene& scene, SceneObject& canvas, Screens& out) {
     hud::card(scene, *out.timer, "Timer_Card", {0.0f, -300.0f}, {300.0f, 130.0f}, hud::kCard, {0.5f, 1.0f});
     out.timer_text =
         &add_text(scene, *out.timer, "Timer_Text", {0.0f, -300.0f}, {280.0f, 110.0f}, 90.0f, {0.5f, 1.0f});
-    SceneObject& board =
-        add_element(scene, *out.timer, "Timer_Board", {0.0f, -480.0f}, {1040.0f, hud::kCardHeight}, {0.5f, 1.0f});
+    SceneObject& board = add_element(scene, *out.timer, "Timer_Board", {0.0f, -480.0f},
+                                     {1040.0f, hud::kCardHeight}, {0.5f, 1.0f});
     hud::score_cards(scene, board, {0.0f, 0.0f}, 0, "Timer");
-    SceneObject& rule =
-        hud::card(scene, *out.timer, "Timer_Rule", {0.0f, -660.0f}, {820.0f, 70.0f}, hud::kCard, {0.5f, 1.0f});
+    SceneObject& rule = hud::card(scene, *out.timer, "Timer_Rule", {0.0f, -660.0f}, {820.0f, 70.0f},
+                                  hud::kCard, {0.5f, 1.0f});
     add_text(scene, rule, "Text", {0.0f, 0.0f}, {800.0f, 60.0f}, 34.0f).text =
         "First to 8 hits, or the most hits at 0";
 }
@@ -315,10 +318,11 @@ void add_result_screens(Scene& scene, SceneObject& canvas, Screens& out) {
     // open view below it, nothing dark behind them.
     out.win = &add_screen(scene, canvas, "GameWinner_Ui");
     SceneObject& win = *out.win;
-    SceneObject& win_card = hud::card(scene, win, "Result_Card", {0.0f, 420.0f}, {940.0f, 760.0f},
-                                      {0.06f, 0.36f, 0.2f, 0.86f});
+    SceneObject& win_card =
+        hud::card(scene, win, "Result_Card", {0.0f, 420.0f}, {940.0f, 760.0f}, {0.06f, 0.36f, 0.2f, 0.86f});
     add_text(scene, win_card, "Title", {0.0f, 260.0f}, {880.0f, 170.0f}, 130.0f).text = "YOU WIN!";
-    SceneObject& win_board = add_element(scene, win_card, "Scoreline", {0.0f, 40.0f}, {1040.0f, hud::kCardHeight});
+    SceneObject& win_board =
+        add_element(scene, win_card, "Scoreline", {0.0f, 40.0f}, {1040.0f, hud::kCardHeight});
     win_board.transform().set_local_scale(engine::Vec3(0.85f));
     hud::score_cards(scene, win_board, {0.0f, 0.0f}, 0, "Win");
     SceneObject& reward = hud::card(scene, win_card, "Coins_ToAdd", {0.0f, -220.0f}, {620.0f, 170.0f},
@@ -343,8 +347,8 @@ void add_result_screens(Scene& scene, SceneObject& canvas, Screens& out) {
 
     out.lose = &add_screen(scene, canvas, "GameOver_Ui");
     SceneObject& lose = *out.lose;
-    SceneObject& lose_card = hud::card(scene, lose, "Result_Card", {0.0f, 440.0f}, {940.0f, 640.0f},
-                                       {0.4f, 0.1f, 0.14f, 0.86f});
+    SceneObject& lose_card =
+        hud::card(scene, lose, "Result_Card", {0.0f, 440.0f}, {940.0f, 640.0f}, {0.4f, 0.1f, 0.14f, 0.86f});
     add_text(scene, lose_card, "Title", {0.0f, 200.0f}, {880.0f, 170.0f}, 130.0f).text = "YOU LOSE";
     auto& winner = lose_card.add_component<Winner_Text>();
     winner.text = &add_text(scene, lose_card, "Winner", {0.0f, 60.0f}, {880.0f, 90.0f}, 64.0f);
@@ -372,8 +376,8 @@ void add_result_screens(Scene& scene, SceneObject& canvas, Screens& out) {
 // ---- feedback: coins, bonus overlay, motivation ----
 
 void add_coins(Scene& scene, SceneObject& canvas, Screens& out) {
-    SceneObject& coins = hud::card(scene, canvas, "Coins", {-170.0f, -70.0f}, {300.0f, 96.0f}, hud::kCard,
-                                   {1.0f, 1.0f});
+    SceneObject& coins =
+        hud::card(scene, canvas, "Coins", {-170.0f, -70.0f}, {300.0f, 96.0f}, hud::kCard, {1.0f, 1.0f});
     coins.get_component<engine::Image>()->corner_radius = 48.0f;
     hud::coin_icon(scene, coins, {-100.0f, 0.0f}, 70.0f);
     out.coins_text = &add_text(scene, coins, "Coins_Count_Text", {40.0f, 0.0f}, {200.0f, 80.0f}, 56.0f);
@@ -386,6 +390,9 @@ bonus_ui& add_bonus_overlay(Scene& scene, SceneObject& canvas) {
         add_element(scene, canvas, "Bonus_Ui", {0.0f, -300.0f}, {960.0f, 300.0f}, {0.5f, 1.0f});
     auto& bonus = overlay.add_component<bonus_ui>();
     bonus.tweenEase = engine::Ease::out_back;
+    hud::card(scene, overlay, "Bonus_Card", {0.0f, 0.0f}, {860.0f, 280.0f})
+        .get_component<engine::Image>()
+        ->raycast_target = false;
     bonus.score_bonus = &add_text(scene, overlay, "Bonus_Score", {0.0f, 60.0f}, {400.0f, 110.0f}, 90.0f);
     bonus.score_bonus->text = "0";
     for (int i = 0; i < kBonusBalls; ++i) {
@@ -400,8 +407,8 @@ bonus_ui& add_bonus_overlay(Scene& scene, SceneObject& canvas) {
     bonus.white = {1.0f, 1.0f, 1.0f, 1.0f};
     bonus.black = {0.15f, 0.17f, 0.25f, 0.7f};
     // Laid out off screen to the right, so the intro's slide in to x 0 is seen.
-    SceneObject& banner =
-        hud::card(scene, overlay, "Bonus_Start", {kOffScreen, -500.0f}, {900.0f, 220.0f}, {0.95f, 0.36f, 0.12f, 0.95f});
+    SceneObject& banner = hud::card(scene, overlay, "Bonus_Start", {kOffScreen, -500.0f}, {900.0f, 220.0f},
+                                    {0.95f, 0.36f, 0.12f, 0.95f});
     add_text(scene, banner, "Text", {0.0f, 0.0f}, {880.0f, 200.0f}, 110.0f).text = "BONUS!";
     bonus.Bonus_Start = &banner;
     return bonus;
@@ -432,7 +439,7 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
 
     SceneObject& caption =
         add_element(scene, canvas, "Level_Caption", {0.0f, -120.0f}, {440.0f, 150.0f}, {0.5f, 1.0f});
-    hud::card(scene, caption, "Caption_Pill", {0.0f, 30.0f}, {340.0f, 96.0f})
+    hud::card(scene, caption, "Caption_Pill", {0.0f, 0.0f}, {360.0f, 150.0f})
         .get_component<engine::Image>()
         ->raycast_target = false;
     auto& levels = caption.add_component<World_Level_Controller>();
@@ -578,7 +585,8 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     SceneObject* win_home = win.find_child("Button_Win_Home");
     auto& coins = scene.create_object("Score_Manager").add_component<Score_Manager>();
     coins.coins_Count_text = screens.coins_text;
-    coins.coins_ToAdd_Text = win.find_child("Result_Card/Coins_ToAdd/Coins_ToAdd_Text")->get_component<engine::Text>();
+    coins.coins_ToAdd_Text =
+        win.find_child("Result_Card/Coins_ToAdd/Coins_ToAdd_Text")->get_component<engine::Text>();
     coins.Continue_Ad = {collect, win_home};
     coins.Ad_X_Ui = {multiply};
     button_of(*multiply->find_child("Button_No_Thanks"))

@@ -15,7 +15,8 @@ using engine::Scene;
 using engine::SceneObject;
 using engine::Vec2;
 
-SceneObject& element(Scene& scene, SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, Vec2 anchor) {
+SceneObject& element(Scene& scene, SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size,
+                     Vec2 anchor) {
     SceneObject& o = scene.create_object(name, &parent);
     auto& rect = o.add_component<engine::RectTransform>();
     rect.size = size;
@@ -24,8 +25,8 @@ SceneObject& element(Scene& scene, SceneObject& parent, const std::string& name,
     return o;
 }
 
-engine::Text& text(Scene& scene, SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, float font,
-                   Vec2 anchor) {
+engine::Text& text(Scene& scene, SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size,
+                   float font, Vec2 anchor) {
     auto& t = element(scene, parent, name, pos, size, anchor).add_component<engine::Text>();
     t.font_size = font;
     return t;
@@ -64,7 +65,8 @@ SceneObject& coin_icon(Scene& scene, SceneObject& parent, Vec2 pos, float size) 
 void score_cards(Scene& scene, SceneObject& parent, Vec2 centre, int goal, const std::string& prefix) {
     for (int p = 0; p < 3; ++p) {
         const Vec2 at = centre + Vec2{(p - 1) * (kCardWidth + kCardGap), 0.0f};
-        SceneObject& c = card(scene, parent, prefix + "_Card_" + std::to_string(p), at, {kCardWidth, kCardHeight});
+        SceneObject& c =
+            card(scene, parent, prefix + "_Card_" + std::to_string(p), at, {kCardWidth, kCardHeight});
         c.get_component<engine::Image>()->raycast_target = false;
         auto& score = c.add_component<Score_Card>();
         score.player_id = p;
@@ -83,9 +85,11 @@ void score_cards(Scene& scene, SceneObject& parent, Vec2 centre, int goal, const
             score.count->alignment = engine::TextAlignment::middle_right;
             for (int m = 0; m < goal; ++m) {
                 const float x = (static_cast<float>(m) - (goal - 1) / 2.0f) * kMarkSpacing;
-                auto& slot = element(scene, c, "Slot_" + std::to_string(m), {x, kMarksY}, {kMarkSize, kMarkSize})
-                                 .add_component<engine::Image>();
-                slot.color = p == 1 ? engine::Color{0.1f, 0.12f, 0.2f, 0.16f} : engine::Color{1.0f, 1.0f, 1.0f, 0.22f};
+                auto& slot =
+                    element(scene, c, "Slot_" + std::to_string(m), {x, kMarksY}, {kMarkSize, kMarkSize})
+                        .add_component<engine::Image>();
+                slot.color =
+                    p == 1 ? engine::Color{0.1f, 0.12f, 0.2f, 0.16f} : engine::Color{1.0f, 1.0f, 1.0f, 0.22f};
                 slot.corner_radius = kMarkSize * 0.5f;
                 slot.raycast_target = false;
             }
@@ -98,13 +102,20 @@ void score_cards(Scene& scene, SceneObject& parent, Vec2 centre, int goal, const
 void match_notice(Scene& scene, SceneObject& canvas) {
     SceneObject& holder = element(scene, canvas, "Match_Notice", {0.0f, 0.0f}, {0.0f, 0.0f});
     auto& notice = holder.add_component<Match_Notice>();
-    SceneObject& word = element(scene, holder, "Notice_Text", {0.0f, 330.0f}, {900.0f, 160.0f});
+    // Between the target and the human player, on a pill so it reads over grass and sky alike.
+    SceneObject& word = element(scene, holder, "Notice_Text", {0.0f, -120.0f}, {640.0f, 150.0f});
+    auto& pill = word.add_component<engine::Image>();
+    pill.color = kCard;
+    pill.corner_radius = 75.0f;
+    pill.shadow = true;
+    pill.raycast_target = false;
+    notice.backing = &pill;
     notice.notice = &word.add_component<engine::Text>();
-    notice.notice->font_size = 120.0f;
+    notice.notice->font_size = 100.0f;
 }
 
-SceneObject& button(Scene& scene, SceneObject& parent, const std::string& name, const std::string& label, Vec2 pos,
-                    engine::Color color, Vec2 size) {
+SceneObject& button(Scene& scene, SceneObject& parent, const std::string& name, const std::string& label,
+                    Vec2 pos, engine::Color color, Vec2 size) {
     SceneObject& o = element(scene, parent, name, pos, size);
     o.add_component<engine::Image>().color = color;
     o.add_component<engine::Button>();
@@ -133,8 +144,12 @@ Pause_Menu& pause_menu(Scene& scene, SceneObject& canvas) {
     panel.set_active(false);
 
     control.get_component<engine::Button>()->on_click.add(&pause, &Pause_Menu::Pause);
-    box.find_child("Button_Resume")->get_component<engine::Button>()->on_click.add(&pause, &Pause_Menu::Resume);
-    box.find_child("Button_Pause_Home")->get_component<engine::Button>()->on_click.add(&pause, &Pause_Menu::Home);
+    box.find_child("Button_Resume")
+        ->get_component<engine::Button>()
+        ->on_click.add(&pause, &Pause_Menu::Resume);
+    box.find_child("Button_Pause_Home")
+        ->get_component<engine::Button>()
+        ->on_click.add(&pause, &Pause_Menu::Home);
     return pause;
 }
 

@@ -9,8 +9,9 @@
 #include "platform/scene/component.h"
 
 namespace engine {
+class Image;
 class Text;
-}
+} // namespace engine
 
 // Lives on a holder that stays active for the whole game; only its text comes and goes. A new
 // notice replaces the one on screen.
@@ -19,7 +20,8 @@ public:
     static inline Match_Notice* instance = nullptr;
     // ---- configured ----
     engine::Text* notice = nullptr;
-    float shown_for = 1.0f; // seconds at full strength before it fades
+    engine::Image* backing = nullptr; // optional: a pill behind the word, fading with it
+    float shown_for = 1.0f;           // seconds at full strength before it fades
 
     void Show(const std::string& text, engine::Color color);
     bool showing() const;
@@ -34,4 +36,5 @@ protected:
 private:
     engine::Routine pop(std::string text, engine::Color color);
     engine::RoutineHandle running_;
+    float backing_alpha_ = 1.0f;
 };

@@ -22,6 +22,7 @@
 #include "platform/core/files.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -29,6 +30,7 @@
 #include "platform/world.h"
 #include "players/Camera_Follow.h"
 #include "players/InputMoth.h"
+#include "players/Player_Controller.h"
 #include "score/Motivationnal_text.h"
 #include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
@@ -408,6 +410,70 @@ TEST_F(GameSceneTest, TheWinScreensControlsLeadFromTheOfferToCollecting) {
     EXPECT_EQ(Score_Manager::Actual_Score, before + 20);
     EXPECT_FALSE(collect->active_self());
     EXPECT_FALSE(home->active_self());
+}
+
+// ---- the views ----
+
+// Every point lands on the screen through the main camera, in front of it.
+void expect_on_screen(World& world, const std::vector<Vec3>& points, const char* what) {
+    const Camera* cam = Camera::main(world.scene());
+    ASSERT_NE(cam, nullptr);
+    const Screen& screen = world.screen();
+    for (const Vec3& p : points) {
+        const Vec3 s = cam->world_to_screen(p);
+        SCOPED_TRACE(std::string(what) + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
+                     std::to_string(p.z) + ")");
+        EXPECT_GT(s.z, 0.0f) << "in front of the camera";
+        EXPECT_GE(s.x, 0.0f);
+        EXPECT_LE(s.x, float(screen.width));
+        EXPECT_GE(s.y, 0.0f);
+        EXPECT_LE(s.y, float(screen.height));
+    }
+}
+
+// A character's outline: feet to the top of its head, arms' width either side.
+std::vector<Vec3> outline(Vec3 feet) {
+    return {feet + Vec3{-0.6f, 0.0f, 0.0f}, feet + Vec3{0.6f, 0.0f, 0.0f}, feet + Vec3{-0.6f, 2.1f, 0.0f},
+            feet + Vec3{0.6f, 2.1f, 0.0f}};
+}
+
+TEST_F(GameSceneTest, TheShopsOutfitViewShowsTheWholeCharacterAndTheBallViewASensibleBall) {
+    Player_Controller* me = GameManager::player_for_shop;
+    ASSERT_NE(me, nullptr);
+    Ui_Manager::instance->Shop_MainMenu_UI(1);
+    Ui_Manager::instance->Show_Clothes_Itels();
+    step(*world, 1.5f);
+    expect_on_screen(*world, outline(me->transform().position()), "the character");
+
+    Ui_Manager::instance->show_Balls_Items();
+    step(*world, 1.5f);
+    const Camera* cam = Camera::main(world->scene());
+    const Vec3 ball = GameManager::instance->hd_ball_shop->position();
+    const float radius = 0.5f * GameManager::instance->hd_ball_shop->lossy_scale().y;
+    const float high = cam->world_to_screen(ball + Vec3{0, radius, 0}).y;
+    const float low = cam->world_to_screen(ball - Vec3{0, radius, 0}).y;
+    const float share = (high - low) / float(world->screen().height);
+    EXPECT_GT(share, 0.08f) << "big enough to see its pattern";
+    EXPECT_LT(share, 0.45f) << "not filling the screen";
+}
+
+TEST_F(GameSceneTest, ThePlayViewKeepsThePlayersAndTheTargetInFrame) {
+    step(*world, 1.0f);
+    ASSERT_EQ(GameManager::Players_Instances.size(), 3u);
+    // As after a run of hits: the human player far back, one opponent further still.
+    auto* human = dynamic_cast<Player_Controller*>(GameManager::Players_Instances[1]);
+    auto* rival = dynamic_cast<Player_Controller*>(GameManager::Players_Instances[2]);
+    human->transform().set_position(human->transform().position() - Vec3{0, 0, 9});
+    rival->transform().set_position(rival->transform().position() - Vec3{0, 0, 15});
+    step(*world, 2.0f);
+    std::vector<Vec3> points;
+    for (I_Player* p : GameManager::Players_Instances) {
+        const Vec3 feet = dynamic_cast<Player_Controller*>(p)->transform().position();
+        points.push_back(feet);
+        points.push_back(feet + Vec3{0, 2.8f, 0}); // the floating name
+    }
+    points.push_back(moveTarget::instance->transform().position());
+    expect_on_screen(*world, points, "a player or the target");
 }
 
 } // namespace

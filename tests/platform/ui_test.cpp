@@ -394,6 +394,23 @@ TEST_F(UiInputFieldTest, ClickFocusesAndTypingRaisesTheChangeEvent) {
     EXPECT_EQ(field->text(), "");
 }
 
+TEST_F(UiInputFieldTest, FocusSelectsTheWholeTextSoTypingReplacesIt) {
+    field->set_text("Your Name");
+    tap({540, 1000});
+    ASSERT_TRUE(field->focused());
+    EXPECT_TRUE(field->all_selected());
+    type("Al");
+    EXPECT_EQ(field->text(), "Al") << "the first key replaces the whole text, the next ones add";
+    EXPECT_FALSE(field->all_selected());
+
+    tap({100, 100});
+    tap({540, 1000});
+    EXPECT_TRUE(field->all_selected()) << "every new focus selects again";
+    press(Key::backspace);
+    EXPECT_EQ(field->text(), "") << "a backspace clears the selection";
+    EXPECT_EQ(changes.back(), "");
+}
+
 TEST_F(UiInputFieldTest, CharacterLimitCountsCharacters) {
     field->character_limit = 5;
     field->set_text("h\xC3\xA9llo w\xC3\xB6rld"); // "héllo wörld"

@@ -1,10 +1,12 @@
 // VirtualCamera: the wanted pose from its targets, and damping towards it.
 #include "platform/camera/virtual_camera.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
 #include "platform/scene/scene_object.h"
+#include "platform/world.h"
 
 namespace engine {
 
@@ -39,11 +41,33 @@ Quat VirtualCamera::wanted_rotation(Vec3 from) const {
     return look_rotation(aim, vec3::up);
 }
 
+float VirtualCamera::back_off(Vec3 from, Quat turn) const {
+    if (keep_in_view.empty()) return 0.0f;
+    const Screen& screen = world().screen();
+    const float aspect =
+        screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
+    const float tan_v = std::tan(field_of_view * 0.5f * 3.14159265f / 180.0f) * frame_fill;
+    const float tan_h = tan_v * aspect;
+    if (tan_v <= 0.0f) return 0.0f;
+    const Quat inv = inverse(turn);
+    float back = 0.0f;
+    for (const Vec3& p : keep_in_view) {
+        const Vec3 v = inv * (p - from); // x right, y up, z ahead of the camera
+        back = std::max({back, std::abs(v.x) / tan_h - v.z, std::abs(v.y) / tan_v - v.z});
+    }
+    return back;
+}
+
 void VirtualCamera::step(float dt) {
     Transform& self = transform();
     const bool jump = snap_;
     snap_ = false;
-    const Vec3 wanted = wanted_position();
+    Vec3 wanted = wanted_position();
+    // Framing only backs off along the view direction, so the look stays the designed one.
+    if (!keep_in_view.empty()) {
+        const Quat turn = wanted_rotation(wanted);
+        wanted -= (turn * vec3::forward) * back_off(wanted, turn);
+    }
     const Vec3 position = jump ? wanted : lerp(self.position(), wanted, damp_factor(position_damping, dt));
     const Quat wanted_turn = wanted_rotation(position);
     const Quat rotation =

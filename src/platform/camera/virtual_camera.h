@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
@@ -36,7 +37,12 @@ public:
     float position_damping = 0.0f;
     float rotation_damping = 0.0f;
     int priority = 10;
-    float field_of_view = 60.0f;
+    float field_of_view = 60.0f; // vertical, degrees
+    // Points (world) the view keeps in frame: when one would fall outside, the camera backs off
+    // along its own view direction until all are inside, `frame_fill` of the way to each edge.
+    // The game refreshes them as things move; empty, the view only follows.
+    std::vector<Vec3> keep_in_view;
+    float frame_fill = 0.9f;
 
     bool is_live() const { return is_active_and_enabled(); }
     // Larger for the one enabled more recently; breaks priority ties.
@@ -53,6 +59,9 @@ protected:
     void on_enable() override;
 
 private:
+    // How far to back off from `from`, turned by `turn`, so every point of keep_in_view is seen.
+    float back_off(Vec3 from, Quat turn) const;
+
     bool snap_ = true;
     std::uint64_t enabled_order_ = 0;
 };

@@ -69,7 +69,20 @@ void UiPass::draw_canvases(World& world) {
         const TextLayout layout = text_.layout(item.text, item.font_pixels, item.rect, item.alignment);
         for (const GlyphQuad& g : layout.glyphs)
             sprites_.rect(text_.texture(), SpriteKind::glyph, item.color, g.min, g.max, g.uv_min, g.uv_max);
-        if (!field_text || item.object != &field_text->object() || !caret_on) continue;
+        if (!field_text || item.object != &field_text->object()) continue;
+        if (field->all_selected() && !layout.glyphs.empty()) {
+            // The selected text sits on a highlight: the next key replaces all of it.
+            Vec2 lo = layout.glyphs.front().min, hi = layout.glyphs.front().max;
+            for (const GlyphQuad& g : layout.glyphs) {
+                lo = glm::min(lo, g.min);
+                hi = glm::max(hi, g.max);
+            }
+            const float pad = item.font_pixels * 0.12f;
+            sprites_.rounded_rect(cache_.white(), {0.25f, 0.55f, 1.0f, 0.35f}, lo - Vec2{pad}, hi + Vec2{pad},
+                                  pad);
+            continue;
+        }
+        if (!caret_on) continue;
         const float w = std::max(1.0f, item.font_pixels * 0.08f);
         const Vec2 foot = layout.caret + Vec2{w * 0.5f, layout.caret_height * 0.1f};
         sprites_.rect(cache_.white(), SpriteKind::textured, {item.color.r, item.color.g, item.color.b, 1.0f},

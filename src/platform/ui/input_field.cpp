@@ -34,13 +34,25 @@ void InputField::set_text(std::string text) {
 }
 
 void InputField::append(std::string_view typed) {
-    std::string next = text_;
+    std::string next = all_selected() ? std::string() : text_;
+    bool any = false;
     for (char c : typed)
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) next += c;
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+            next += c;
+            any = true;
+        }
+    // Only a real character replaces the selection; a stray control key leaves it alone.
+    if (!any) return;
+    all_selected_ = false;
     set_text(std::move(next));
 }
 
 void InputField::backspace() {
+    if (all_selected()) {
+        all_selected_ = false;
+        set_text("");
+        return;
+    }
     if (text_.empty()) return;
     std::string next = text_;
     while (!next.empty() && is_continuation(next.back()))
@@ -57,9 +69,11 @@ bool InputField::focused() const {
 void InputField::focus() {
     if (!usable()) return;
     world().service<UiSystem>().set_focus(this);
+    all_selected_ = !text_.empty();
 }
 
 void InputField::blur() {
+    all_selected_ = false;
     if (focused()) world().service<UiSystem>().set_focus(nullptr);
 }
 

@@ -13,7 +13,8 @@ namespace engine {
 // A click focuses the field; while it has the focus, the UI system types the frame's text
 // into it and a backspace removes the last character. Enter, or a press anywhere else, ends
 // the editing. The field shows its text through `text_component` and shows `placeholder` only
-// while the text is empty. Limits count characters (UTF-8 code points), not bytes.
+// while the text is empty. Limits count characters (UTF-8 code points), not bytes. Focusing
+// selects the whole text, so the first key typed replaces it and a backspace clears it.
 class InputField : public Selectable {
 public:
     Ref<Text> text_component;
@@ -31,6 +32,8 @@ public:
     void backspace();
 
     bool focused() const;
+    // The whole text is selected: focus selects it, the first edit or the end of editing drops it.
+    bool all_selected() const { return all_selected_ && focused(); }
     void focus();
     void blur();
 
@@ -43,6 +46,7 @@ private:
     void refresh_display();
 
     std::string text_;
+    bool all_selected_ = false;
 };
 
 } // namespace engine
