@@ -188,6 +188,8 @@ private:
             if (net) net->wait_for_events();
         } else if (action == "unfocus") {
             if (auto* ui = world.subsystem<engine::UiSystem>()) ui->set_focus(nullptr);
+        } else if (action == "focus lost") {
+            world.input().lose_focus();
         } else {
             return bad("an action this game does not know (\"" + action.substr(0, 80) + "\")");
         }

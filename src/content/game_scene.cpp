@@ -387,10 +387,10 @@ void add_coins(Scene& scene, SceneObject& canvas, Screens& out) {
 // Built active: the overlay hides itself as it is created and registers itself on the way.
 bonus_ui& add_bonus_overlay(Scene& scene, SceneObject& canvas) {
     SceneObject& overlay =
-        add_element(scene, canvas, "Bonus_Ui", {0.0f, -300.0f}, {960.0f, 300.0f}, {0.5f, 1.0f});
+        add_element(scene, canvas, "Bonus_Ui", {0.0f, -340.0f}, {960.0f, 300.0f}, {0.5f, 1.0f});
     auto& bonus = overlay.add_component<bonus_ui>();
     bonus.tweenEase = engine::Ease::out_back;
-    hud::card(scene, overlay, "Bonus_Card", {0.0f, 0.0f}, {860.0f, 280.0f})
+    hud::card(scene, overlay, "Bonus_Card", {0.0f, 0.0f}, {800.0f, 260.0f})
         .get_component<engine::Image>()
         ->raycast_target = false;
     bonus.score_bonus = &add_text(scene, overlay, "Bonus_Score", {0.0f, 60.0f}, {400.0f, 110.0f}, 90.0f);

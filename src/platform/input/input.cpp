@@ -58,6 +58,11 @@ void Input::type_text(std::string_view text) {
     }
 }
 
+void Input::lose_focus() {
+    pending_focus_lost_ = true;
+    record_action("focus lost");
+}
+
 void Input::record_action(std::string action) {
     if (!recorder_) return;
     InputEvent e{InputEvent::Kind::action};

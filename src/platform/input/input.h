@@ -52,7 +52,8 @@ public:
     void set_axis(std::string_view name, float value); // clamped to [-1, 1]
     void key_event(Key k, bool down);
     void type_text(std::string_view text);
-    void lose_focus() { pending_focus_lost_ = true; }
+    // Recorded as the action "focus lost", so a replay pauses where the recorded game did.
+    void lose_focus();
 
     // ---- recording ----
     // Every event fed above is also handed to the recorder, when one is set (a replay file being
