@@ -74,6 +74,8 @@ void Pause_Menu::Home() {
     // stopped here, or they would play on in the menu. The human player's permission goes too.
     GameManager* gm = GameManager::instance;
     if (!gm) return;
+    // FIXME(pause): this also stops a level change's one-second clean-up when it is under way;
+    // the old, inactive level then stays in the scene. The mode's routines want handles of their own.
     gm->stop_all_routines();
     for (I_Player* p : GameManager::Players_Instances)
         p->MainPlayer_CanShoot(false);
