@@ -102,16 +102,17 @@ void score_cards(Scene& scene, SceneObject& parent, Vec2 centre, int goal, const
 void match_notice(Scene& scene, SceneObject& canvas) {
     SceneObject& holder = element(scene, canvas, "Match_Notice", {0.0f, 0.0f}, {0.0f, 0.0f});
     auto& notice = holder.add_component<Match_Notice>();
-    // Between the target and the human player, on a pill so it reads over grass and sky alike.
-    SceneObject& word = element(scene, holder, "Notice_Text", {0.0f, -120.0f}, {640.0f, 150.0f});
+    // Low over the target's wall, clear of the cards and the players' heads, on a pill so it reads
+    // over grass and sky alike.
+    SceneObject& word = element(scene, holder, "Notice_Text", {0.0f, 170.0f}, {600.0f, 120.0f});
     auto& pill = word.add_component<engine::Image>();
     pill.color = kCard;
-    pill.corner_radius = 75.0f;
+    pill.corner_radius = 60.0f;
     pill.shadow = true;
     pill.raycast_target = false;
     notice.backing = &pill;
     notice.notice = &word.add_component<engine::Text>();
-    notice.notice->font_size = 100.0f;
+    notice.notice->font_size = 84.0f;
 }
 
 SceneObject& button(Scene& scene, SceneObject& parent, const std::string& name, const std::string& label,
