@@ -137,7 +137,8 @@ Pause_Menu& pause_menu(Scene& scene, SceneObject& canvas) {
     // The veil covers the whole screen and takes every touch while the game is paused.
     SceneObject& panel = element(scene, canvas, "Pause_Panel", {0.0f, 0.0f}, {4000.0f, 4000.0f});
     panel.add_component<engine::Image>().color = {0.03f, 0.04f, 0.08f, 0.55f};
-    SceneObject& box = card(scene, panel, "Pause_Card", {0.0f, 0.0f}, {760.0f, 640.0f});
+    SceneObject& box =
+        card(scene, panel, "Pause_Card", {0.0f, 0.0f}, {760.0f, 640.0f}, {0.08f, 0.1f, 0.18f, 0.94f});
     text(scene, box, "Title", {0.0f, 200.0f}, {700.0f, 140.0f}, 100.0f).text = "Paused";
     button(scene, box, "Button_Resume", "RESUME", {0.0f, 10.0f}, kGo, {520.0f, 150.0f});
     button(scene, box, "Button_Pause_Home", "HOME", {0.0f, -190.0f}, kPlain, {400.0f, 130.0f});
