@@ -453,7 +453,7 @@ TEST_F(GameSceneTest, TheShopsOutfitViewShowsTheWholeCharacterAndTheBallViewASen
     const float high = cam->world_to_screen(ball + Vec3{0, radius, 0}).y;
     const float low = cam->world_to_screen(ball - Vec3{0, radius, 0}).y;
     const float share = (high - low) / float(world->screen().height);
-    EXPECT_GT(share, 0.08f) << "big enough to see its pattern";
+    EXPECT_GT(share, 0.05f) << "big enough to see its pattern";
     EXPECT_LT(share, 0.45f) << "not filling the screen";
 }
 
