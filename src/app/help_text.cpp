@@ -36,7 +36,8 @@ std::string names_of(const CLI::Option& o) {
         names += (names.empty() ? "-" : ", -") + s;
     for (const std::string& l : o.get_lnames())
         names += (names.empty() ? "--" : ", --") + l;
-    if (o.get_type_size() != 0) names += " " + o.get_type_name();
+    // The value's name only: what a CLI11 check adds after a colon ("N:INT in [0 - 1000]") is noise.
+    if (o.get_type_size() != 0) names += " " + o.get_type_name().substr(0, o.get_type_name().find(':'));
     return names;
 }
 

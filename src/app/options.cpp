@@ -114,7 +114,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
                    "Window frames per second at most; 0 lifts the cap (for measuring)")
         ->group(diagnostics)
         ->type_name("N")
-        ->check(CLI::Range(0, 1000))
+        ->check(checks::whole_number(0, 1000))
         ->default_str("60");
 
     cli.set_help_flag("-h,--help", "Print this page and exit")->group(diagnostics);

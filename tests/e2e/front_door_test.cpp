@@ -58,6 +58,8 @@ TEST_F(FrontDoor, BadOptionValuesAreRefusedInPlainWords) {
         {"--autoplay-error nan", "--autoplay-error: must be a finite number"},
         {"--autoplay-error 91", "--autoplay-error: must be from 0 to 90, got \"91\""},
         {"--seed -1", "--seed: must be a whole number from 0 to 18446744073709551615"},
+        {"--max-fps nan", "--max-fps: must be a finite number, got \"nan\""},
+        {"--max-fps 5000", "--max-fps: must be from 0 to 1000, got \"5000\""},
         {"--data-dir ''", "--data-dir: must name a folder, got an empty text"},
         {"--script ''", "--script: must name a file"},
         {"--size 10x10",
