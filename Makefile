@@ -5,7 +5,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CI_FLAGS := $(if $(CI),-DTOSSBALL_WERROR=ON,)
 ARGS ?=
 
-.PHONY: play test bench build deps fuzz format clean
+.PHONY: play test bench build deps fuzz format clean format-check test-clang release tsan names ci
 
 deps:
 	@bash scripts/install-deps
@@ -33,11 +33,41 @@ bench: deps build/release/CMakeCache.txt
 
 fuzz: deps
 	cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-		-DTOSSBALL_FUZZ=ON -DTOSSBALL_TESTS=OFF -DTOSSBALL_DESKTOP=OFF
+		-DTOSSBALL_FUZZ=ON -DTOSSBALL_TESTS=OFF -DTOSSBALL_DESKTOP=OFF $(CI_FLAGS)
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_save_reader
 
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	clang-format -i $$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
+
+# The checks CI runs besides `make test` (see .ci/run); each has its own build folder.
+format-check:
+	@bash scripts/check-format
+
+build/clang/CMakeCache.txt:
+	cmake -S . -B build/clang $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ $(CI_FLAGS)
+
+test-clang: deps build/clang/CMakeCache.txt
+	cmake --build build/clang -j $(JOBS)
+	cd build/clang && ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)',)
+
+# The Release build with the benchmarks (built, not run) and the fuzz target.
+release: deps build/release/CMakeCache.txt fuzz
+	cmake --build build/release -j $(JOBS)
+
+build/tsan/CMakeCache.txt:
+	cmake -S . -B build/tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOSSBALL_TSAN=ON \
+		-DTOSSBALL_DESKTOP=OFF $(CI_FLAGS)
+
+# The engine's tests under ThreadSanitizer (the ad network raises its events from its own thread).
+tsan: deps build/tsan/CMakeCache.txt
+	cmake --build build/tsan -j $(JOBS) --target tests_platform
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ./build/tsan/tests/tests_platform
+
+names:
+	@python3 scripts/names.py > docs/NAMES.md
+
+ci:
+	bash .ci/run
 
 clean:
 	rm -rf build

@@ -112,7 +112,7 @@ int run_headless(const Options& options, Script* script, const engine::LogCaptur
         std::fprintf(stderr, "tossball: headless with no --frames, --seconds or --script: it runs until "
                              "interrupted (Ctrl+C or SIGTERM)\n");
     engine::World world;
-    build_game(world, options);
+    if (!build_game(world, options)) return kBadDataExit;
     add_bot(world, options);
     if (recording) recording->attach(world);
 
@@ -170,7 +170,7 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
     }
     engine::World world;
     engine::desktop::install_audio(world); // before the scene, so the ambient loop reaches the speakers
-    build_game(world, options);
+    if (!build_game(world, options)) return kBadDataExit;
     if (g_signal) return stopped_by_signal(); // stopped while the level was built: no window to flash
     add_bot(world, options);
     if (recording) recording->attach(world);

@@ -1,10 +1,8 @@
 // Builds the game into a fresh world: the engine services the game needs, then the scene from assets/.
 #include "app/game_setup.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "content/assets.h"
+#include "content/class_fields.h"
 #include "content/data_error.h"
 #include "content/game_assets.h"
 #include "content/game_scene.h"
@@ -22,7 +20,9 @@
 
 namespace app {
 
-void build_game(engine::World& world, const Options& options) {
+bool build_game(engine::World& world, const Options& options) {
+    // What a world built earlier in this process left in the class-wide fields goes first.
+    content::reset_class_fields();
     world.screen().width = options.width;
     world.screen().height = options.height;
 
@@ -48,14 +48,14 @@ void build_game(engine::World& world, const Options& options) {
         // The data is checked before anything is built: a bad file stops the game at once,
         // with no save file touched.
         engine::log::error(e.what());
-        std::fflush(nullptr);
-        std::_Exit(3);
+        return false;
     }
 
     engine::Scene& scene = world.scene();
     scene.begin_load();
     content::build_game_scene(scene, assets);
     scene.end_load();
+    return true;
 }
 
 } // namespace app

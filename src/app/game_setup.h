@@ -8,5 +8,10 @@ class World;
 }
 
 namespace app {
-void build_game(engine::World& world, const Options& options);
+// The exit code of a game whose data files are bad.
+inline constexpr int kBadDataExit = 3;
+
+// False when the data files are bad: the error is logged (naming the file, the entry and the
+// problem) and nothing is built, so no save file is touched.
+bool build_game(engine::World& world, const Options& options);
 } // namespace app

@@ -9,7 +9,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/render/material.h"
-#include "players/Player_OBject.h"
+#include "support/Player_OBject.h"
 
 namespace content {
 

@@ -182,6 +182,8 @@ Player_OBject GameManager::Unique_id() {
 // The controls can be pressed in the very first frame, before the states exist.
 void GameManager::Button_Start() {
     if (!Current_State || Current_State != MainMenu_Game_State) return;
+    // No mode was chosen when the players never all registered: there is no match to start.
+    if (!Next_State) return;
     start_routine(Current_State->Start_Party(s_palyer_scor, Players_Instances));
 }
 

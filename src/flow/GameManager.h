@@ -9,9 +9,9 @@
 #include "flow/Levels.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene.h"
-#include "players/Player_OBject.h"
 #include "save/Player_Data_Levels.h"
 #include "save/Player_Data_Shop.h"
+#include "support/Player_OBject.h"
 
 class Game_MainMenu_State;
 class Game_NormalMode_State;

@@ -1,6 +1,8 @@
 // The base of the seven game states: spawning, starting a match, the fade between matches, the common end.
 #include "flow/Game_Base_State.h"
 
+#include <string>
+
 #include "flow/GameManager.h"
 #include "flow/Game_MainMenu_State.h"
 #include "platform/core/log.h"
@@ -14,6 +16,10 @@
 #include "ui/Ui_Animation_Manager.h"
 #include "ui/Ui_Manager.h"
 
+namespace {
+constexpr int kPlayersRegisterFrames = 300; // five seconds at 60 frames a second
+} // namespace
+
 engine::Routine Game_Base_State::Player_Spawn(engine::Template prefab, std::vector<engine::Vec3> m_pos) {
     for (size_t i = 0; i < m_pos.size(); ++i) {
         engine::SceneObject& spawned = GameManager::instatitate_forbase(prefab, m_pos[i]);
@@ -22,9 +28,19 @@ engine::Routine Game_Base_State::Player_Spawn(engine::Template prefab, std::vect
         if (auto* start = spawned.get_component<Player_start>()) start->start_main_palyer = true;
     }
     // The players register from their own creation steps, in spawn order, which is what makes the
-    // second one id 1.
-    while (GameManager::Players_Instances.size() != 3)
+    // second one id 1. That takes a frame or two; a spawn point that builds nobody would keep the
+    // menu waiting for ever, so the wait has an end, and the menu then offers no match.
+    int frames = 0;
+    while (GameManager::Players_Instances.size() < 3 && frames < kPlayersRegisterFrames) {
         co_await engine::end_of_frame;
+        ++frames;
+    }
+    const size_t registered = GameManager::Players_Instances.size();
+    if (registered != 3) {
+        engine::log::error("the match cannot start: " + std::to_string(registered) +
+                           " of the 3 players registered");
+        co_return;
+    }
     GameManager::instance->level_type();
 }
 
@@ -53,7 +69,7 @@ void Game_Base_State::End_Modes_Game(int id, const std::vector<I_Player*>& P_Ins
     engine::log::info("End mode game From base");
     hide_bonus_screen();
     for (I_Player* player : P_Instances) {
-        t.start_routine(player->Player_End_Result(id));
+        start_for_player(t, *player, player->Player_End_Result(id));
         player->MainPlayer_CanShoot(false);
     }
 }
@@ -130,8 +146,18 @@ void Game_Base_State::start_throwing(engine::Component& host) {
         if (player->is_MainPlayer())
             player->MainPlayer_CanShoot(true);
         else
-            host.start_routine(player->AI_Shoot());
+            start_for_player(host, *player, player->AI_Shoot());
     }
+}
+
+void Game_Base_State::start_for_player(engine::Component& host, I_Player& player, engine::Routine routine) {
+    // Every player in the scene is a component of its own; a hidden one (or one that is not a
+    // component) has its routine hosted alone, as it cannot be reset while hidden.
+    const auto* owner = dynamic_cast<const engine::Component*>(&player);
+    if (owner && owner->object().active_in_hierarchy())
+        host.start_routine_for(*owner, std::move(routine));
+    else
+        host.start_routine(std::move(routine));
 }
 
 void Game_Base_State::send_progression(engine::sdk::ProgressionStatus status, const std::string& text) {

@@ -63,6 +63,10 @@ protected:
     static bool show_first_play_tutorial(const char* key, int panel);
     // The human player may throw; each opponent's throwing routine starts on `host`.
     static void start_throwing(engine::Component& host);
+    // A player's routine run on `host` for that player: the player's own reset (or its leaving
+    // the scene) stops it as well as the host's stop, so no throw or result view of a match
+    // that is over plays into the next one.
+    static void start_for_player(engine::Component& host, I_Player& player, engine::Routine routine);
     // One analytics progression event; the texts are read by the analytics dashboards verbatim.
     static void send_progression(engine::sdk::ProgressionStatus status, const std::string& text);
 };

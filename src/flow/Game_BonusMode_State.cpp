@@ -67,7 +67,7 @@ void Game_BonusMode_State::End_Modes_Game(int id, const std::vector<I_Player*>& 
     // The hidden opponents play no result; the human player wins, and its win saves the progress.
     for (I_Player* player : P_Instances)
         if (player->r_GameObject()->active_in_hierarchy())
-            monoBehaviour->start_routine(player->Player_End_Result(id));
+            start_for_player(*monoBehaviour, *player, player->Player_End_Result(id));
     for (I_Player* player : P_Instances)
         player->MainPlayer_CanShoot(false);
 }

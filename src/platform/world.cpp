@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/core/check.h"
+
 namespace engine {
 
 namespace {
@@ -38,6 +40,14 @@ template <class Fn> void World::for_each_subsystem(Fn&& fn) {
 }
 
 void World::step(float dt) {
+    // A frame run from inside a frame would tick, resume and destroy under the outer one's feet.
+    if (!ENGINE_CHECK(!stepping_, "World::step was called from inside a frame; the inner call is skipped"))
+        return;
+    stepping_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{stepping_};
     g_current = this;
     const float unscaled = std::clamp(dt, 0.0f, Time::kMaxDelta);
     time_.unscaled_delta = unscaled;

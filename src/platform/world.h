@@ -97,6 +97,7 @@ private:
     std::unique_ptr<Scene> scene_;
     World* previous_current_ = nullptr;
     bool quit_requested_ = false;
+    bool stepping_ = false;
 };
 
 } // namespace engine

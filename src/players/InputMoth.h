@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
-#include "players/callbacks.h"
+#include "support/callbacks.h"
 
 class InputMoth : public engine::Component {
 public:

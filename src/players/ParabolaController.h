@@ -13,7 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/routine/routine.h"
 #include "platform/scene/component.h"
-#include "players/callbacks.h"
+#include "support/callbacks.h"
 
 namespace engine {
 class ParticleSystem;

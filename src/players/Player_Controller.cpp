@@ -175,7 +175,8 @@ bool Player_Controller::MainPlayer_CanShoot(bool cShoot) {
 // ---- resets and the shop ----
 
 void Player_Controller::Player_Reset() {
-    // Only the routines this player hosts; what the states run on the game manager goes on.
+    // The routines this player hosts and those the states run for it on the game manager (its
+    // throws and its result view): none of the last match's may play into the next one.
     stop_all_routines();
     start_routine(Wait_For_Target());
     effect_multi = 0;

@@ -3,7 +3,7 @@
 
 #include "platform/render/material.h"
 #include "platform/scene/component.h"
-#include "players/Player_OBject.h"
+#include "support/Player_OBject.h"
 
 namespace engine {
 class Canvas;

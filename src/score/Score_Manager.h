@@ -6,8 +6,8 @@
 
 #include "platform/routine/routine.h"
 #include "platform/scene/component.h"
-#include "players/callbacks.h"
 #include "save/Player_Data_Currency.h"
+#include "support/callbacks.h"
 
 namespace engine {
 class Text;

@@ -32,6 +32,8 @@ public:
     // pool. A copy whose previous effect is still playing is simply moved.
     engine::SceneObject* Spawn_Effect(const std::string& tag, engine::Vec3 Position);
 
+    static void reset_statics() { instance = nullptr; }
+
 protected:
     void on_create() override;
     void on_start() override;

@@ -9,6 +9,7 @@
 #include "app/game_setup.h"
 #include "content/assets.h"
 #include "content/character_templates.h"
+#include "content/class_fields.h"
 #include "content/game_assets.h"
 #include "content/level_templates.h"
 #include "flow/GameManager.h"
@@ -52,12 +53,7 @@ const content::GameAssets& assets() {
 }
 
 void reset_game_statics() {
-    GameManager::reset_statics();
-    World_Level_Controller::reset_statics();
-    Camera_Follow::reset_statics();
-    InputMoth::reset_statics();
-    Ui_Manager::reset_statics();
-    Object_Pooling::instance = nullptr;
+    content::reset_class_fields();
 }
 
 SceneObject* child_tagged(const SceneObject& root, const char* tag) {

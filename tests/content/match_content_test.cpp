@@ -11,6 +11,7 @@
 
 #include "app/game_setup.h"
 #include "content/assets.h"
+#include "content/class_fields.h"
 #include "content/game_assets.h"
 #include "content/layers.h"
 #include "content/level_templates.h"
@@ -54,19 +55,7 @@ const content::GameAssets& assets() {
 }
 
 void reset_game_statics() {
-    GameManager::reset_statics();
-    World_Level_Controller::reset_statics();
-    Camera_Follow::reset_statics();
-    InputMoth::reset_statics();
-    Ui_Manager::reset_statics();
-    Object_Pooling::instance = nullptr;
-    Score_Manager::reset_statics();
-    bonus_ui::reset_statics();
-    Motivationnal_text::reset_statics();
-    confeti_effect::reset_statics();
-    moveTarget::reset_statics();
-    Tutorials_Controller::reset_statics();
-    Ui_Animation_Manager::reset_statics();
+    content::reset_class_fields();
 }
 
 void step(World& world, float seconds) {
@@ -154,7 +143,7 @@ TEST(LevelMotion, EveryObstacleAndTargetMovesAsTheCatalogueSays) {
 // A sliding target really slides, its marker tells which way, and the spinner of the same
 // sub-level turns.
 TEST(LevelMotion, ASlidingTargetIsReportedMovingAndTheSpinnerTurns) {
-    moveTarget::reset_statics();
+    content::reset_class_fields();
     World world;
     Scene& scene = world.scene();
     const auto levels = content::make_level_templates(assets());
@@ -179,7 +168,7 @@ TEST(LevelMotion, ASlidingTargetIsReportedMovingAndTheSpinnerTurns) {
     EXPECT_LT(std::fabs(dot(spinner->transform().rotation(), start_turn)), 0.999f);
     scene.destroy(root);
     world.step(1.0f / 60);
-    moveTarget::reset_statics();
+    content::reset_class_fields();
 }
 
 // A swing turns one way and the other, never far past its limit.

@@ -90,7 +90,7 @@ TEST(GameStart, BadDesignerDataStopsTheGameNamingTheMistakeAndWritesNoSave) {
     const auto r = run_tossball("--headless --seed 5 --frames 30 --data-dir " + quote(data.str()));
     ::unsetenv("TOSSBALL_ASSETS");
 
-    EXPECT_NE(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.exit_code, 3) << r.out;
     EXPECT_NE(r.out.find("character.json: path_points: has 4 points, a path needs an odd number"),
               std::string::npos)
         << r.out;

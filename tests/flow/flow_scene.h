@@ -27,7 +27,7 @@
 #include "score/Single_Player_Score.h"
 #include "score/bonus_ui.h"
 #include "support/Global_sound_Ambiance.h"
-#include "support/temp_dir.h"
+#include "support/game_world.h"
 #include "ui/Ui_Animation_Manager.h"
 #include "ui/Ui_Manager.h"
 
@@ -127,30 +127,10 @@ struct RecordedAnalytics : engine::sdk::Analytics {
 
 class FlowScene : public ::testing::Test {
 protected:
-    FlowScene() {
-        engine::data_folder::set(data.str());
-        engine::log::set_console(false);
-        engine::Preferences::instance().reload();
-        engine::sdk::set_analytics(analytics);
-        reset_all();
-        engine::random::seed(7);
-    }
+    FlowScene() { engine::sdk::set_analytics(analytics); }
     ~FlowScene() override {
-        world.reset();
-        reset_all();
+        world.end_world(); // while the analytics stand-in still listens
         engine::sdk::set_analytics(nullptr);
-        engine::data_folder::set("");
-        engine::Preferences::instance().reload();
-        engine::log::set_console(true);
-    }
-
-    static void reset_all() {
-        GameManager::reset_statics();
-        Ui_Manager::reset_statics();
-        World_Level_Controller::reset_statics();
-        Score_Manager::reset_statics();
-        bonus_ui::reset_statics();
-        Ui_Animation_Manager::reset_statics();
     }
 
     engine::SceneObject& screen(const std::string& name, bool active) {
@@ -307,9 +287,9 @@ protected:
         return texts;
     }
 
-    testsupport::TempDir data;
-    engine::ScopedLogCapture log;
-    std::optional<engine::World> world{std::in_place};
+    // The data folder (saves, preferences) and the log capture last across restarts.
+    testsupport::GameWorld world;
+    engine::LogCapture* log = &world.log();
     std::shared_ptr<RecordedAnalytics> analytics = std::make_shared<RecordedAnalytics>();
     const engine::AudioClipPtr win_jingle =
         std::make_shared<engine::AudioClip>("win", std::vector<float>(4410, 0.1f));

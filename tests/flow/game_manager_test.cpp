@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/class_fields.h"
 #include "flow/Game_BonusMode_State.h"
 #include "flow/Game_Lose_State.h"
 #include "flow/Game_MainMenu_State.h"
@@ -131,6 +132,29 @@ TEST_F(FlowScene, SpawnWaitsForThreeRegistrationsBeforeChoosingTheMode) {
     EXPECT_EQ(GameManager::Next_State, GameManager::NormalMode_Game_State);
 }
 
+TEST_F(FlowScene, ASpawnThatNeverRegistersThreePlayersGivesUpWithAMessage) {
+    build({.spawn_players = false});
+    scene().create_object("p0").add_component<StandInPlayer>(false);
+    run_for(4.9f);
+    EXPECT_FALSE(log->contains("the match cannot start"));
+    run_for(0.2f);
+    EXPECT_EQ(log->count("the match cannot start: 1 of the 3 players registered"), 1);
+    EXPECT_EQ(GameManager::Next_State, nullptr);
+    EXPECT_EQ(world->routines().count(gm), 0u) << "the spawn routine has ended";
+    gm->Button_Start();
+    run_for(0.5f);
+    EXPECT_EQ(GameManager::Current_State, GameManager::MainMenu_Game_State) << "no match to start";
+}
+
+TEST_F(FlowScene, EnteringTheBonusRoundClearsTheLastOnesEnd) {
+    build({.saved_level = std::pair{0, 3}});
+    start_up();
+    ASSERT_EQ(GameManager::Next_State, GameManager::BonusMode_Game_State);
+    gm->m_bonus_end = true;
+    play(GameManager::BonusMode_Game_State);
+    EXPECT_FALSE(gm->m_bonus_end);
+}
+
 // Records the three calls of a transition.
 class ProbeState : public Game_Base_State {
 public:
@@ -148,7 +172,7 @@ private:
 TEST(Transition, OldScreenOffThenNewScreenOnThenEnter) {
     std::vector<std::string> calls;
     ProbeState a("A", calls), b("B", calls);
-    GameManager::reset_statics();
+    content::reset_class_fields();
     GameManager::Current_State = &a;
 
     GameManager::transition_To_State(&b);
@@ -161,7 +185,7 @@ TEST(Transition, OldScreenOffThenNewScreenOnThenEnter) {
     GameManager::transition_To_State(&b);
     EXPECT_EQ(calls, (std::vector<std::string>{"B.Disable_UI", "B.enable_UI", "B.EnterState"}));
     EXPECT_EQ(GameManager::Previous_State, &b);
-    GameManager::reset_statics();
+    content::reset_class_fields();
 }
 
 TEST_F(FlowScene, UniqueIdHandsOutFourDifferentIdentitiesThenTopsThePoolUp) {
@@ -219,7 +243,10 @@ TEST_F(FlowScene, StartControlActsOnlyInTheMainMenu) {
     EXPECT_EQ(GameManager::Current_State, GameManager::MainMenu_Game_State);
     EXPECT_TRUE(GameManager::WinnerGame);
 
-    run_for(0.15f);
+    // The match begins a tenth of a second (six frames) after the press.
+    step(5);
+    EXPECT_EQ(GameManager::Current_State, GameManager::MainMenu_Game_State);
+    step(1);
     EXPECT_EQ(GameManager::Current_State, GameManager::NormalMode_Game_State);
     EXPECT_EQ(GameManager::Previous_State, GameManager::MainMenu_Game_State);
     EXPECT_FALSE(GameManager::WinnerGame);

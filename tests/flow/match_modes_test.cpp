@@ -280,8 +280,7 @@ TEST_F(FlowScene, TheEighthTimedGoalEndsTheMatchAtOnce) {
     };
     for (const Case& c : {Case{1, "Game_Win_State", 160}, Case{2, "Game_Lose_State", 7}}) {
         SCOPED_TRACE(c.scorer);
-        world.emplace();
-        reset_all();
+        world.restart();
         log->clear();
         build({.max_time = 3.0f, .animator = true});
         start_up();
@@ -321,8 +320,7 @@ TEST_F(FlowScene, BonusEightBallsThenTheWinScreenWithTwentyCoinsAHit) {
     };
     for (const Case& c : {Case{{1, 4, 7}, {"20", "40", "60"}}, Case{{}, {}}}) {
         SCOPED_TRACE(c.hit_balls.size());
-        world.emplace();
-        reset_all();
+        world.restart();
         log->clear();
         analytics->events.clear();
         build({.saved_level = std::pair{0, 3}, .animator = true});

@@ -90,7 +90,7 @@ TEST_F(FlowScene, AnUnreadableProgressOnTheWayToTheShopKeepsTheLevelInPlay) {
     engine::SceneObject* level = gm->Level_In_Game.get();
     engine::SceneObject* sub_level = gm->subLevel_In_Game.get();
     GameManager::transition_To_State(GameManager::Lose_Game_State);
-    std::filesystem::remove(data.path() / "player.dt");
+    std::filesystem::remove(world.data().path() / "player.dt");
 
     GameManager::Current_State->execute_GO_Shop(GameManager::Players_Instances);
     EXPECT_EQ(log->count("progress record unreadable on the way to the shop: the level in play stays"), 1);

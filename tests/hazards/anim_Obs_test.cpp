@@ -1,6 +1,9 @@
 // Reactive obstacles: a ball hit shakes the obstacle's scale once at a time, back to its start scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "hazards/anim_Obs.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
@@ -108,6 +111,43 @@ TEST_F(AnimObsTest, TheShakeUsesTheConfiguredEasing) {
     EXPECT_FALSE(moved);
     EXPECT_GT(frames, 25); // still the half-second shake
     EXPECT_TRUE(obstacle.end);
+}
+
+// A hit obstacle's shake, read at the ends of its legs (a linear easing puts them five frames
+// apart): half a second long; five kicks, bigger then smaller in turn; a kick moves an axis by
+// at most 0.3, fading out by a fifth a kick; each kick turned up to 50 degrees off the diagonal.
+TEST_F(AnimObsTest, TheShakeIsHalfASecondOfFiveFadingKicksTurnedUpToFiftyDegrees) {
+    obstacle.do_ease = Ease::linear;
+    Collider& ball = other("Ball");
+    float widest_turn = 0.0f;
+    for (int hit = 0; hit < 12; ++hit) {
+        SCOPED_TRACE(hit);
+        hit_by(ball);
+        // The shake is made at the end of this frame, and its clock starts with the next one.
+        world.step(kFrame);
+        world.step(kFrame);
+        for (int frame = 1; frame <= 30; ++frame) {
+            world.step(kFrame);
+            if (frame == 29) {
+                EXPECT_FALSE(obstacle.end) << "the shake lasts half a second";
+            }
+            if (frame % 5 != 0 || frame == 30) continue;
+            const int k = frame / 5 - 1;
+            const Vec3 kick = scale() - kStartScale;
+            const float widest = std::max({std::fabs(kick.x), std::fabs(kick.y), std::fabs(kick.z)});
+            EXPECT_NEAR(widest, 0.3f * (1.0f - float(k) / 5.0f), 2e-3f) << "kick " << k;
+            const float sign = k % 2 == 0 ? 1.0f : -1.0f;
+            EXPECT_GT(sign * (kick.x + kick.y + kick.z), 0.0f) << "kick " << k << " bigger, then smaller";
+            const float turn =
+                std::acos(std::clamp(dot(normalize(kick), normalize(Vec3(sign))), -1.0f, 1.0f)) * 180.0f /
+                3.14159265f;
+            widest_turn = std::max(widest_turn, turn);
+        }
+        EXPECT_TRUE(obstacle.end);
+        EXPECT_EQ(scale(), kStartScale);
+    }
+    EXPECT_LE(widest_turn, 50.5f);
+    EXPECT_GT(widest_turn, 40.0f) << "the kicks are turned at random, up to 50 degrees";
 }
 
 TEST_F(AnimObsTest, AFallingBallShakesTheObstacleThroughThePhysics) {

@@ -4,8 +4,10 @@
 #include <functional>
 #include <vector>
 
+#include "content/class_fields.h"
 #include "hazards/moveTarget.h"
 #include "platform/world.h"
+#include "support/game_world.h"
 
 using namespace engine;
 
@@ -21,8 +23,8 @@ struct PathMover : Component {
 
 class MoveTargetTest : public ::testing::Test {
 protected:
-    World world;
-    ~MoveTargetTest() override { moveTarget::reset_statics(); }
+    testsupport::GameWorld tw;
+    World& world = tw.world();
 
     void run_until(float seconds) {
         while (world.time().since_load() < seconds)
@@ -70,7 +72,7 @@ TEST_F(MoveTargetTest, ReportsTheSenseOfLocalXMotionOnceASecond) {
             seen.push_back(mark.direction);
         }
         EXPECT_EQ(seen, c.expected);
-        moveTarget::reset_statics();
+        content::reset_class_fields();
     }
 }
 

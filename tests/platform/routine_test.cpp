@@ -1,6 +1,7 @@
 // Timed routines: first step at once, waits, nesting, stopping, and frames freed on the way.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,43 @@ TEST_F(RoutineWorld, SignalResumesWaitersAtOnceAndIsReadyAfterwards) {
     EXPECT_TRUE(log.empty());
     done.fire();
     EXPECT_EQ(log, (std::vector<std::string>{"resumed", "again"}));
+}
+
+TEST_F(RoutineWorld, ARoutineRunForAnOwnerStopsWithEitherOwnerOrHost) {
+    SceneObject& owner_obj = world.scene().create_object("owner");
+    Host& owner = owner_obj.add_component<Host>();
+    auto forever = []() -> Routine {
+        FrameCounter c;
+        for (;;)
+            co_await next_frame;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+        std::function<void()> restore;
+    };
+    const Case cases[] = {
+        {"owner stops its routines", [&] { owner.stop_all_routines(); }, [] {}},
+        {"host stops its routines", [&] { host.stop_all_routines(); }, [] {}},
+        {"owner deactivated", [&] { owner_obj.set_active(false); }, [&] { owner_obj.set_active(true); }},
+        {"host deactivated", [&] { obj.set_active(false); }, [&] { obj.set_active(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RoutineHandle h = host.start_routine_for(owner, forever());
+        frames(1);
+        EXPECT_TRUE(world.routines().is_running(h));
+        EXPECT_EQ(world.routines().count(&host), 1u) << "hosted by the host";
+        c.stop();
+        EXPECT_FALSE(world.routines().is_running(h));
+        EXPECT_EQ(FrameCounter::live, 0);
+        c.restore();
+    }
+    const RoutineHandle h = host.start_routine_for(owner, forever());
+    world.scene().destroy(owner_obj);
+    EXPECT_FALSE(world.routines().is_running(h)) << "owner destroyed";
+    EXPECT_EQ(FrameCounter::live, 0);
+    EXPECT_FALSE(host.start_routine_for(owner, forever()).valid()) << "no routine for a destroyed owner";
 }
 
 TEST_F(RoutineWorld, StartingOnAnInactiveHostDoesNothing) {

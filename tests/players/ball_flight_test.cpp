@@ -17,6 +17,7 @@
 #include "player_rig.h"
 #include "players/ParabolaController.h"
 #include "players/Player_Controller.h"
+#include "support/game_world.h"
 
 using namespace engine;
 
@@ -41,9 +42,6 @@ void expect_near(Vec3 actual, Vec3 expected, float tol = 1e-3f) {
 
 class BallFlight : public ::testing::Test {
 protected:
-    void SetUp() override { GameManager::reset_statics(); }
-    void TearDown() override { GameManager::reset_statics(); }
-
     PlayerRig spawn(RigOptions options = {}) {
         PlayerRig r = rig_of(world.scene().instantiate(player_template(options), kSpawn));
         frame();
@@ -63,7 +61,8 @@ protected:
     std::vector<AudioEvent> plays() { return AudioSystem::of(world).headless()->plays(); }
     static bool shown(const ParticleSystem* e) { return e->object().active_self(); }
 
-    World world;
+    testsupport::GameWorld tw;
+    World& world = tw.world();
 };
 
 } // namespace

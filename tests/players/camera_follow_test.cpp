@@ -4,6 +4,7 @@
 #include "platform/camera/virtual_camera.h"
 #include "platform/world.h"
 #include "players/Camera_Follow.h"
+#include "support/game_world.h"
 
 using namespace engine;
 
@@ -14,7 +15,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 class CameraRig : public ::testing::Test {
 protected:
     void SetUp() override {
-        Camera_Follow::reset_statics();
         Scene& scene = world.scene();
         rig = &scene.create_object("rig").add_component<Camera_Follow>();
         rig->Game = &view(scene, "Game");
@@ -25,14 +25,14 @@ protected:
         other = &scene.create_object("shop_look_at");
         world.step(kFrame);
     }
-    void TearDown() override { Camera_Follow::reset_statics(); }
 
     static VirtualCamera& view(Scene& scene, const char* name) {
         return scene.create_object(name).add_component<VirtualCamera>();
     }
     static bool on(const VirtualCamera* v) { return v->object().active_self(); }
 
-    World world;
+    testsupport::GameWorld tw;
+    World& world = tw.world();
     Camera_Follow* rig = nullptr;
     SceneObject* head = nullptr;
     SceneObject* other = nullptr;

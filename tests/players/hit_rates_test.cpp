@@ -12,6 +12,7 @@
 
 #include "app/game_setup.h"
 #include "app/options.h"
+#include "content/class_fields.h"
 #include "flow/GameManager.h"
 #include "flow/World_Level_Controller.h"
 #include "hazards/moveTarget.h"
@@ -41,15 +42,7 @@ constexpr int kThrowFrames = 200; // past the 3 s after which a throw counts as 
 constexpr int kBonusSubLevel = 3; // the opponents sit the bonus out
 
 void reset_game_statics() {
-    GameManager::reset_statics();
-    World_Level_Controller::reset_statics();
-    Camera_Follow::reset_statics();
-    InputMoth::reset_statics();
-    Ui_Manager::reset_statics();
-    moveTarget::reset_statics();
-    Score_Manager::reset_statics();
-    confeti_effect::reset_statics();
-    Motivationnal_text::reset_statics();
+    content::reset_class_fields();
 }
 
 int throws_per_sub_level() {

@@ -9,6 +9,7 @@
 #include "platform/world.h"
 #include "players/InputMouse.h"
 #include "players/InputTouch.h"
+#include "support/game_world.h"
 #include "testing_mover_probe.h"
 
 using namespace engine;
@@ -40,15 +41,13 @@ struct Listener {
 
 class InputRouting : public ::testing::Test {
 protected:
-    void SetUp() override { InputMoth::reset_statics(); }
-    void TearDown() override { InputMoth::reset_statics(); }
-
     InputTouch& add_touch_source() {
         return world.scene().create_object("input").add_component<InputTouch>();
     }
     void frame() { world.step(kFrame); }
 
-    World world;
+    testsupport::GameWorld tw;
+    World& world = tw.world();
     Input& input = world.input();
 };
 

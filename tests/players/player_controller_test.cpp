@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/class_fields.h"
 #include "flow/GameManager.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_system.h"
@@ -103,12 +104,7 @@ protected:
         players.clear();
         reset();
     }
-    static void reset() {
-        GameManager::reset_statics();
-        InputMoth::reset_statics();
-        Camera_Follow::reset_statics();
-        Ui_Manager::reset_statics();
-    }
+    static void reset() { content::reset_class_fields(); }
 
     static Template spawn_point(RigOptions opponent, RigOptions human, bool main) {
         return Template("spawn", [=](Scene& scene) -> SceneObject& {

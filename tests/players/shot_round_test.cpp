@@ -38,7 +38,7 @@
 #include "score/Motivationnal_text.h"
 #include "score/Score_Manager.h"
 #include "score/confeti_effect.h"
-#include "support/temp_dir.h"
+#include "support/game_world.h"
 #include "ui/Ui_Manager.h"
 
 using namespace engine;
@@ -75,6 +75,7 @@ public:
         return score_Count + 1;
     }
     void Count_shoot() override { ++counted; }
+    using Game_Base_State::start_throwing;
     std::vector<Scored> scored;
     bool deciding = false;
     int counted = 0;
@@ -101,10 +102,6 @@ struct Host : Component {};
 class Round : public ::testing::Test {
 protected:
     void SetUp() override {
-        data_folder::set(data.str());
-        log::set_console(false);
-        reset();
-        random::seed(11);
         world.service<PhysicsWorld>();
         world.service<TweenManager>();
         world.service<AnimatorSystem>();
@@ -172,19 +169,7 @@ protected:
     }
     void TearDown() override {
         players.clear();
-        reset();
-        data_folder::set("");
-        log::set_console(true);
-    }
-    static void reset() {
-        GameManager::reset_statics();
-        InputMoth::reset_statics();
-        Camera_Follow::reset_statics();
-        Ui_Manager::reset_statics();
-        moveTarget::reset_statics();
-        Score_Manager::reset_statics();
-        confeti_effect::reset_statics();
-        Motivationnal_text::reset_statics();
+        tw.end_world(); // while the play states it points at still stand
     }
     static Template spawn_point(bool main) {
         return Template("spawn", [=](Scene& scene) -> SceneObject& {
@@ -228,8 +213,9 @@ protected:
     }
     bool confetti_on() const { return confetti->normal[0]->object().active_self(); }
 
-    testsupport::TempDir data;
-    World world;
+    testsupport::GameWorld tw{11};
+    World& world = tw.world();
+    testsupport::TempDir const& data = tw.data();
     BookingState state;
     BookedBonus bonus;
     GameManager* manager = nullptr;
@@ -379,6 +365,62 @@ TEST_F(Round, AHitGrowsTheStreakStepsBackAndBeginsTheNextRound) {
             EXPECT_GE(run_until([&] { return requested_a_throw(p); }, 3.2f), 0.8f) << "after its pause";
         }
     }
+}
+
+// After a hit the thrower stands still for half a second, then walks back; once back, the next
+// throw waits a tenth of a second.
+TEST_F(Round, TheAfterHitPauseAndTheWaitBeforeTheNextThrowKeepTheirTime) {
+    Player_Controller& me = human();
+    const PlayerRig& r = players[size_t(GameManager::mainPlayer)];
+    me.MainPlayer_CanShoot(false);
+    frames(1);
+    const Vec3 stand = r.character->transform().position();
+    release_without_flight(me);
+    me.collisiontriggere("Target");
+    // The watch sees the hit at this frame's end; the pause counts from there.
+    frames(1);
+    const float still = run_until([&] { return r.character->transform().position() != stand; });
+    EXPECT_NEAR(still, 0.5f, 1.5f * kFrame) << "standing still after the hit";
+    EXPECT_FALSE(me.InTarget) << "ready for the next hit after the same pause";
+
+    ASSERT_GE(run_until([&] { return !r.animator->get_bool("BackWard"); }), 0.0f);
+    EXPECT_FALSE(me.m_MainPlayer_CanShoot);
+    const float wait = run_until([&] { return me.m_MainPlayer_CanShoot; });
+    EXPECT_NEAR(wait, 0.1f, 1.5f * kFrame) << "the wait before the next throw";
+}
+
+// A player's reset stops its own routines and those the state runs for it on the state's host:
+// the step back of the last match, the opponents' throws, the winner's view.
+TEST_F(Round, AResetStopsThePlayersRoutinesWhereverTheyRun) {
+    Player_Controller& me = human();
+    const PlayerRig& r = players[size_t(GameManager::mainPlayer)];
+    me.MainPlayer_CanShoot(false);
+    frames(1);
+    const Vec3 stand = r.character->transform().position();
+    release_without_flight(me);
+    me.collisiontriggere("Target");
+    frames(10);
+    me.Player_Reset();
+    run_for(2.0f);
+    expect_near(r.character->transform().position(), stand);
+    EXPECT_FALSE(r.animator->get_bool("BackWard"));
+    EXPECT_FALSE(me.m_MainPlayer_CanShoot) << "no next throw granted by the last match";
+
+    state.start_throwing(*host);
+    frames(1);
+    player(0).Player_Reset();
+    player(2).Player_Reset();
+    EXPECT_LT(run_until([&] { return requested_a_throw(player(0)) || requested_a_throw(player(2)); }, 3.5f),
+              0.0f)
+        << "no throw of the last match";
+
+    rig->Change_Camera(rig->Game, me.headTarget);
+    state.End_Modes_Game(GameManager::mainPlayer, GameManager::Players_Instances, *host);
+    frames(1);
+    me.Player_Reset();
+    run_for(2.0f);
+    EXPECT_EQ(rig->current_camera, rig->Game) << "no win view over the next match";
+    EXPECT_EQ(world.routines().count(host), 0u);
 }
 
 TEST_F(Round, StepBacksAddUpAndAResetBringsThePlayerBack) {

@@ -13,7 +13,7 @@
 #include "save/SaveSystem.h"
 #include "save/save_hooks.h"
 #include "score/Score_Manager.h"
-#include "support/temp_dir.h"
+#include "support/game_world.h"
 
 using namespace engine;
 
@@ -27,16 +27,6 @@ template <class Case> std::string case_name(const ::testing::TestParamInfo<Case>
 
 class CoinScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GameManager::reset_statics();
-        Score_Manager::reset_statics();
-        data_folder::set(folder.str());
-    }
-    void TearDown() override {
-        Score_Manager::reset_statics();
-        data_folder::set("");
-    }
-
     // A coin manager on its first frame, with `balance` in "/Currency.dt" (none: no file).
     void build(std::optional<int> balance) {
         if (balance) {
@@ -70,8 +60,8 @@ protected:
     }
     bool continue_shown() const { return collect->active_self() && home->active_self(); }
 
-    testsupport::TempDir folder;
-    World world;
+    testsupport::GameWorld tw;
+    World& world = tw.world();
     Score_Manager* mgr = nullptr;
     Text* balance_text = nullptr;
     Text* to_add_text = nullptr;

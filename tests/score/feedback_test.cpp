@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/class_fields.h"
 #include "platform/render/particle_system.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/image.h"
@@ -30,7 +31,7 @@ void run(World& world, float seconds) {
 class MotivationScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Motivationnal_text::reset_statics();
+        content::reset_class_fields();
         world.service<TweenManager>();
         Scene& scene = world.scene();
         scene.begin_load();
@@ -48,7 +49,7 @@ protected:
         scene.end_load();
         world.step(kFrame);
     }
-    void TearDown() override { Motivationnal_text::reset_statics(); }
+    void TearDown() override { content::reset_class_fields(); }
 
     static constexpr Vec3 kDesigned{0.0f, 300.0f, 0.0f};
     World world;
@@ -99,10 +100,26 @@ TEST_F(MotivationScene, FinishedMessageLeavesThePanelParkedEmptyAndAtRest) {
     EXPECT_EQ(motivation->Motivation_Text->transform().local_scale(), Vec3(1.0f));
 }
 
+// The message pulses to 1.2 wide and 1.1 high, flat in depth, and back; read with a linear
+// easing so no overshoot hides the scale it aims at.
+TEST_F(MotivationScene, TheMessagePulsesToItsScaleAndBack) {
+    motivation->tweenEase = Ease::linear;
+    host->start_routine(motivation->Motivate_Player(1));
+    Vec3 widest{0.0f};
+    for (int i = 0; i < 120; ++i) {
+        world.step(kFrame);
+        widest = glm::max(widest, motivation->Motivation_Text->transform().local_scale());
+    }
+    EXPECT_NEAR(widest.x, 1.2f, 1e-4f);
+    EXPECT_NEAR(widest.y, 1.1f, 1e-4f);
+    EXPECT_NEAR(widest.z, 1.0f, 1e-4f);
+    EXPECT_EQ(motivation->Motivation_Text->transform().local_scale(), Vec3(1.0f));
+}
+
 class BonusScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        bonus_ui::reset_statics();
+        content::reset_class_fields();
         world.service<TweenManager>();
         Scene& scene = world.scene();
         scene.begin_load();
@@ -119,7 +136,7 @@ protected:
         scene.end_load();
         world.step(kFrame);
     }
-    void TearDown() override { bonus_ui::reset_statics(); }
+    void TearDown() override { content::reset_class_fields(); }
 
     std::vector<int> dark() const {
         std::vector<int> out;
@@ -133,7 +150,8 @@ protected:
         return true;
     }
 
-    static constexpr Vec3 kDesigned{0.0f, -200.0f, 0.0f};
+    // Laid out off the middle, so the slide-in has a way to go.
+    static constexpr Vec3 kDesigned{300.0f, -200.0f, 0.0f};
     World world;
     SceneObject* overlay = nullptr;
     SceneObject* banner = nullptr;
@@ -150,7 +168,11 @@ TEST_F(BonusScene, EveryShowingResetsTheOverlayAndPlaysTheIntroOnce) {
         EXPECT_EQ(bonus->score_bonus->text, "0");
         EXPECT_TRUE(all_white());
         EXPECT_TRUE(banner->active_self());
-        run(world, 0.25f);
+        run(world, 0.1f);
+        const float x = banner->transform().local_position().x;
+        EXPECT_GT(x, 0.0f) << "slides in, in a fifth of a second";
+        EXPECT_LT(x, kDesigned.x);
+        run(world, 0.15f);
         EXPECT_EQ(banner->transform().local_position().x, 0.0f);
         run(world, 1.4f);
         EXPECT_FALSE(banner->active_self());
@@ -183,7 +205,7 @@ TEST_F(BonusScene, IconsDarkenFromTheLastAsBallsAreThrown) {
 }
 
 TEST(confeti_effect, SwitchesEveryEffectOnAndOff) {
-    confeti_effect::reset_statics();
+    content::reset_class_fields();
     World world;
     Scene& scene = world.scene();
     scene.begin_load();
@@ -221,7 +243,7 @@ TEST(confeti_effect, SwitchesEveryEffectOnAndOff) {
         EXPECT_FALSE(ps->is_emitting());
         EXPECT_EQ(ps->particle_count(), 0);
     }
-    confeti_effect::reset_statics();
+    content::reset_class_fields();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/world.h"
 #include "score/Player_Ui_Manager.h"
 #include "score/Single_Player_Score.h"
+#include "support/game_world.h"
 
 using namespace engine;
 
@@ -53,7 +54,6 @@ TEST(Single_Player_Score, FindsItsActiveMarksAndClearsThemOnEveryActivation) {
 class PlayerLook : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::reset_statics();
         SceneObject& cam = world.scene().create_object("Main Camera");
         cam.set_tag(Camera::kMainTag);
         camera = &cam.add_component<Camera>();
@@ -68,13 +68,12 @@ protected:
         look->Player_Flag = &world.scene().create_object("flag", &overhead).add_component<Image>();
         look->Floating_Name = &world.scene().create_object("name", &overhead).add_component<Text3D>();
     }
-    void TearDown() override { GameManager::instance = nullptr; }
-
     Player_OBject identity(const std::string& name, Color c) {
         return {name, 0, std::make_shared<Picture>(name, 4, 4, c), Material::make(name, c)};
     }
 
-    World world;
+    testsupport::GameWorld tw;
+    World& world = tw.world();
     Camera* camera = nullptr;
     Player_Ui_Manager* look = nullptr;
     MeshRenderer* body = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/class_fields.h"
 #include "flow/GameManager.h"
 #include "flow/World_Level_Controller.h"
 #include "platform/core/files.h"
@@ -62,16 +63,9 @@ inline save::IntGridRef grid(int rows, std::vector<int> owned) {
     return g;
 }
 
-// Every class-wide field the shop's scenes touch, back to its first-start value.
+// Every class-wide field of the game, back to its first-start value.
 inline void reset_all() {
-    GameManager::reset_statics();
-    World_Level_Controller::reset_statics();
-    Camera_Follow::reset_statics();
-    InputMoth::reset_statics();
-    Ui_Manager::reset_statics();
-    Score_Manager::reset_statics();
-    Shop_Controller::reset_statics();
-    Object_Pooling::instance = nullptr;
+    content::reset_class_fields();
 }
 
 class ShopBench : public ::testing::Test {

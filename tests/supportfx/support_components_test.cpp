@@ -2,6 +2,7 @@
 // (Lives in tests/supportfx because tests/support holds the shared test helpers.)
 #include <gtest/gtest.h>
 
+#include "content/class_fields.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/headless_audio_backend.h"
@@ -30,7 +31,7 @@ protected:
         pool = &o.add_component<Object_Pooling>();
         parent = &world.scene().create_object("effects");
     }
-    void TearDown() override { Object_Pooling::instance = nullptr; }
+    void TearDown() override { content::reset_class_fields(); }
     World world;
     Object_Pooling* pool = nullptr;
     SceneObject* parent = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/world.h"
+#include "support/game_world.h"
 #include "ui/Ui_Animation_Manager.h"
 
 using namespace engine;
@@ -19,13 +20,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 class Slides : public ::testing::Test {
 protected:
     Slides() {
-        Ui_Animation_Manager::reset_statics();
         SceneObject& o = world.scene().create_object("Ui_Animation_Manager");
         slides = &o.add_component<Ui_Animation_Manager>();
         slides->audio_source = &o.add_component<AudioSource>();
         world.step(kFrame);
     }
-    ~Slides() override { Ui_Animation_Manager::reset_statics(); }
 
     Transform& element(Vec3 rest, bool active = true) {
         SceneObject& o = world.scene().create_object("element");
@@ -49,7 +48,8 @@ protected:
         EXPECT_EQ(t.object().active_self(), active);
     }
 
-    World world;
+    testsupport::GameWorld tw;
+    World& world = tw.world();
     Ui_Animation_Manager* slides = nullptr;
 };
 

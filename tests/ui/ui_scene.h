@@ -35,7 +35,7 @@
 #include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
 #include "shop/Shop_Controller.h"
-#include "support/temp_dir.h"
+#include "support/game_world.h"
 #include "ui/Tutorials_Controller.h"
 #include "ui/Ui_Animation_Manager.h"
 #include "ui/Ui_Manager.h"
@@ -115,32 +115,6 @@ constexpr int kMarks = 5;
 
 class UiScene : public ::testing::Test {
 protected:
-    UiScene() {
-        engine::data_folder::set(data.str());
-        engine::Preferences::instance().reload();
-        engine::log::set_console(false);
-        reset_all();
-        engine::random::seed(7);
-    }
-    ~UiScene() override {
-        world.reset();
-        reset_all();
-        engine::data_folder::set("");
-        engine::Preferences::instance().reload();
-        engine::log::set_console(true);
-    }
-
-    static void reset_all() {
-        GameManager::reset_statics();
-        Ui_Manager::reset_statics();
-        Ui_Animation_Manager::reset_statics();
-        Tutorials_Controller::reset_statics();
-        Camera_Follow::reset_statics();
-        Score_Manager::reset_statics();
-        InputMoth::reset_statics();
-        Shop_Controller::reset_statics();
-    }
-
     engine::SceneObject& element(const std::string& name, engine::SceneObject* parent, bool active = true) {
         engine::SceneObject& o = scene().create_object(name, parent);
         o.set_active(active);
@@ -155,9 +129,7 @@ protected:
 
     // A fresh world with a fresh scene; the data folder (saves, preferences) stays.
     void build() {
-        world.reset();
-        reset_all();
-        world.emplace();
+        world.restart();
         engine::Scene& s = scene();
         s.begin_load();
         s.create_object("canvas").set_tag("canvas");
@@ -285,9 +257,9 @@ protected:
         return n;
     }
 
-    testsupport::TempDir data;
-    engine::ScopedLogCapture log;
-    std::optional<engine::World> world;
+    // The data folder (saves, preferences) and the log capture last across builds.
+    testsupport::GameWorld world;
+    engine::LogCapture* log = &world.log();
     GameManager* gm = nullptr;
     Ui_Manager* ui = nullptr;
     Camera_Follow* rig = nullptr;

@@ -96,6 +96,7 @@ struct RoutineHandle {
 struct RoutineTask {
     std::uint64_t id = 0;
     const void* host = nullptr;
+    const void* owner = nullptr; // the one it runs for, when that is not its host
     RoutineScheduler* scheduler = nullptr;
     Routine::Handle root;
     std::coroutine_handle<> leaf;
@@ -122,6 +123,8 @@ template <class Setup> struct ParkAwaiter {
     }
     void await_resume() const noexcept {}
 };
+// Spelled out: clang does not yet deduce an aggregate's template arguments on its own.
+template <class Setup> ParkAwaiter(Setup) -> ParkAwaiter<Setup>;
 double scheduler_time(const RoutineTask& t, bool realtime);
 // Stamps the task with what it waits for and when it parked.
 void park(RoutineTask& t, WaitKind kind);

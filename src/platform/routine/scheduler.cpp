@@ -48,6 +48,22 @@ void Signal::park(RoutineTask& t, State& s) {
     });
 }
 
+// Holds one level of the scheduler's pass depth for a scope. A routine's failure is rethrown
+// through start() and the resume passes; the guard still closes the level on the way out, and
+// the outermost one frees the finished tasks.
+class RoutineScheduler::PassGuard {
+public:
+    explicit PassGuard(RoutineScheduler& s) : s_(s) { ++s_.depth_; }
+    ~PassGuard() {
+        if (--s_.depth_ == 0) s_.sweep();
+    }
+    PassGuard(const PassGuard&) = delete;
+    PassGuard& operator=(const PassGuard&) = delete;
+
+private:
+    RoutineScheduler& s_;
+};
+
 RoutineScheduler::RoutineScheduler(const Time& time)
     : time_(time), self_(std::make_shared<RoutineScheduler*>(this)) {}
 
@@ -62,12 +78,13 @@ RoutineTask* RoutineScheduler::find(std::uint64_t id) const {
     return it == by_id_.end() ? nullptr : it->second;
 }
 
-RoutineHandle RoutineScheduler::start(const void* host, Routine routine) {
+RoutineHandle RoutineScheduler::start(const void* host, Routine routine, const void* owner) {
     if (!routine.valid() || routine.done()) return {};
     auto task = std::make_unique<RoutineTask>();
     RoutineTask& t = *task;
     t.id = next_id_++;
     t.host = host;
+    t.owner = owner;
     t.scheduler = this;
     t.root = routine.release();
     t.root.promise().task = &t;
@@ -75,10 +92,8 @@ RoutineHandle RoutineScheduler::start(const void* host, Routine routine) {
     const RoutineHandle handle{t.id};
     by_id_[t.id] = &t;
     tasks_.push_back(std::move(task));
-    ++depth_;
+    const PassGuard pass(*this); // its end may free t when the routine ended in its first step
     resume(t);
-    --depth_;
-    if (depth_ == 0) sweep(); // may free t when the routine ended in its first step
     return handle;
 }
 
@@ -128,7 +143,7 @@ void RoutineScheduler::stop(RoutineHandle handle) {
 void RoutineScheduler::stop_host(const void* host) {
     if (!host) return;
     for (auto& t : tasks_) {
-        if (t->host != host || t->cancelled || t->finished) continue;
+        if ((t->host != host && t->owner != host) || t->cancelled || t->finished) continue;
         t->cancelled = true;
         if (!t->running) destroy_frames(*t);
     }
@@ -162,7 +177,7 @@ size_t RoutineScheduler::count(const void* host) const {
 
 template <class Ready> void RoutineScheduler::resume_pass(Ready&& ready) {
     const std::uint64_t pass = ++tick_;
-    ++depth_;
+    const PassGuard guard(*this);
     // Only tasks that parked before this pass began; ones started or re-parked during it wait.
     const size_t n = tasks_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -170,8 +185,6 @@ template <class Ready> void RoutineScheduler::resume_pass(Ready&& ready) {
         if (t.cancelled || t.finished || t.running || t.park_tick >= pass) continue;
         if (ready(t)) resume(t);
     }
-    --depth_;
-    if (depth_ == 0) sweep();
 }
 
 void RoutineScheduler::resume_fixed_step() {
@@ -205,10 +218,8 @@ void RoutineScheduler::resume_signal(std::uint64_t id, std::uint64_t seq) {
     RoutineTask* t = find(id);
     if (!t || t->cancelled || t->finished || t->running) return;
     if (t->wait != WaitKind::signal || t->park_seq != seq) return;
-    ++depth_;
+    const PassGuard guard(*this);
     resume(*t);
-    --depth_;
-    if (depth_ == 0) sweep();
 }
 
 void RoutineScheduler::sweep() {

@@ -18,15 +18,18 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // `host` only groups routines so they can be stopped together; it may be null.
-    RoutineHandle start(const void* host, Routine routine);
+    // `host` only groups routines so they can be stopped together; it may be null. A routine
+    // run for an `owner` as well stops when either the host or the owner is stopped.
+    RoutineHandle start(const void* host, Routine routine, const void* owner = nullptr);
     void stop(RoutineHandle handle);
-    void stop_host(const void* host);
+    void stop_host(const void* host); // the routines it hosts and those run for it
     void stop_all();
 
     bool is_running(RoutineHandle handle) const;
     size_t count() const;
     size_t count(const void* host) const;
+    // Task slots held, ended ones included until the outermost pass or start frees them.
+    size_t slots() const { return tasks_.size(); }
 
     // The frame loop's resume points.
     void resume_fixed_step();
@@ -40,6 +43,7 @@ private:
     friend void detail::park(RoutineTask& t, WaitKind kind);
     friend class Signal;
 
+    class PassGuard;
     template <class Ready> void resume_pass(Ready&& ready);
     void resume(RoutineTask& t);
     void resume_signal(std::uint64_t id, std::uint64_t seq);

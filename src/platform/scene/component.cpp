@@ -37,12 +37,28 @@ void Component::set_enabled(bool enabled) {
     }
 }
 
+bool Component::is_live_host() const {
+    return !destroyed_ && object_ && object_->active_in_hierarchy();
+}
+
 RoutineHandle Component::start_routine(Routine routine) {
-    if (destroyed_ || !object_ || !object_->active_in_hierarchy()) {
+    if (!is_live_host()) {
         log::warning("a routine could not be started because \"" + name() + "\" is inactive");
         return {};
     }
     return world().routines().start(this, std::move(routine));
+}
+
+RoutineHandle Component::start_routine_for(const Component& owner, Routine routine) {
+    if (!owner.is_live_host()) {
+        log::warning("a routine could not be started because \"" + owner.name() + "\" is inactive");
+        return {};
+    }
+    if (!is_live_host()) {
+        log::warning("a routine could not be started because \"" + name() + "\" is inactive");
+        return {};
+    }
+    return world().routines().start(this, std::move(routine), &owner);
 }
 
 void Component::stop_routine(RoutineHandle handle) {

@@ -50,6 +50,9 @@ public:
     // Runs the routine's first step at once, inside this call. Returns a handle for stop_routine.
     // A routine started on an inactive or destroyed object does not run.
     RoutineHandle start_routine(Routine routine);
+    // Runs the routine on this host for `owner`: it stops when either of them stops its routines,
+    // is deactivated or destroyed. Neither may be inactive.
+    RoutineHandle start_routine_for(const Component& owner, Routine routine);
     void stop_routine(RoutineHandle handle);
     void stop_all_routines();
 
@@ -80,6 +83,7 @@ private:
     friend class Scene;
 
     enum Idle : unsigned char { idle_fixed = 1, idle_update = 2, idle_late = 4 };
+    bool is_live_host() const; // on an active object, not destroyed
 
     SceneObject* object_ = nullptr;
     int type_number_ = -1;

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "platform/core/check.h"
+
 namespace engine {
 
 // Shared between an object and every Ref to it; `alive` goes false the moment the object is
@@ -39,8 +41,9 @@ public:
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Dereferencing must follow a test: a Ref that reads null here is misuse.
+    T* operator->() const { return checked(); }
+    T& operator*() const { return *checked(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
@@ -51,6 +54,12 @@ public:
     }
 
 private:
+    T* checked() const {
+        T* p = get();
+        ENGINE_CHECK(p,
+                     ptr_ ? "a Ref to a destroyed object was dereferenced" : "an empty Ref was dereferenced");
+        return p;
+    }
     std::shared_ptr<ObjectLife> life_;
     T* ptr_ = nullptr;
 };

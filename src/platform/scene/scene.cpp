@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/core/check.h"
+
 #include "platform/routine/scheduler.h"
 #include "platform/world.h"
 
@@ -220,6 +222,8 @@ std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
 
 void Scene::destroy(SceneObject& object) {
     if (object.destroyed_) return;
+    ENGINE_CHECK(!flushing_,
+                 "\"" + object.name() + "\" was destroyed from a destroy step; destroy it earlier");
     // Leave the hierarchy now (the parent pointer stays, so the pose reads the same until the
     // end of the frame), then mark the whole subtree.
     if (object.parent_) {
@@ -247,6 +251,8 @@ void Scene::mark_destroyed(SceneObject& o) {
 
 void Scene::destroy(Component& component) {
     if (component.destroyed_) return;
+    ENGINE_CHECK(!flushing_, "a component of \"" + component.name() +
+                                 "\" was destroyed from a destroy step; destroy it earlier");
     component.destroyed_ = true;
     component.mark_dead();
     world_.routines().stop_host(&component);
@@ -265,6 +271,13 @@ void Scene::finish_destroy(Component& c) {
 }
 
 void Scene::flush_destroyed() {
+    // Destroy steps that destroy more are misuse; in a release build the loop still carries
+    // them out in this flush.
+    flushing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{flushing_};
     while (!pending_destroy_.empty() || !pending_destroy_components_.empty()) {
         auto objects = std::move(pending_destroy_);
         pending_destroy_.clear();

@@ -128,6 +128,7 @@ private:
     unsigned long long hierarchy_version_ = 0;
     int load_depth_ = 0;
     bool tearing_down_ = false;
+    bool flushing_ = false; // inside flush_destroyed
 };
 
 template <class T> const std::vector<T*>& Scene::objects_of_type(bool include_inactive) const {

@@ -7,7 +7,7 @@
 #include "platform/core/picture.h"
 
 namespace engine {
-class Material;
+struct Material;
 }
 
 struct Player_OBject {
