@@ -384,7 +384,7 @@ int run_replay(const Options& options) {
         engine::desktop::install_audio(world);
     }
 #endif
-    build_game(world, o);
+    if (!build_game(world, o)) return kBadDataExit;
     if (o.autoplay) world.add_subsystem<Autoplay>(o.autoplay_error, header.seed);
 
     bool size_ok = true;
