@@ -8,11 +8,11 @@
 #include "platform/routine/routine.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene.h"
-#include "players/callbacks.h"
 #include "save/Player_Data_Items.h"
 #include "save/int_grid.h"
 #include "shop/Balls_Shop_Object.h"
 #include "shop/Clothes_Shop_Object.h"
+#include "support/callbacks.h"
 
 class Button_Infos;
 namespace engine {

@@ -287,9 +287,11 @@ void Scene::flush_destroyed() {
         for (Component* c : comps)
             finish_destroy(*c);
         std::vector<SceneObject*> stack(objects.begin(), objects.end());
+        std::vector<SceneObject*> flushed; // this pass's objects, with their subtrees
         while (!stack.empty()) {
             SceneObject* o = stack.back();
             stack.pop_back();
+            flushed.push_back(o);
             for (auto& c : o->components_)
                 finish_destroy(*c);
             for (SceneObject* child : o->children_)
@@ -309,9 +311,14 @@ void Scene::flush_destroyed() {
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
         }
-        objects_.erase(
-            std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
-            objects_.end());
+        // Only what this pass carried out: an object destroyed by a destroy step of this pass
+        // is marked already, but its own destroy steps run in the next pass, so it stays till then.
+        std::sort(flushed.begin(), flushed.end());
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                      [&flushed](const auto& o) {
+                                          return std::binary_search(flushed.begin(), flushed.end(), o.get());
+                                      }),
+                       objects_.end());
     }
 }
 
