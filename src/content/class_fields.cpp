@@ -1,6 +1,7 @@
 // One reset of every class-wide field of the game.
 #include "content/class_fields.h"
 
+#include "ads/Ads_Controller.h"
 #include "flow/GameManager.h"
 #include "flow/World_Level_Controller.h"
 #include "hazards/moveTarget.h"
@@ -33,6 +34,7 @@ void reset_class_fields() {
     Tutorials_Controller::reset_statics();
     Ui_Animation_Manager::reset_statics();
     Ui_Manager::reset_statics();
+    Ads_Controller::reset_statics();
 }
 
 } // namespace content

@@ -10,6 +10,7 @@
 
 #include "ads/Ads_Controller.h"
 #include "app/game_setup.h"
+#include "content/class_fields.h"
 #include "flow/GameManager.h"
 #include "flow/Game_Lose_State.h"
 #include "flow/Game_Win_State.h"
@@ -38,20 +39,7 @@
 namespace adstest {
 
 inline void reset_game_statics() {
-    GameManager::reset_statics();
-    World_Level_Controller::reset_statics();
-    Camera_Follow::reset_statics();
-    InputMoth::reset_statics();
-    Ui_Manager::reset_statics();
-    Object_Pooling::instance = nullptr;
-    Score_Manager::reset_statics();
-    bonus_ui::reset_statics();
-    Motivationnal_text::reset_statics();
-    confeti_effect::reset_statics();
-    moveTarget::reset_statics();
-    Tutorials_Controller::reset_statics();
-    Ui_Animation_Manager::reset_statics();
-    Ads_Controller::reset_statics();
+    content::reset_class_fields();
 }
 
 inline engine::SceneObject* find_any(engine::Scene& scene, const std::string& name) {
