@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr std::uintmax_t kMaxCapturedFile = 1u << 20;
 
 // Files of the data folder that a game reads when it starts. Logs, analytics, copies kept aside and

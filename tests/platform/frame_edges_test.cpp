@@ -243,11 +243,17 @@ public:
 TEST(FrameEdges, ListsThatGrowWhileWalkedServeTheNewcomersNextTime) {
     testsupport::TestWorld tw;
     int ticks = 0;
+    // The spawner ticks first, so the walk goes on over the others after the list has grown.
     tw.scene().create_object("first").add_component<Spawner>().ticks = &ticks;
+    for (int i = 0; i < 3; ++i) {
+        Spawner& quiet = tw.scene().create_object("quiet").add_component<Spawner>();
+        quiet.ticks = &ticks;
+        quiet.spawn = false;
+    }
     tw.step();
-    EXPECT_EQ(ticks, 1) << "components added during the ticks are not ticked in that pass";
+    EXPECT_EQ(ticks, 4) << "components added during the ticks are not ticked in that pass";
     tw.step();
-    EXPECT_EQ(ticks, 1 + 1 + 64);
+    EXPECT_EQ(ticks, 4 + 4 + 64);
 
     // The same for routines started from a routine the scheduler is resuming.
     Component& host = tw.scene().create_object("host").add_component<Component>();
@@ -262,10 +268,21 @@ TEST(FrameEdges, ListsThatGrowWhileWalkedServeTheNewcomersNextTime) {
             host.start_routine(leaf());
     };
     host.start_routine(root());
+    int others = 0;
+    auto other = [&]() -> Routine {
+        for (;;) {
+            co_await end_of_frame;
+            ++others;
+        }
+    };
+    for (int i = 0; i < 3; ++i)
+        host.start_routine(other());
     tw.step();
     EXPECT_EQ(resumed, 0);
+    EXPECT_EQ(others, 3);
     tw.step();
     EXPECT_EQ(resumed, 64);
+    EXPECT_EQ(others, 6);
 }
 
 } // namespace
