@@ -161,8 +161,8 @@ engine::Template make_character_template(const GameAssets& assets, bool human) {
             character.add_component<engine::MeshRenderer>(engine::PrimitiveShape::capsule, assets.body);
         if (human) {
             engine::SceneObject& ring =
-                add_mesh(scene, character, "Human_Marker", engine::PrimitiveShape::cylinder, {0.0f, 0.02f, 0.0f},
-                         {0.8f, 0.01f, 0.8f}, assets.human_marker_idle);
+                add_mesh(scene, character, "Human_Marker", engine::PrimitiveShape::cylinder,
+                         {0.0f, 0.02f, 0.0f}, {0.8f, 0.01f, 0.8f}, assets.human_marker_idle);
             auto& cue = character.add_component<Throw_Cue>();
             cue.player = &player;
             cue.ring = ring.get_component<engine::MeshRenderer>();

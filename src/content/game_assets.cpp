@@ -40,15 +40,15 @@ GameAssets make_game_assets(GameData data) {
     a.human_body = engine::Material::make("Human_Body", d.character.human_body);
     a.human_marker = engine::Material::make("Human_Marker", d.character.human_marker);
     const engine::Color m = d.character.human_marker;
-    a.human_marker_idle = engine::Material::make("Human_Marker_Idle", {m.r * 0.45f + 0.25f, m.g * 0.45f + 0.25f,
-                                                                       m.b * 0.45f + 0.25f, m.a});
+    a.human_marker_idle = engine::Material::make(
+        "Human_Marker_Idle", {m.r * 0.45f + 0.25f, m.g * 0.45f + 0.25f, m.b * 0.45f + 0.25f, m.a});
     a.trail = engine::Material::make("Trail", d.character.trail_color);
 
     namespace synth = engine::synth;
     a.throw_clip = synth::sweep("throw", 320.0f, 980.0f, 0.22f, engine::Waveform::triangle,
                                 {0.005f, 0.05f, 0.6f, 0.08f}, 0.5f);
-    a.miss_clip = synth::sweep("miss", 240.0f, 110.0f, 0.3f, engine::Waveform::sine, {0.005f, 0.08f, 0.4f, 0.12f},
-                               0.5f);
+    a.miss_clip = synth::sweep("miss", 240.0f, 110.0f, 0.3f, engine::Waveform::sine,
+                               {0.005f, 0.08f, 0.4f, 0.12f}, 0.5f);
     a.bounce_clip = synth::noise_burst("bounce", 0.18f, 0.25f, {0.002f, 0.04f, 0.3f, 0.1f}, 0.8f, 7);
     std::vector<engine::Note> notes;
     for (int n : d.scene.ambience_notes)

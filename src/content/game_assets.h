@@ -20,8 +20,8 @@ struct GameAssets {
     std::vector<engine::MaterialPtr> ball_materials; // index = ball id
     engine::MaterialPtr body;                        // every character's until it is dressed
     engine::MaterialPtr human_body;                  // the human player's, always
-    engine::MaterialPtr human_marker;      // the ring while the human player may throw
-    engine::MaterialPtr human_marker_idle; // the ring the rest of the time
+    engine::MaterialPtr human_marker;                // the ring while the human player may throw
+    engine::MaterialPtr human_marker_idle;           // the ring the rest of the time
     engine::MaterialPtr trail;
     engine::AudioClipPtr throw_clip;
     engine::AudioClipPtr miss_clip; // a dull drop when the human player's throw misses

@@ -365,7 +365,8 @@ GameData load_game_data(const std::string& dir) {
     // The human player must be told from every opponent by its colour alone.
     for (size_t i = 0; i < d.identities.size(); ++i) {
         const engine::Color a = d.identities[i].body, b = d.character.human_body;
-        const float apart = std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+        const float apart =
+            std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
         if (apart < 0.2f)
             throw DataError("identities.json", "identities[" + std::to_string(i) + "].body",
                             "is too close to the human player's colour (character.json human_body)");

@@ -90,7 +90,7 @@ struct CharacterData {
     engine::Color body = engine::colors::white;
     engine::Color human_marker = engine::colors::yellow;
     engine::Color human_body = engine::colors::white; // no identity may wear a colour close to it
-    std::vector<engine::Vec3> path_points; // an odd number, the last one is the end marker
+    std::vector<engine::Vec3> path_points;            // an odd number, the last one is the end marker
     int end_point = 0;
     float ball_radius = 0.18f;
     float ball_mass = 0.4f;

@@ -23,14 +23,15 @@ constexpr float kCardCorner = 36.0f;
 
 engine::SceneObject& element(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                              engine::Vec2 pos, engine::Vec2 size, engine::Vec2 anchor = {0.5f, 0.5f});
-engine::Text& text(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, engine::Vec2 pos,
-                   engine::Vec2 size, float font, engine::Vec2 anchor = {0.5f, 0.5f});
+engine::Text& text(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                   engine::Vec2 pos, engine::Vec2 size, float font, engine::Vec2 anchor = {0.5f, 0.5f});
 // A rounded card with a soft shadow.
 engine::SceneObject& card(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                           engine::Vec2 pos, engine::Vec2 size, engine::Color color = kCard,
                           engine::Vec2 anchor = {0.5f, 0.5f});
 // A gold coin: a disc with a rim and a darker face.
-engine::SceneObject& coin_icon(engine::Scene& scene, engine::SceneObject& parent, engine::Vec2 pos, float size);
+engine::SceneObject& coin_icon(engine::Scene& scene, engine::SceneObject& parent, engine::Vec2 pos,
+                               float size);
 
 // Three cards side by side, one per player id, the way the players stand (id 0 on the left).
 // With `goal` above 0 each card shows a slot per hit needed and "hits/goal"; the slots are drawn

@@ -20,7 +20,7 @@ constexpr const char* kFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
-}
+} // namespace
 
 Renderer::~Renderer() {
     // The passes and caches hold GL names; they go while the context is still current.

@@ -54,8 +54,8 @@ public:
 
 private:
     void flush();
-    void push(GLuint texture, SpriteKind kind, Color color, const Vec3 (&corners)[4], Vec2 uv_min, Vec2 uv_max,
-              Vec4 shape);
+    void push(GLuint texture, SpriteKind kind, Color color, const Vec3 (&corners)[4], Vec2 uv_min,
+              Vec2 uv_max, Vec4 shape);
 
     const SpriteProgram& program_;
     GLuint vao_ = 0, buffer_ = 0;

@@ -9,7 +9,7 @@
 namespace engine {
 class World;
 struct UiDrawItem;
-}
+} // namespace engine
 
 namespace engine::desktop {
 

@@ -28,7 +28,8 @@ UiBox pressed(const UiBox& box) {
     return {{box.rect.center() - size * 0.5f, size}, box.scale * k};
 }
 
-void walk(const SceneObject& object, UiBox box, Canvas& canvas, bool pressed_look, std::vector<UiElement>& out) {
+void walk(const SceneObject& object, UiBox box, Canvas& canvas, bool pressed_look,
+          std::vector<UiElement>& out) {
     if (pressed_look)
         if (const auto* control = object.get_component<Selectable>(); control && control->pressed())
             box = pressed(box);
