@@ -7,12 +7,14 @@
 #include "hazards/moveTarget.h"
 #include "players/Camera_Follow.h"
 #include "players/InputMoth.h"
+#include "score/Match_Notice.h"
 #include "score/Motivationnal_text.h"
 #include "score/Score_Manager.h"
 #include "score/bonus_ui.h"
 #include "score/confeti_effect.h"
 #include "shop/Shop_Controller.h"
 #include "support/Object_Pooling.h"
+#include "ui/Pause_Menu.h"
 #include "ui/Tutorials_Controller.h"
 #include "ui/Ui_Animation_Manager.h"
 #include "ui/Ui_Manager.h"
@@ -26,12 +28,14 @@ void reset_class_fields() {
     Camera_Follow::reset_statics();
     InputMoth::reset_statics();
     Motivationnal_text::reset_statics();
+    Match_Notice::reset_statics();
     Score_Manager::reset_statics();
     bonus_ui::reset_statics();
     confeti_effect::reset_statics();
     Shop_Controller::reset_statics();
     Object_Pooling::reset_statics();
     Tutorials_Controller::reset_statics();
+    Pause_Menu::reset_statics();
     Ui_Animation_Manager::reset_statics();
     Ui_Manager::reset_statics();
     Ads_Controller::reset_statics();
