@@ -24,6 +24,7 @@
 #include "platform/core/log.h"
 #include "platform/core/quote.h"
 #include "platform/core/random.h"
+#include "platform/core/save_trouble.h"
 #include "platform/world.h"
 #ifdef TOSSBALL_HAVE_DESKTOP
 #include "platform/desktop/desktop.h"
@@ -99,6 +100,15 @@ private:
     ScriptContext ctx_;
     size_t line_ = 0;
 };
+
+// Before anything loads: a folder that cannot keep the progress is said once, here, and shown
+// on screen; the game plays on all the same.
+void open_data_folder() {
+    const engine::FileResult ready = engine::data_folder::prepare();
+    if (ready.ok) return;
+    engine::log::error("Progress cannot be saved: " + ready.error);
+    engine::save_trouble::report(ready.reason);
+}
 
 void add_bot(engine::World& world, const Options& options) {
     if (options.autoplay)
@@ -238,6 +248,9 @@ int run_main(int argc, char** argv) {
     // A replay runs its own loop, which a stop signal ends the ordinary way.
     if (!options.replay.empty()) return run_replay(options);
     catch_stop_signals();
+    // Under a file size limit a write then fails and says so (a save, the log), instead of the
+    // game dying.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     if (!options.data_dir.empty()) engine::data_folder::set(options.data_dir);
     const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
@@ -263,6 +276,7 @@ int run_main(int argc, char** argv) {
     for (const std::string& text : script.log_texts())
         capture->watch(text);
     if (active_script) engine::log::add_sink(capture);
+    open_data_folder();
 
     // The header takes the data folder as the game is about to find it.
     std::unique_ptr<Recording> recording;

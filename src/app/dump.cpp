@@ -40,6 +40,7 @@
 #include "score/bonus_ui.h"
 #include "shop/Button_Infos.h"
 #include "shop/Shop_Controller.h"
+#include "ui/Save_Notice.h"
 #include "ui/Ui_Manager.h"
 
 namespace app {
@@ -114,6 +115,10 @@ template <class Want> void add_screens(nlohmann::json& d, const Want& want) {
     if (want("marks")) d["marks"] = ui ? lit_marks(*ui) : nlohmann::json::array();
     if (want("target_direction"))
         d["target_direction"] = moveTarget::instance ? moveTarget::instance->direction : 0;
+    if (want("save_notice")) {
+        const std::string notice = Save_Notice::instance ? Save_Notice::instance->showing() : std::string();
+        d["save_notice"] = notice.empty() ? nlohmann::json() : nlohmann::json(notice);
+    }
 }
 
 nlohmann::json id_of(const Button_Infos* button) {

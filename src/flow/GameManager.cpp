@@ -4,6 +4,7 @@
 #include "flow/GameManager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "flow/Game_BonusMode_State.h"
 #include "flow/Game_Lose_State.h"
@@ -22,6 +23,7 @@
 #include "players/I_Player.h"
 #include "save/SaveSystem.h"
 #include "save/save_hooks.h"
+#include "save/save_ranges.h"
 #include "support/Global_sound_Ambiance.h"
 #include "ui/Ui_Manager.h"
 
@@ -279,24 +281,32 @@ void GameManager::instantiate_Sub_Level() {
 }
 
 void GameManager::Save_Progression() {
-    m_Sub_Level_Id += 1;
-    instance->Change_SubLevel = true;
-    if ((m_Sub_Level_Id & 3) == 0) {
-        m_Sub_Level_Id = 0;
-        m_Level_Id += 1;
-        instance->Change_Level = true;
+    // The last level index has no next one: its last sub-level is played again, so the caption
+    // and the saved progress never run past what an int holds.
+    const bool at_the_end = m_Level_Id >= save::kMaxLevelId && m_Sub_Level_Id >= save::kSubLevelsPerLevel - 1;
+    if (!at_the_end) {
+        m_Sub_Level_Id += 1;
+        instance->Change_SubLevel = true;
+        if ((m_Sub_Level_Id & 3) == 0) {
+            m_Sub_Level_Id = 0;
+            m_Level_Id += 1;
+            instance->Change_Level = true;
+        }
     }
     show_caption(m_Level_Id, m_Sub_Level_Id);
     SaveSystem::Save_Player_Levels();
 }
 
 void GameManager::Data_Player() {
-    p_data = SaveSystem::Load_Player_Level();
-    // A record that cannot be read leaves the progress in memory and the scene as they are: the
-    // start-up always writes the file, so this is a damaged file, and the in-memory progress is
-    // what the last save wrote anyway.
+    // The file is gone (removed while the game runs) or cannot be read: memory holds what the
+    // last win saved, so that is written back, never the first start's 0, 0 that a load writes
+    // for a missing file. The level in play stays, and the disk agrees with it again.
+    p_data = SaveSystem::Has_Player_Level() ? SaveSystem::Load_Player_Level() : std::nullopt;
     if (!p_data) {
-        engine::log::error("progress record unreadable on the way to the shop: the level in play stays");
+        engine::log::warning("the progress file was missing or unreadable on the way to the shop: level " +
+                             std::to_string(m_Level_Id) + ", sub-level " + std::to_string(m_Sub_Level_Id) +
+                             " written back");
+        SaveSystem::Save_Player_Levels();
         return;
     }
     m_Level_Id = p_data->Level_Id;

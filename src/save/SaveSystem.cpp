@@ -2,12 +2,15 @@
 #include "save/SaveSystem.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/save_trouble.h"
 #include "save/nrbf_reader.h"
 #include "save/nrbf_writer.h"
 #include "save/save_hooks.h"
+#include "save/save_ranges.h"
 #include "save/save_schema.h"
 
 namespace {
@@ -31,34 +34,57 @@ bool write_record(const char* file_name, const save::SaveRecord& record) {
     // Written to a temporary file beside the old one, flushed and renamed over it, so a crash or
     // a full disk in the middle of a save leaves the last good save rather than half a file.
     const engine::FileResult written = engine::write_file_atomic(path, save::write_save_record(record));
-    if (!written.ok) engine::log::error("Save file " + path + " not written: " + written.error);
+    if (!written.ok) {
+        engine::log::error("Save file " + path + " not written: " + written.error);
+        // The player hears of it once, on screen; the log keeps every one.
+        engine::save_trouble::report(written.reason);
+    }
     return written.ok;
 }
 
-// For a file that exists. A file we cannot decode is somebody's progress all the same: it is
-// copied aside as ".corrupt" before anything can replace it, so a player can be helped to get
-// it back, and the load answers "no record" without writing a default over it.
-std::optional<save::SaveRecord> read_record(const char* file_name) {
-    const std::string path = save_path(file_name);
-    std::string why;
-    if (const std::optional<std::string> bytes = engine::read_file(path, save::kMaxSaveFileBytes)) {
-        save::ReadResult read = save::read_save_record(*bytes);
-        if (read.record) return std::move(read.record);
-        why = read.error;
-    } else {
-        why = "it cannot be read or is larger than " + std::to_string(save::kMaxSaveFileBytes) + " bytes";
-    }
-    const bool kept = engine::copy_aside(path, ".corrupt");
-    engine::log::error(
-        "Save file " + path + " is damaged (" + why + "); " +
-        (kept ? "a copy is kept as " + path + ".corrupt" : std::string("it could not be copied aside")));
-    return std::nullopt;
+// A file we cannot use is somebody's progress all the same: it is copied aside as ".corrupt"
+// (".corrupt-2", ... beside older copies) before anything can replace it, so a player can be
+// helped to get it back.
+std::string kept_aside(const std::string& path) {
+    const std::optional<std::string> copy = engine::keep_aside(path, ".corrupt");
+    return copy ? "a copy is kept as " + *copy : std::string("it could not be copied aside");
 }
 
+// For a file that exists: its record, or why there is none.
+std::optional<save::SaveRecord> read_record(const std::string& path, std::string& why) {
+    const std::optional<std::string> bytes = engine::read_file(path, save::kMaxSaveFileBytes);
+    if (!bytes) {
+        why = "it cannot be read or is larger than " + std::to_string(save::kMaxSaveFileBytes) + " bytes";
+        return std::nullopt;
+    }
+    save::ReadResult read = save::read_save_record(*bytes);
+    if (!read.record) why = read.error;
+    return std::move(read.record);
+}
+
+// A file that cannot be decoded, or that holds another of the five records, answers "no
+// record" without a default written over it. One whose values the game cannot use answers
+// the nearest record it can, which is written back at once: the game and the disk then agree.
 template <typename Record> std::optional<Record> load_existing(const char* file_name) {
-    const std::optional<save::SaveRecord> record = read_record(file_name);
-    if (!record) return std::nullopt;
-    return Record::from_save_record(*record);
+    const std::string path = save_path(file_name);
+    std::string why;
+    std::optional<save::SaveRecord> raw = read_record(path, why);
+    if (raw && raw->class_name != Record::class_name) {
+        why = "it holds a " + raw->class_name + " record, not a " + std::string(Record::class_name);
+        raw.reset();
+    }
+    std::optional<Record> record = raw ? Record::from_save_record(*raw) : std::nullopt;
+    if (raw && !record) why = "its " + raw->class_name + " record lacks a member";
+    if (!record) {
+        engine::log::error("Save file " + path + " is damaged (" + why + "); " + kept_aside(path));
+        return std::nullopt;
+    }
+    const std::vector<save::OutOfRange> fixes = save::bring_into_range(*record);
+    if (fixes.empty()) return record;
+    engine::log::error("Save file " + path + " holds values the game cannot use: " + save::describe(fixes) +
+                       "; " + kept_aside(path));
+    write_record(file_name, record->to_save_record());
+    return record;
 }
 
 bool missing(const char* file_name) {
@@ -85,6 +111,10 @@ std::optional<Player_Data_Levels> SaveSystem::Load_Player_Level() {
         return std::nullopt;
     }
     return load_existing<Player_Data_Levels>(kLevelsFile);
+}
+
+bool SaveSystem::Has_Player_Level() {
+    return !missing(kLevelsFile);
 }
 
 bool SaveSystem::Save_Player_Shop(int c_skin, int b_skin) {

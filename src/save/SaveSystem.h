@@ -11,8 +11,11 @@
 
 // Holds nothing between calls: every save writes its file whole, every load reads it once and
 // hands the record to the caller, who keeps it. A load gives no record (nullopt) when the file
-// is missing, holds another record class or cannot be decoded. A save returns false when the
-// file could not be written; the old file is then still there and the log says why.
+// is missing, holds another record class or cannot be decoded; the last two are logged and the
+// file is copied aside. A record whose values the game cannot use (a negative level, a balance
+// above the cap, ...) is logged, copied aside, brought into range and written back. A save
+// returns false when the file could not be written; the old file is then still there, the log
+// says why and the notice on screen is raised (once a run).
 class SaveSystem {
 public:
     SaveSystem() = delete;
@@ -21,6 +24,8 @@ public:
     static bool Save_Player_Levels();
     static bool Save_Player_Levels(int lvl_id, int sub_lvl_id);
     static std::optional<Player_Data_Levels> Load_Player_Level();
+    // Whether "/player.dt" is there, for a reload that must not write the first start's default.
+    static bool Has_Player_Level();
 
     // "/shop.dt"
     static bool Save_Player_Shop(int c_skin, int b_skin);

@@ -11,10 +11,15 @@
 #include "platform/world.h"
 #include "save/SaveSystem.h"
 #include "save/save_hooks.h"
+#include "save/save_ranges.h"
 
 namespace {
 
-constexpr int kMaxBalance = 100000000;
+// Every change of the balance or the pending coins is computed in 64 bits and kept within
+// 0 to the balance cap, so no sum or product can wrap round.
+int coins_plus(int balance, std::int64_t amount) {
+    return save::clamp_coins(std::int64_t{balance} + amount);
+}
 
 } // namespace
 
@@ -57,7 +62,7 @@ void Score_Manager::reset_statics() {
 // ---- balance ----
 
 void Score_Manager::Load_data_COins() {
-    c_data = SaveSystem::Load_Currency_Count();
+    c_data = SaveSystem::Load_Currency_Count(); // a balance out of range comes back within it
     Actual_Score = c_data ? c_data->Currency_Count : 0;
 }
 
@@ -71,8 +76,9 @@ void Score_Manager::reset_ui(int amount) {
 
 void Score_Manager::add_score() {
     const int paid = Score_to_Add;
-    start_routine(Add_Score(Actual_Score, Actual_Score + paid, coins_Count_text, replay));
-    Actual_Score += paid;
+    const int balance = coins_plus(Actual_Score, paid);
+    start_routine(Add_Score(Actual_Score, balance, coins_Count_text, replay));
+    Actual_Score = balance;
     start_routine(Remove_Score(paid, 0, coins_ToAdd_Text));
     // The won coins are paid once. Keeping them pending would pay them again on the next way home,
     // even after a lost match; the next win offers new ones through reset_ui.
@@ -81,21 +87,23 @@ void Score_Manager::add_score() {
 }
 
 void Score_Manager::add_score_reward(int amount) {
-    start_routine(Add_Score(Actual_Score, Actual_Score + amount, coins_Count_text));
-    Actual_Score += amount;
+    const int balance = coins_plus(Actual_Score, amount);
+    start_routine(Add_Score(Actual_Score, balance, coins_Count_text));
+    Actual_Score = balance;
     SaveSystem::Save_Currency_Count(Actual_Score);
 }
 
 void Score_Manager::add_score_To_Add(int amount) {
     // The multiply control goes at once; the continue controls come when the product is shown.
-    start_routine(Add_Score(Score_to_Add, amount * Score_to_Add, coins_ToAdd_Text, std::nullopt, std::nullopt,
+    const int product = coins_plus(0, std::int64_t{amount} * Score_to_Add);
+    start_routine(Add_Score(Score_to_Add, product, coins_ToAdd_Text, std::nullopt, std::nullopt,
                             Objects(Continue_Ad), multiply_control()));
     // Still pending: add_score or the way home pays the product.
-    Score_to_Add = amount * Score_to_Add;
+    Score_to_Add = product;
 }
 
 void Score_Manager::backHome_AddScore() {
-    Actual_Score += Score_to_Add;
+    Actual_Score = coins_plus(Actual_Score, Score_to_Add);
     // Paid once, as in add_score. This also makes a second call (the shop from the win screen,
     // then home) pay nothing more.
     Score_to_Add = 0;
@@ -105,8 +113,9 @@ void Score_Manager::backHome_AddScore() {
 }
 
 void Score_Manager::remove_Score_bying() {
-    start_routine(Remove_Score(Actual_Score, Actual_Score - kDrawPrice, instance->coins_Count_text));
-    Actual_Score = std::clamp(Actual_Score - kDrawPrice, 0, kMaxBalance);
+    const int balance = coins_plus(Actual_Score, -kDrawPrice);
+    start_routine(Remove_Score(Actual_Score, balance, instance->coins_Count_text));
+    Actual_Score = balance;
     SaveSystem::Save_Currency_Count(Actual_Score);
 }
 

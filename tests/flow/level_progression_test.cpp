@@ -1,6 +1,7 @@
 // Level progression: the level placed at start-up, the progress of won matches, the caption.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelStartUp,
                              {"saved_last_entry", std::pair(2, 0), 2, 0, "Level : 3", 0, false},
                              {"saved_at_catalogue_size", std::pair(3, 1), 3, 1, "Level : 4", 1, false},
                              {"saved_far_beyond", std::pair(11, 3), 11, 3, "Level : 12", 3, false},
+                             // Values the game cannot use start from the nearest ones it can.
+                             {"sub_level_7", std::pair(1, 7), 1, 3, "Level : 2", 3, false},
+                             {"sub_level_minus_1", std::pair(2, -1), 2, 0, "Level : 3", 0, false},
+                             {"level_minus_1", std::pair(-1, 1), 0, 1, "Level : 1", 1, false},
+                             {"level_int_min", std::pair(INT_MIN, INT_MIN), 0, 0, "Level : 1", 0, false},
+                             {"level_int_max", std::pair(INT_MAX, 3), INT_MAX - 1, 3, "Level : 2147483647", 3,
+                              false},
                          }),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -131,6 +139,22 @@ TEST_F(FlowScene, SaveProgressionThroughAWholeLevel) {
         EXPECT_FALSE(level_before);
         EXPECT_EQ(ambience->volume(), 0.0f);
     }
+}
+
+// The last level index has no next one: winning there replays its last sub-level.
+TEST_F(FlowScene, ProgressStopsAtTheLastLevelWithoutRunningPastAnInt) {
+    build({.levels = 3, .saved_level = std::pair(INT_MAX - 1, 2)});
+    start_up();
+    for (int win = 0; win < 3; ++win) {
+        SCOPED_TRACE(win);
+        GameManager::Save_Progression();
+        EXPECT_EQ(std::pair(GameManager::m_Level_Id, GameManager::m_Sub_Level_Id), std::pair(INT_MAX - 1, 3));
+        EXPECT_EQ(caption(), "Level : 2147483647");
+        const auto saved = SaveSystem::Load_Player_Level();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(std::pair(saved->Level_Id, saved->Sub_Level_Id), std::pair(INT_MAX - 1, 3));
+    }
+    EXPECT_FALSE(gm->Change_Level);
 }
 
 TEST_F(FlowScene, ReloadOnTheWayToTheShopTakesTheSavedProgress) {

@@ -11,6 +11,7 @@
 #include "flow/Game_ShopUi_State.h"
 #include "flow/Game_TimeMode_State.h"
 #include "flow/Game_Win_State.h"
+#include "save/SaveSystem.h"
 #include "flow_scene.h"
 
 using namespace flowtest;
@@ -93,8 +94,14 @@ TEST_F(FlowScene, AnUnreadableProgressOnTheWayToTheShopKeepsTheLevelInPlay) {
     std::filesystem::remove(world.data().path() / "player.dt");
 
     GameManager::Current_State->execute_GO_Shop(GameManager::Players_Instances);
-    EXPECT_EQ(log->count("progress record unreadable on the way to the shop: the level in play stays"), 1);
+    EXPECT_EQ(log->count("the progress file was missing or unreadable on the way to the shop: level 1, "
+                         "sub-level 2 written back"),
+              1);
     EXPECT_EQ(std::pair(GameManager::m_Level_Id, GameManager::m_Sub_Level_Id), std::pair(1, 2));
+    // The disk agrees with the level in play again, rather than holding a first start's 0, 0.
+    const auto saved = SaveSystem::Load_Player_Level();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(std::pair(saved->Level_Id, saved->Sub_Level_Id), std::pair(1, 2));
     EXPECT_EQ(caption(), "Level : 2");
     step();
     EXPECT_EQ(gm->Level_In_Game.get(), level);

@@ -67,7 +67,7 @@ TEST_F(SaveSystemTest, EverySaveIsReadBackByItsLoad) {
     ASSERT_TRUE(SaveSystem::Save_Player_Levels(3, 2));
     ASSERT_TRUE(SaveSystem::Save_Player_Shop(4, 9));
     ASSERT_TRUE(SaveSystem::Save_Player_items_stat(balls, clothes));
-    ASSERT_TRUE(SaveSystem::Save_Currency_Count(-5));
+    ASSERT_TRUE(SaveSystem::Save_Currency_Count(99999999));
     std::optional<Gdpr_Data> gdpr;
     ASSERT_TRUE(SaveSystem::Save_GDPR(1, gdpr));
 
@@ -78,7 +78,7 @@ TEST_F(SaveSystemTest, EverySaveIsReadBackByItsLoad) {
     EXPECT_EQ(*items->Ball_State, *balls);
     EXPECT_EQ(*items->Clothes_State, *clothes);
     EXPECT_NE(items->Ball_State, balls); // a load hands out grids of its own
-    EXPECT_EQ(SaveSystem::Load_Currency_Count()->Currency_Count, -5);
+    EXPECT_EQ(SaveSystem::Load_Currency_Count()->Currency_Count, 99999999);
     EXPECT_EQ(SaveSystem::Load_Gdpr_data()->Granted, 1);
 }
 
@@ -103,7 +103,7 @@ TEST_F(SaveSystemTest, ResavesAreByteIdenticalAndASmallerRecordLeavesNoTail) {
     EXPECT_EQ(SaveSystem::Load_Player_items_satat()->Ball_State->rows(), 2);
 }
 
-TEST_F(SaveSystemTest, AnotherClassInTheFileIsNoRecordAndNoDamage) {
+TEST_F(SaveSystemTest, AnotherClassInTheFileIsDamagedKeptAsideAndNotOverwritten) {
     write_bytes(file("/player.dt"), vector_bytes("gdpr.dt"));
     write_bytes(file("/Currency.dt"), vector_bytes("shop.dt"));
     bool shown = false;
@@ -113,9 +113,14 @@ TEST_F(SaveSystemTest, AnotherClassInTheFileIsNoRecordAndNoDamage) {
     EXPECT_FALSE(SaveSystem::Load_Player_Level());
     EXPECT_FALSE(SaveSystem::Load_Currency_Count());
     EXPECT_FALSE(shown);
-    EXPECT_TRUE(log->lines().empty());
     EXPECT_EQ(read_bytes(file("/player.dt")), vector_bytes("gdpr.dt")); // no default over it
-    EXPECT_FALSE(exists("/player.dt.corrupt"));
+    EXPECT_EQ(read_bytes(file("/player.dt.corrupt")), vector_bytes("gdpr.dt"));
+    EXPECT_EQ(read_bytes(file("/Currency.dt.corrupt")), vector_bytes("shop.dt"));
+    EXPECT_TRUE(log->contains("Save file " + file("/player.dt") +
+                              " is damaged (it holds a Gdpr_Data record, not a Player_Data_Levels); a copy is "
+                              "kept as " +
+                              file("/player.dt.corrupt")));
+    EXPECT_EQ(log->count("is damaged"), 2);
 }
 
 TEST_F(SaveSystemTest, AFileThatCannotBeDecodedIsCopiedAsideAndKept) {

@@ -1,6 +1,7 @@
 // The coin manager: count-up displays, every change of the balance and its save, the won coins paid once.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -224,8 +225,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BalanceChange{"draw_with_coins_left", 1500,
                                     [](Score_Manager& m) { m.remove_Score_bying(); }, 500, 20},
                       BalanceChange{"back_home", 50, [](Score_Manager& m) { m.backHome_AddScore(); }, 70, 0},
-                      BalanceChange{"multiply", 50, [](Score_Manager& m) { m.add_score_To_Add(5); }, 50,
-                                    100}),
+                      BalanceChange{"multiply", 50, [](Score_Manager& m) { m.add_score_To_Add(5); }, 50, 100},
+                      // No sum or product wraps round: the balance and the pending coins stop at the cap.
+                      BalanceChange{"collect_stops_at_the_cap", 99999990,
+                                    [](Score_Manager& m) { m.add_score(); }, 100000000, 0},
+                      BalanceChange{"reward_stops_at_the_cap", 100000000,
+                                    [](Score_Manager& m) { m.add_score_reward(600); }, 100000000, 20},
+                      BalanceChange{"home_stops_at_the_cap", 99999999,
+                                    [](Score_Manager& m) { m.backHome_AddScore(); }, 100000000, 0},
+                      BalanceChange{"multiply_stops_at_the_cap", 50,
+                                    [](Score_Manager& m) {
+                                        m.reset_ui(INT_MAX / 3);
+                                        m.add_score_To_Add(5);
+                                    },
+                                    50, 100000000},
+                      // A file past the cap comes in at the cap, and a win then adds nothing.
+                      BalanceChange{"a_file_past_the_cap_then_a_win", INT_MAX - 5,
+                                    [](Score_Manager& m) { m.add_score(); }, 100000000, 0}),
     case_name<BalanceChange>);
 
 TEST_F(CoinScene, BackHomeShowsTheNewBalanceAtOnce) {

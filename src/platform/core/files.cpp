@@ -1,7 +1,11 @@
 // Files of the persistent data folder and the atomic write that every save goes through.
 #include "platform/core/files.h"
 
+#include "platform/core/log.h"
+
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +14,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +35,41 @@ std::string strip_trailing_slashes(std::string p) {
     while (p.size() > 1 && p.back() == '/')
         p.pop_back();
     return p;
+}
+
+constexpr std::string_view kTempMarker = ".tmp-";
+constexpr int kTempRandomChars = 6; // mkstemp's XXXXXX
+// A save writes a few hundred bytes; a temporary this old is left over whoever made it.
+constexpr auto kTempOldEnough = std::chrono::minutes(10);
+
+// The process id in one of our temporaries' names: ".NAME.tmp-PID-XXXXXX". Zero for a name in
+// the older pattern without one (".NAME.tmp-XXXXXX"), nothing for a name that is not ours.
+std::optional<long> temporary_writer(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.') return std::nullopt;
+    const size_t marker = name.rfind(kTempMarker);
+    if (marker == std::string::npos || marker < 2) return std::nullopt;
+    const std::string tail = name.substr(marker + kTempMarker.size());
+    auto random_part = [](std::string_view part) {
+        if (part.size() != kTempRandomChars) return false;
+        for (char c : part)
+            if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+        return true;
+    };
+    if (random_part(tail)) return 0;
+    const size_t dash = tail.find('-');
+    if (dash == std::string::npos || dash == 0 || !random_part(std::string_view(tail).substr(dash + 1)))
+        return std::nullopt;
+    long pid = 0;
+    for (size_t i = 0; i < dash; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(tail[i])) || pid > 100000000) return std::nullopt;
+        pid = pid * 10 + (tail[i] - '0');
+    }
+    return pid;
+}
+
+bool process_running(long pid) {
+    if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 } // namespace
 
@@ -57,21 +97,52 @@ std::string path() {
     fs::create_directories(p, ec); // a failure shows up when a file is written there
     return p;
 }
+
+FileResult prepare() {
+    const std::string folder = resolve();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec && !fs::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec)
+        return {false, "the data folder " + folder + " cannot be created (" + ec.message() + ")",
+                ec.message()};
+
+    if (const int removed = remove_stale_temporaries(folder); removed > 0)
+        log::info("Removed " + std::to_string(removed) + " unfinished save file(s) left in " + folder +
+                  " by a game that was stopped while saving");
+
+    // Written and flushed through the same path as every save, and about as big as the largest
+    // of them: a folder that takes this takes the saves, and a full disk or a file size limit
+    // that would refuse them refuses it here already.
+    constexpr size_t kProbeBytes = 1024;
+    const std::string probe = folder + "/.write-check";
+    const FileResult written = write_file_atomic(probe, std::string(kProbeBytes, '\0'));
+    fs::remove(probe, ec);
+    if (!written.ok)
+        return {false, "the data folder " + folder + " cannot be written (" + written.error + ")",
+                written.reason};
+    return {true, {}};
+}
 } // namespace data_folder
 
 FileResult write_file_atomic(const std::string& path, std::string_view bytes) {
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string tmpl = (dir / ("." + target.filename().string() + std::string(kTempMarker) +
+                               std::to_string(::getpid()) + "-XXXXXX"))
+                           .string();
     const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return {false, "cannot create a temporary file next to " + path + ": " + std::strerror(errno)};
+    if (fd < 0) {
+        const std::string why = std::strerror(errno);
+        return {false, "cannot create a temporary file next to " + path + ": " + why, why};
+    }
 
     auto fail = [&](const char* what) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmpl.c_str());
-        return FileResult{false, std::string(what) + " " + path + ": " + std::strerror(err)};
+        return FileResult{false, std::string(what) + " " + path + ": " + std::strerror(err),
+                          std::strerror(err)};
     };
     size_t done = 0;
     while (done < bytes.size()) {
@@ -87,12 +158,12 @@ FileResult write_file_atomic(const std::string& path, std::string_view bytes) {
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
-        return {false, "cannot close " + path + ": " + std::strerror(err)};
+        return {false, "cannot close " + path + ": " + std::strerror(err), std::strerror(err)};
     }
     if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
-        return {false, "cannot replace " + path + ": " + std::strerror(err)};
+        return {false, "cannot replace " + path + ": " + std::strerror(err), std::strerror(err)};
     }
     // Make the rename itself durable.
     if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); dfd >= 0) {
@@ -120,10 +191,52 @@ bool file_exists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
-bool copy_aside(const std::string& path, const std::string& suffix) {
+int remove_stale_temporaries(const std::string& folder) {
+    int removed = 0;
     std::error_code ec;
-    fs::copy_file(path, path + suffix, fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        const std::optional<long> writer = temporary_writer(name);
+        if (!writer || !entry.is_regular_file(ec)) continue;
+        // A game that is still running may be writing this one this very moment.
+        const auto written = entry.last_write_time(ec);
+        if (process_running(*writer) && !ec && now - written < kTempOldEnough) continue;
+        if (fs::remove(entry.path(), ec)) ++removed;
+    }
+    return removed;
+}
+
+std::optional<std::string> keep_aside(const std::string& path, const std::string& suffix) {
+    constexpr int kMostCopies = 1000;
+    const std::optional<std::string> bytes = read_file(path);
+    if (!bytes) return std::nullopt;
+    for (int n = 1; n <= kMostCopies; ++n) {
+        const std::string copy = path + suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
+        // O_EXCL: the name is ours only if nobody, not even another game, has taken it meanwhile.
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno != EEXIST) return std::nullopt;
+            if (read_file(copy) == bytes) return copy;
+            continue;
+        }
+        size_t done = 0;
+        bool ok = true;
+        while (ok && done < bytes->size()) {
+            const ssize_t n_written = ::write(fd, bytes->data() + done, bytes->size() - done);
+            if (n_written < 0 && errno == EINTR) continue;
+            ok = n_written > 0;
+            if (ok) done += static_cast<size_t>(n_written);
+        }
+        ok = ::fsync(fd) == 0 && ok;
+        ok = ::close(fd) == 0 && ok;
+        if (ok) return copy;
+        ::unlink(copy.c_str());
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace engine

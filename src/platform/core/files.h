@@ -9,6 +9,12 @@
 
 namespace engine {
 
+struct FileResult {
+    bool ok = false;
+    std::string error;  // what went wrong, naming the file
+    std::string reason; // the system's own short words for it ("No space left on device")
+};
+
 // The folder for saves, preferences and analytics. Chosen in this order: set_data_folder (the
 // --data-dir option), TOSSBALL_DATA_DIR, $XDG_DATA_HOME/tossball, ~/.local/share/tossball.
 // Created on demand. No trailing slash, so the game's "/player.dt" names append directly.
@@ -16,16 +22,22 @@ namespace data_folder {
 void set(std::string path); // empty = back to the environment's choice
 std::string path();         // creates the folder when it is missing
 std::string resolve();      // the choice, without creating it
+
+// Start-up of the folder: creates it, removes the temporary files that a killed save left behind
+// (ours only, see write_file_atomic) and checks that a file can be written there. ok = false,
+// with the folder and the reason in `error`, when progress cannot be saved.
+FileResult prepare();
 } // namespace data_folder
 
-struct FileResult {
-    bool ok = false;
-    std::string error; // what went wrong, naming the file
-};
-
 // Writes to a temporary file in the same folder, flushes it to disk, then renames it over
-// `path`: the file is always either the old content or the new one, never a mix.
+// `path`: the file is always either the old content or the new one, never a mix. The temporary
+// is named "." + the file's name + ".tmp-" + the writer's process id + "-" + six random
+// characters, so the start-up can tell a stale one from one that a running game is writing.
 FileResult write_file_atomic(const std::string& path, std::string_view bytes);
+
+// Removes from `folder` the temporaries of write_file_atomic whose writer is gone (or that are
+// older than any save takes); returns how many it removed. Nothing else is touched.
+int remove_stale_temporaries(const std::string& folder);
 
 // The whole file, or nothing when it cannot be read; at most max_bytes (a larger file is
 // refused rather than read).
@@ -33,7 +45,10 @@ std::optional<std::string> read_file(const std::string& path, std::uintmax_t max
 
 bool file_exists(const std::string& path);
 
-// Copies `path` to `path + suffix` (replacing an older copy); false when it failed.
-bool copy_aside(const std::string& path, const std::string& suffix);
+// Keeps a copy of the file at `path` beside it, as `path + suffix`, or `path + suffix + "-2"`,
+// "-3", ... when that name is taken: a copy never replaces another. A copy that already holds
+// the same bytes is reused instead of made again. The copy's path, or nothing when no copy
+// could be made (the path is not a regular file, or the folder refuses it).
+std::optional<std::string> keep_aside(const std::string& path, const std::string& suffix);
 
 } // namespace engine

@@ -3,6 +3,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/save_trouble.h"
 
 namespace engine {
 
@@ -31,9 +32,10 @@ void Preferences::ensure_loaded() {
     nlohmann::json parsed;
     if (text) parsed = nlohmann::json::parse(*text, nullptr, false);
     if (!text || parsed.is_discarded() || !parsed.is_object()) {
-        copy_aside(path, ".corrupt");
-        log::error("the preference file " + path + " cannot be read; it was kept as " + path +
-                   ".corrupt and the game starts with empty preferences");
+        const std::optional<std::string> copy = keep_aside(path, ".corrupt");
+        log::error("the preference file " + path + " cannot be read; " +
+                   (copy ? "it was kept as " + *copy : std::string("no copy of it could be made")) +
+                   " and the game starts with empty preferences");
         return;
     }
     // Keep only the values the store can hold, so one odd entry does not spoil the rest.
@@ -43,7 +45,10 @@ void Preferences::ensure_loaded() {
 
 void Preferences::save() {
     const FileResult r = write_file_atomic(loaded_from_, values_.dump(2) + "\n");
-    if (!r.ok) log::error("preferences were not saved: " + r.error);
+    if (!r.ok) {
+        log::error("preferences were not saved: " + r.error);
+        save_trouble::report(r.reason);
+    }
 }
 
 bool Preferences::has_key(std::string_view key) {
