@@ -37,17 +37,17 @@ void add_save_notice(engine::Scene& scene, engine::SceneObject& canvas) {
     engine::SceneObject& holder = element(scene, canvas, "Save_Notice", {0.0f, 0.0f}, {0.0f, 0.0f});
     auto& notice = holder.add_component<Save_Notice>();
 
-    // Above the middle of the screen, clear of the play and continue controls below it.
+    // Between the level caption and the name field, clear of the play and continue controls.
     engine::SceneObject& panel =
-        element(scene, holder, "Save_Notice_Panel", {0.0f, 520.0f}, {980.0f, 300.0f});
+        element(scene, holder, "Save_Notice_Panel", {0.0f, 630.0f}, {980.0f, 260.0f});
     panel.add_component<engine::Image>().color = {0.45f, 0.08f, 0.1f, 0.94f};
-    engine::SceneObject& text_box = element(scene, panel, "Save_Notice_Box", {0.0f, 45.0f}, {900.0f, 180.0f});
-    notice.message = &label(scene, text_box, "Save_Notice_Text", {900.0f, 180.0f}, 46.0f);
+    engine::SceneObject& text_box = element(scene, panel, "Save_Notice_Box", {0.0f, 45.0f}, {920.0f, 140.0f});
+    notice.message = &label(scene, text_box, "Save_Notice_Text", {920.0f, 140.0f}, 44.0f);
 
-    engine::SceneObject& ok = element(scene, panel, "Button_Save_Notice_OK", {0.0f, -95.0f}, {260.0f, 90.0f});
+    engine::SceneObject& ok = element(scene, panel, "Button_Save_Notice_OK", {0.0f, -75.0f}, {240.0f, 84.0f});
     ok.add_component<engine::Image>().color = {0.95f, 0.95f, 0.95f, 1.0f};
     ok.add_component<engine::Button>().on_click.add(&notice, &Save_Notice::Close);
-    engine::Text& ok_label = label(scene, ok, "Label", {260.0f, 90.0f}, 46.0f);
+    engine::Text& ok_label = label(scene, ok, "Label", {240.0f, 84.0f}, 44.0f);
     ok_label.text = "OK";
     ok_label.color = {0.2f, 0.05f, 0.05f, 1.0f};
 
