@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
          "player.dt is damaged (it holds a Player_Data_Currency record, not a Player_Data_Levels)"},
         {"truncated_player", "/player.dt", levels(2, 1).substr(0, 50), 0, 0, 0, "player.dt is damaged"},
     }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // ---- a folder that cannot keep progress -------------------------------------------------------
 

@@ -159,7 +159,7 @@ TEST_P(StoredFiles, AreTakenSafelyWithOneLineAndACopyKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveSystem, StoredFiles, ::testing::ValuesIn(stored_files()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---- copies kept aside -------------------------------------------------------------------------
 
