@@ -60,14 +60,10 @@ std::vector<OutOfRange> bring_into_range(Player_Data_Currency& record) {
     return fixes;
 }
 
-std::vector<OutOfRange> bring_into_range(Gdpr_Data& record) {
-    // Anything but a clear yes is taken as no: personalised adverts need the player's consent.
-    std::vector<OutOfRange> fixes;
-    if (record.Granted != 0 && record.Granted != 1) {
-        fixes.push_back({"Granted", record.Granted, 0, "0 or 1"});
-        record.Granted = 0;
-    }
-    return fixes;
+std::vector<OutOfRange> bring_into_range(Gdpr_Data&) {
+    // Every value is usable: the ads controller takes anything but 1 as a refusal, and the
+    // player's file is left as it is.
+    return {};
 }
 
 std::string describe(const std::vector<OutOfRange>& fixes) {

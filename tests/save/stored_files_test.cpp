@@ -71,7 +71,6 @@ const Load kSkins = [] {
     return as_ints(SaveSystem::Load_Player_Shop(), &Player_Data_Shop::Character_Skin_Id,
                    &Player_Data_Shop::Ball_Skin_Id);
 };
-const Load kConsent = [] { return as_ints(SaveSystem::Load_Gdpr_data(), &Gdpr_Data::Granted); };
 const Load kItems = []() -> std::optional<std::vector<int>> {
     const auto items = SaveSystem::Load_Player_items_satat();
     if (!items) return std::nullopt;
@@ -114,8 +113,6 @@ std::vector<StoredFile> stored_files() {
          std::vector{0}, "Currency_Count -1 (must be 0 to 100000000, now 0)"},
         {"skins_below_1", "/shop.dt", bytes_of(Player_Data_Shop(-3, 0).to_save_record()), kSkins,
          std::vector{1, 1}, "Character_Skin_Id -3 (must be 1 to 2147483647, now 1)"},
-        {"consent_neither_yes_nor_no", "/gdpr.dt", bytes_of(Gdpr_Data(7).to_save_record()), kConsent,
-         std::vector{0}, "Granted 7 (must be 0 or 1, now 0)"},
         {"items_odd_cells", "/Items.dt",
          bytes_of(Player_Data_Items(grid({{0, 1}, {9, 5}}), grid({{0, -2}})).to_save_record()), kItems,
          std::vector{0, 1, 1, 1, 0, 0}, "Ball_State[1][0] 9 (must be 1, now 1), Ball_State[1][1] 5"},
