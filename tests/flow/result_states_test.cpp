@@ -11,8 +11,8 @@
 #include "flow/Game_ShopUi_State.h"
 #include "flow/Game_TimeMode_State.h"
 #include "flow/Game_Win_State.h"
-#include "save/SaveSystem.h"
 #include "flow_scene.h"
+#include "save/SaveSystem.h"
 
 using namespace flowtest;
 using engine::sdk::ProgressionStatus;

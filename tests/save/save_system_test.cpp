@@ -116,10 +116,11 @@ TEST_F(SaveSystemTest, AnotherClassInTheFileIsDamagedKeptAsideAndNotOverwritten)
     EXPECT_EQ(read_bytes(file("/player.dt")), vector_bytes("gdpr.dt")); // no default over it
     EXPECT_EQ(read_bytes(file("/player.dt.corrupt")), vector_bytes("gdpr.dt"));
     EXPECT_EQ(read_bytes(file("/Currency.dt.corrupt")), vector_bytes("shop.dt"));
-    EXPECT_TRUE(log->contains("Save file " + file("/player.dt") +
-                              " is damaged (it holds a Gdpr_Data record, not a Player_Data_Levels); a copy is "
-                              "kept as " +
-                              file("/player.dt.corrupt")));
+    EXPECT_TRUE(
+        log->contains("Save file " + file("/player.dt") +
+                      " is damaged (it holds a Gdpr_Data record, not a Player_Data_Levels); a copy is "
+                      "kept as " +
+                      file("/player.dt.corrupt")));
     EXPECT_EQ(log->count("is damaged"), 2);
 }
 
