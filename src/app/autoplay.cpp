@@ -47,7 +47,18 @@ engine::Vec2 Autoplay::swipe_for(engine::Vec3 aim, float length) {
     return engine::normalize(d) * length;
 }
 
+void Autoplay::set_enabled(engine::World& world, bool enabled) {
+    if (!enabled && swiping_) {
+        world.input().touch_up(0, world.input().pointer_position());
+        swiping_ = false;
+    }
+    // Back on, it looks at the screen afresh, as if the state had just changed.
+    if (enabled && !enabled_) last_state_.clear();
+    enabled_ = enabled;
+}
+
 void Autoplay::update(engine::World& world) {
+    if (!enabled_) return;
     const double now = world.time().time;
     if (swiping_) {
         feed_swipe(world);

@@ -25,6 +25,11 @@ public:
 
     int swipes() const { return swipes_; }
 
+    // Off, the bot leaves the human player's turns and the controls to whoever else plays; a
+    // swipe it has begun is let go where the finger is, so no touch stays held.
+    void set_enabled(engine::World& world, bool enabled);
+    bool enabled() const { return enabled_; }
+
     // The swipe (screen pixels, origin bottom-left) that aims the human player along the ground
     // direction `aim` (x, z): screen x is world x, screen y is world z. Always upward.
     static engine::Vec2 swipe_for(engine::Vec3 aim, float length);
@@ -37,6 +42,7 @@ private:
     float pause();
     bool click(engine::World& world, const char* name);
 
+    bool enabled_ = true;
     float error_degrees_;
     std::mt19937 rng_;
     std::string last_state_;

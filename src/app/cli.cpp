@@ -11,13 +11,17 @@
 #include <random>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/game_setup.h"
 #include "app/inspect_save.h"
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/replay.h"
 #include "app/script.h"
+#include "app/watchdog.h"
 #include "flow/GameManager.h"
 #include "flow/Game_MainMenu_State.h"
 #include "platform/core/files.h"
@@ -113,6 +117,26 @@ void open_data_folder() {
 void add_bot(engine::World& world, const Options& options) {
     if (options.autoplay)
         world.add_subsystem<Autoplay>(options.autoplay_error, engine::random::current_seed());
+    if (options.monkey) {
+        world.add_subsystem<Watchdog>();
+        world.add_subsystem<Monkey>(engine::random::current_seed());
+    }
+}
+
+// The monkey's run in one line, for people and for scripts/soak; non-zero after a breach.
+int monkey_report(engine::World& world, int code) {
+    const Watchdog* dog = world.subsystem<Watchdog>();
+    const Monkey* monkey = world.subsystem<Monkey>();
+    if (!dog || !monkey) return code;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("monkey: seed %llu, %.0f s of game time, %d matches, %d taps, %d swipes, %d breaches, "
+                "peak memory %.1f MiB\n",
+                static_cast<unsigned long long>(engine::random::current_seed()), world.time().time,
+                dog->matches(), monkey->taps(), monkey->swipes(), dog->breaches(),
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::fflush(stdout);
+    return code == 0 && dog->breaches() > 0 ? 1 : code;
 }
 
 int run_headless(const Options& options, Script* script, const engine::LogCapture& capture,
@@ -133,9 +157,9 @@ int run_headless(const Options& options, Script* script, const engine::LogCaptur
     ScriptPlayer player(script, world, capture);
     for (;;) {
         if (auto code = player.before_frame()) return *code;
-        if (limit >= 0 && frames >= limit) return 0;
-        if (g_signal) return stopped_by_signal();
-        if (world.quit_requested()) return 0;
+        if (limit >= 0 && frames >= limit) return monkey_report(world, 0);
+        if (g_signal) return monkey_report(world, stopped_by_signal());
+        if (world.quit_requested()) return monkey_report(world, 0);
         if (recording) recording->before_step(world, kHeadlessFrame);
         world.step(kHeadlessFrame);
         if (recording) recording->after_step(world);
@@ -216,7 +240,7 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
     set_screenshot_writer(nullptr);
     if (g_signal) return stopped_by_signal();
     if (code != 0) return code;
-    return script_code.value_or(0);
+    return monkey_report(world, script_code.value_or(0));
 }
 #endif
 

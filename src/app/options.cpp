@@ -52,6 +52,11 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
         ->type_name("DEGREES")
         ->check(checks::number(0.0, 90.0))
         ->default_str("3");
+    cli.add_flag("--monkey", out.monkey,
+                 "Random fingers on the game, watched for broken rules (exit 1 on a breach)")
+        ->group(automation)
+        ->excludes("--autoplay")
+        ->excludes("--script");
     auto* frames_opt = cli.add_option("--frames", frames, "Stop after N frames, at least 1")
                            ->group(automation)
                            ->type_name("N")

@@ -18,6 +18,7 @@ struct Options {
     int height = 960;
     bool autoplay = false;
     float autoplay_error = 3.0f;
+    bool monkey = false;
     std::string inspect_save;
     std::string screenshot_on_exit;
     std::string record;         // --record FILE: write a replay of this game

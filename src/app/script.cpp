@@ -9,9 +9,11 @@
 #include <optional>
 #include <sstream>
 
+#include "app/autoplay.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/quote.h"
+#include "platform/core/random.h"
 #include "platform/sdk/test_ad_network.h"
 #include "platform/ui/ui_commands.h"
 #include "platform/world.h"
@@ -389,6 +391,26 @@ ScriptCommands::ScriptCommands() {
         if (name.empty()) throw BadArgument("usage: click NAME");
         return std::make_unique<ActionStep>(
             [name](engine::World& w) { return engine::click_by_name(w, name); });
+    });
+    add("tap", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        const std::string name = l.rest(1);
+        if (name.empty()) throw BadArgument("usage: tap NAME");
+        return std::make_unique<ActionStep>(
+            [name](engine::World& w) { return engine::tap_by_name(w, name); });
+    });
+    add("autoplay", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        need_words(l, 2, 2, "autoplay on|off");
+        const std::string what = l.words[1];
+        if (what != "on" && what != "off")
+            throw BadArgument("autoplay takes on or off, got \"" + what + "\"");
+        return std::make_unique<ActionStep>(
+            [on = what == "on"](engine::World& w) -> std::optional<std::string> {
+                Autoplay* bot = w.subsystem<Autoplay>();
+                // The bot of --autoplay when there is one; otherwise one with its default aim.
+                if (!bot && on) bot = &w.add_subsystem<Autoplay>(3.0f, engine::random::current_seed());
+                if (bot) bot->set_enabled(w, on);
+                return std::nullopt;
+            });
     });
     add("ad", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         need_words(l, 2, 2, "ad earn|close");

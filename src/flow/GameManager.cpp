@@ -133,12 +133,15 @@ void GameManager::reset_statics() {
     m_Ball_skin_id = 0;
     m_Level_Id = 0;
     m_Sub_Level_Id = 0;
+    Screen_Leaving = Leaving::none;
     save::SaveHooks::current_level = nullptr;
 }
 
 // ---- states and transitions ----
 
 void GameManager::transition_To_State(Game_Base_State* state) {
+    // The screen that was leaving has gone; the one that comes takes presses again.
+    Screen_Leaving = Leaving::none;
     Previous_State = Current_State;
     Current_State = state;
     Previous_State->Disable_UI();
@@ -181,21 +184,35 @@ Player_OBject GameManager::Unique_id() {
 
 // ---- controls ----
 
-// The controls can be pressed in the very first frame, before the states exist.
+// The controls can be pressed in the very first frame, before the states exist. A press that
+// cannot be honoured where the game stands does nothing: a second tap on the start control within
+// its 0.1 s would enter the mode twice (two start events, every opponent throwing twice as often,
+// and on a first play a match running under its tutorial panel).
 void GameManager::Button_Start() {
     if (!Current_State || Current_State != MainMenu_Game_State) return;
     // No mode was chosen when the players never all registered: there is no match to start.
     if (!Next_State) return;
+    if (Screen_Leaving != Leaving::none) return;
     start_routine(Current_State->Start_Party(s_palyer_scor, Players_Instances));
 }
 
+namespace {
+bool on_result_screen() {
+    return GameManager::Current_State && (GameManager::Current_State == GameManager::Win_Game_State ||
+                                          GameManager::Current_State == GameManager::Lose_Game_State);
+}
+} // namespace
+
+// Replay and home belong to the result screens. The counted coins of a collect end in a replay,
+// so that one leaving is the replay's own; a fade already under way takes no second one.
 void GameManager::Button_Replay() {
-    if (!Current_State) return;
+    if (!on_result_screen()) return;
+    if (Screen_Leaving != Leaving::none && Screen_Leaving != Leaving::collect) return;
     start_routine(Current_State->fading(fading_Image, true, false));
 }
 
 void GameManager::Button_Home() {
-    if (!Current_State) return;
+    if (!on_result_screen() || Screen_Leaving != Leaving::none) return;
     start_routine(Current_State->fading(fading_Image, false, true));
 }
 
@@ -255,22 +272,42 @@ void GameManager::change_Level_SubLevel() {
     }
 }
 
+namespace {
+void fade_ambience(engine::World& world, engine::AudioSource& source, float to) {
+    engine::AudioSource* s = &source;
+    world.service<engine::TweenManager>()
+        .to_float([s] { return s->volume(); }, [s](float v) { s->set_volume(v); }, to, 1.0f)
+        .set_target(source);
+}
+} // namespace
+
 engine::Routine GameManager::instantiate_Level() {
     // The ambience fades out alongside; nothing waits for it.
-    if (auto* ambiance = scene().find_object_of_type<Global_sound_Ambiance>();
-        ambiance && ambiance->audio_source) {
-        engine::AudioSource* source = ambiance->audio_source;
-        world()
-            .service<engine::TweenManager>()
-            .to_float([source] { return source->volume(); }, [source](float v) { source->set_volume(v); },
-                      0.0f, 1.0f)
-            .set_target(*source);
+    Global_sound_Ambiance* ambiance = scene().find_object_of_type<Global_sound_Ambiance>();
+    engine::Ref<engine::AudioSource> source = ambiance ? ambiance->audio_source : nullptr;
+    if (source) {
+        // The loop's own level, taken once, before any change has faded it.
+        if (ambiance->volume < 0.0f) ambiance->volume = source->volume();
+        fade_ambience(world(), *source, 0.0f);
     }
+    const float ambience_volume = ambiance ? ambiance->volume : 0.0f;
     engine::Ref<engine::SceneObject> old_level = Level_In_Game;
     if (old_level) old_level->set_active(false);
     Level_In_Game = &scene().instantiate(level_entry_for(m_Level_Id).m_Level);
     co_await engine::WaitForSeconds(1.0f);
     if (old_level) scene().destroy(*old_level);
+    // The new level is in place and the old one gone: the ambience comes back as it fell, over a
+    // second. Left at 0 it would stay silent for the rest of the run.
+    if (source) fade_ambience(world(), *source, ambience_volume);
+}
+
+void GameManager::prepare_next_match() {
+    level_type();
+    // Opponents that level_type has just hidden for the bonus round keep their state. A player
+    // reset before the sub-level was replaced would aim at a target that is gone and never throw
+    // again; resetting here makes each of them find the one in the scene.
+    for (I_Player* player : Players_Instances)
+        if (player->r_GameObject()->active_in_hierarchy()) player->Player_Reset();
 }
 
 void GameManager::instantiate_Sub_Level() {

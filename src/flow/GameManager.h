@@ -56,6 +56,12 @@ public:
     static inline int m_Level_Id = 0;
     static inline int m_Sub_Level_Id = 0;
 
+    // The screen on show has been asked to leave and has not left yet: a start waits its 0.1 s, a
+    // fade covers the screen, or the won coins count up into the next match. Its controls take no
+    // presses meanwhile, so one press starts one thing; the next transition clears it.
+    enum class Leaving { none, start, fade, collect };
+    static inline Leaving Screen_Leaving = Leaving::none;
+
     // ---- per object (configured fields are set by the scene builder) ----
     bool m_bonus_end = false;
     engine::Ref<engine::SceneObject> Level_In_Game;
@@ -95,6 +101,9 @@ public:
     void change_Level_SubLevel();
     engine::Routine instantiate_Level();
     void instantiate_Sub_Level();
+    // The mode and the scenery of the progress as it stands, then every player that takes part
+    // reset against the sub-level now in the scene. Every way into a match passes here.
+    void prepare_next_match();
 
     // The class-wide fields back to their first-start values (a new scene, or a test).
     static void reset_statics();

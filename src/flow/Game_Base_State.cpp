@@ -46,15 +46,19 @@ engine::Routine Game_Base_State::Player_Spawn(engine::Template prefab, std::vect
 
 engine::Routine Game_Base_State::Start_Party(std::vector<Single_Player_Score*> s_palyer_scor,
                                              std::vector<I_Player*> P_Instances) {
+    // From the press on the menu is leaving: for these 0.1 s its shop button and a second press
+    // of start do nothing. A shop opened now would be left behind by the match, with the
+    // opponents hidden, the swipes ignored and no control on screen.
+    GameManager::Screen_Leaving = GameManager::Leaving::start;
     Pre_Start_Party(s_palyer_scor, P_Instances);
     co_await engine::WaitForSeconds(0.1f);
     GameManager::Winner_Id = -1;
     GameManager::WinnerGame = false;
     // A win followed by the shop comes back to the menu without a fade, so the won sub-level's
-    // successor is still pending here; without this the match would replay the old mode and
+    // successor may still be pending here; without this the match would replay the old mode and
     // scenery and the next win would skip a sub-level.
     GameManager* manager = GameManager::instance;
-    if (manager->Change_Level || manager->Change_SubLevel) manager->level_type();
+    if (manager->Change_Level || manager->Change_SubLevel) manager->prepare_next_match();
     GameManager::transition_To_State(GameManager::Next_State);
 }
 
@@ -80,16 +84,16 @@ int Game_Base_State::Player_Scored(int /*id*/, int /*score_Count*/, bool /*isMai
 }
 
 engine::Routine Game_Base_State::fading(engine::Image* f_image, bool continuePlay, bool BackHome) {
+    // The result screen is leaving: nothing on it takes a press until the next screen is on.
+    GameManager::Screen_Leaving = GameManager::Leaving::fade;
     GameManager::Winner_Id = -1;
     GameManager::WinnerGame = false;
     f_image->object().set_active(true);
     co_await engine::tween_alpha(*f_image, 1.0f, 0.5f).completion();
 
-    // Under the covered screen: the next mode, and the scenery when the progress moved on.
-    GameManager::instance->level_type();
-    // Opponents that level_type has just hidden for the bonus round keep their state.
-    for (I_Player* player : GameManager::Players_Instances)
-        if (player->r_GameObject()->active_in_hierarchy()) player->Player_Reset();
+    // Under the covered screen: the next mode, the scenery when the progress moved on, and the
+    // players reset against it.
+    GameManager::instance->prepare_next_match();
     GameManager::transition_To_State(continuePlay ? GameManager::Next_State
                                                   : GameManager::MainMenu_Game_State);
     if (BackHome && Score_Manager::instance) Score_Manager::instance->backHome_AddScore();

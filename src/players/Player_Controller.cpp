@@ -178,6 +178,12 @@ void Player_Controller::Player_Reset() {
     // The routines this player hosts and those the states run for it on the game manager (its
     // throws and its result view): none of the last match's may play into the next one.
     stop_all_routines();
+    // A reset player holds no throw and has no ball in the target: a play state grants the first
+    // throw of the next match. A round that ran on through a fade (the fade clears WinnerGame
+    // before the reset) would otherwise hand the human a throw in the main menu, and a throw made
+    // there starts the next match 3 units back with a streak of 1.
+    m_MainPlayer_CanShoot = false;
+    InTarget = false;
     start_routine(Wait_For_Target());
     effect_multi = 0;
     Score_count = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flow/GameManager.h"
+#include "flow/Game_Win_State.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
 #include "save/SaveSystem.h"
@@ -75,6 +76,14 @@ void Score_Manager::reset_ui(int amount) {
 }
 
 void Score_Manager::add_score() {
+    // Collecting belongs to the win screen on show. From the press on that screen is leaving:
+    // the count ends in the next match, and its shop button must not open the shop meanwhile
+    // (the replay would then fade into a match with the shop still open, ignoring every swipe).
+    if (GameManager::instance) {
+        if (GameManager::Current_State != GameManager::Win_Game_State) return;
+        if (GameManager::Screen_Leaving != GameManager::Leaving::none) return;
+        GameManager::Screen_Leaving = GameManager::Leaving::collect;
+    }
     const int paid = Score_to_Add;
     const int balance = coins_plus(Actual_Score, paid);
     start_routine(Add_Score(Actual_Score, balance, coins_Count_text, replay));

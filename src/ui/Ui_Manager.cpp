@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "flow/GameManager.h"
+#include "flow/Game_Lose_State.h"
 #include "flow/Game_MainMenu_State.h"
 #include "flow/Game_ShopUi_State.h"
 #include "flow/Game_Win_State.h"
@@ -60,6 +61,17 @@ bool shop_can_open() {
            GameManager::instance->hd_ball_shop;
 }
 
+// A screen takes presses while it is the one on show and nobody has asked it to leave. A button
+// of a screen that slides away can still be under a finger for a moment; its press does nothing.
+bool on_show(const Game_Base_State* state) {
+    return state && GameManager::Current_State == state &&
+           GameManager::Screen_Leaving == GameManager::Leaving::none;
+}
+
+bool result_screen_on_show() {
+    return on_show(GameManager::Win_Game_State) || on_show(GameManager::Lose_Game_State);
+}
+
 } // namespace
 
 // ---- lifecycle ----
@@ -99,9 +111,13 @@ void Ui_Manager::Show_Tutorials(int id) {
 }
 
 // The mode's flag was written when its panel showed, so entering the state again starts play.
+// Only the panel on show closes: a second tap on its button, after it closed, would enter the
+// state a second time and start play twice.
 void Ui_Manager::tutorial_Done() {
+    engine::SceneObject* panel = Tutorials[static_cast<size_t>(id_actif)];
+    if (!panel->active_self() || !GameManager::Current_State) return;
     engine::log::info("should enter state");
-    Tutorials[static_cast<size_t>(id_actif)]->set_active(false);
+    panel->set_active(false);
     GameManager::Current_State->EnterState();
 }
 
@@ -109,7 +125,8 @@ void Ui_Manager::tutorial_Done() {
 
 void Ui_Manager::Shop_MainMenu_UI(int x) {
     if (x != 0) {
-        if (!shop_can_open()) return;
+        // The menu's shop button, while the menu is on show: not in the 0.1 s after a start.
+        if (!shop_can_open() || !on_show(GameManager::MainMenu_Game_State)) return;
         isShop = true;
         // One wait at a time: a second opening replaces the first one's.
         stop_routine(reward_wait_);
@@ -119,6 +136,8 @@ void Ui_Manager::Shop_MainMenu_UI(int x) {
         Show_Shop_UI();
         return;
     }
+    // The shop's back button, while the shop is on show.
+    if (!GameManager::instance || !on_show(GameManager::ShopUi_Game_State)) return;
     isShop = false;
     stop_routine(reward_wait_);
     reward_wait_ = {};
@@ -127,12 +146,16 @@ void Ui_Manager::Shop_MainMenu_UI(int x) {
     Hide_Shop_UI();
     // The shop may have been opened from a result screen, after the progress moved on: the next
     // start must play the mode and the scenery of the progress as it now stands, and only the
-    // sub-level's choice knows whether the opponents just shown take part.
-    GameManager::instance->level_type();
+    // sub-level's choice knows whether the opponents just shown take part. Placing the next
+    // sub-level replaces its target, so every player is reset against the new one; otherwise the
+    // opponents would throw once at the old target and never again.
+    GameManager::instance->prepare_next_match();
 }
 
 void Ui_Manager::Shop_GameOver_ui() {
-    if (!shop_can_open()) return;
+    // The result screens' shop button, while the screen is on show: not once a collect, a replay
+    // or the way home has it leaving.
+    if (!shop_can_open() || !result_screen_on_show()) return;
     // Coins won and not yet collected are paid before the shop opens, as the way home pays them:
     // the way back from the shop leads home without passing the win screen again.
     if (GameManager::Current_State == GameManager::Win_Game_State && Score_Manager::instance)
@@ -174,7 +197,10 @@ void Ui_Manager::Hide_Shop_UI() {
     set_active(outfit_page(), false);
 }
 
+// The page buttons belong to the shop on show: pressed as it slides away, they would turn the
+// camera to the shop's views in the middle of the menu.
 void Ui_Manager::show_Balls_Items() {
+    if (!on_show(GameManager::ShopUi_Game_State)) return;
     if (Camera_Follow* rig = Camera_Follow::instance) {
         engine::SceneObject* look = object_of(GameManager::instance->LA_ball_shop);
         rig->Change_Camera(rig->ShopBall, look, look);
@@ -183,6 +209,7 @@ void Ui_Manager::show_Balls_Items() {
 }
 
 void Ui_Manager::Show_Clothes_Itels() {
+    if (!on_show(GameManager::ShopUi_Game_State)) return;
     if (Camera_Follow* rig = Camera_Follow::instance)
         rig->Change_Camera(rig->ShopCharacter, object_of(GameManager::instance->LA_character_shop),
                            object_of(GameManager::instance->hd_character_shop));
@@ -236,5 +263,7 @@ void Ui_Manager::Lists_E_D(const std::vector<engine::SceneObject*>& list_to_E,
 
 // The frame loop ends after this frame; on a phone the system would close the application.
 void Ui_Manager::Quit() {
+    // The menu's quit button, while the menu is on show (not as it slides away behind a start).
+    if (GameManager::instance && !on_show(GameManager::MainMenu_Game_State)) return;
     world().request_quit();
 }

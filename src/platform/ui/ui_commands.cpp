@@ -1,12 +1,15 @@
-// click_by_name and type_text for the scenario-script runner.
+// click_by_name, tap_by_name, controls_on_screen and type_text for scripts and automation.
 #include "platform/ui/ui_commands.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/core/quote.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_system.h"
 #include "platform/world.h"
 
@@ -42,6 +45,20 @@ std::string usable_names(World& world) {
     return out;
 }
 
+// Where the object's box stands on the screen, worked out from its canvas even while the object
+// itself is inactive (a finger may well aim at where a button was a moment ago).
+std::optional<Vec2> screen_center(const SceneObject& o) {
+    const auto* box = o.get_component<RectTransform>();
+    if (!box) return std::nullopt;
+    const Canvas* canvas = box->canvas();
+    if (!canvas || !canvas->is_active_and_enabled()) return std::nullopt;
+    const std::optional<UiRect> units = box->canvas_rect();
+    if (!units) return std::nullopt;
+    const std::optional<UiRect> pixels = canvas->to_screen(*units);
+    if (!pixels) return std::nullopt;
+    return pixels->center();
+}
+
 } // namespace
 
 std::optional<std::string> click_by_name(World& world, std::string_view name) {
@@ -69,6 +86,46 @@ std::optional<std::string> click_by_name(World& world, std::string_view name) {
     else
         why = "no UI control is named or tagged " + quoted(name);
     return why + "; " + usable_names(world);
+}
+
+std::optional<std::string> tap_by_name(World& world, std::string_view name) {
+    const SceneObject* active = nullptr;
+    const SceneObject* inactive = nullptr;
+    for (const SceneObject* root : world.scene().roots()) {
+        root->visit_children_first(true, [&](const SceneObject& o) {
+            if (o.name() != name && o.tag() != name) return true;
+            if (o.active_in_hierarchy()) {
+                active = &o;
+                return false;
+            }
+            if (!inactive) inactive = &o;
+            return true;
+        });
+        if (active) break;
+    }
+    const SceneObject* chosen = active ? active : inactive;
+    if (!chosen) return "no object is named or tagged " + quoted(name);
+    const std::optional<Vec2> at = screen_center(*chosen);
+    if (!at) return "the object " + quoted(name) + " has no place on an active canvas to tap";
+    Input& in = world.input();
+    in.set_pointer(*at);
+    in.touch_down(0, *at);
+    in.touch_up(0, *at);
+    return std::nullopt;
+}
+
+std::vector<ControlOnScreen> controls_on_screen(World& world) {
+    std::vector<ControlOnScreen> found;
+    for (Selectable* control : world.scene().find_objects_of_type<Selectable>()) {
+        if (!control->usable()) continue;
+        const std::optional<Vec2> at = screen_center(control->object());
+        if (!at || at->x < 0.0f || at->y < 0.0f || at->x >= static_cast<float>(world.screen().width) ||
+            at->y >= static_cast<float>(world.screen().height))
+            continue;
+        if (hit_test(world, *at).control != control) continue;
+        found.push_back({control, *at});
+    }
+    return found;
 }
 
 std::optional<std::string> type_text(World& world, std::string_view text) {

@@ -1,0 +1,170 @@
+// The monkey of --monkey: random taps, swipes and pauses, biased towards quick double and cross taps.
+#include "app/monkey.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/watchdog.h"
+#include "flow/GameManager.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_commands.h"
+#include "players/Player_Controller.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kQuickTapMin = 0.02; // the second of two quick taps, after the first
+constexpr double kQuickTapMax = 0.15;
+
+std::vector<engine::ControlOnScreen> pressable(engine::World& world) {
+    std::vector<engine::ControlOnScreen> controls = engine::controls_on_screen(world);
+    std::erase_if(controls,
+                  [](const engine::ControlOnScreen& c) { return leaves_the_game(c.control->object()); });
+    return controls;
+}
+
+Player_Controller* human_who_may_throw() {
+    const auto id = static_cast<size_t>(GameManager::mainPlayer);
+    if (id >= GameManager::Players_Instances.size()) return nullptr;
+    auto* p = dynamic_cast<Player_Controller*>(GameManager::Players_Instances[id]);
+    if (!p || !p->m_MainPlayer_CanShoot || GameManager::WinnerGame || !p->target) return nullptr;
+    return p;
+}
+
+} // namespace
+
+Monkey::Monkey(std::uint64_t seed) : rng_(seed ^ 0x4D4F4E4B4559ull) {}
+
+float Monkey::uniform(float a, float b) {
+    return std::uniform_real_distribution<float>(a, b)(rng_);
+}
+
+bool Monkey::chance(float p) {
+    return uniform(0.0f, 1.0f) < p;
+}
+
+// Mostly quick, sometimes a look at the screen, now and then long enough for a match to play on.
+double Monkey::pause() {
+    const float kind = uniform(0.0f, 1.0f);
+    if (kind < 0.55f) return uniform(0.03f, 0.4f);
+    if (kind < 0.9f) return uniform(0.4f, 2.5f);
+    return uniform(2.5f, 12.0f);
+}
+
+void Monkey::update(engine::World& world) {
+    const double now = world.time().time;
+    if (swiping_) {
+        feed_swipe(world);
+        return;
+    }
+    if (follow_up_ != FollowUp::none && now >= follow_up_at_) {
+        const FollowUp what = follow_up_;
+        follow_up_ = FollowUp::none;
+        if (what == FollowUp::same_spot)
+            tap_at(world, last_tap_);
+        else
+            tap_a_control(world);
+        next_action_ = now + pause();
+        return;
+    }
+    if (follow_up_ != FollowUp::none || now < next_action_) return;
+    act(world);
+}
+
+void Monkey::act(engine::World& world) {
+    const double now = world.time().time;
+    const float kind = uniform(0.0f, 1.0f);
+    if (kind < 0.45f) {
+        if (tap_a_control(world) && chance(0.4f)) {
+            follow_up_ = chance(0.5f) ? FollowUp::same_spot : FollowUp::another_control;
+            follow_up_at_ = now + uniform(static_cast<float>(kQuickTapMin), static_cast<float>(kQuickTapMax));
+            return;
+        }
+    } else if (kind < 0.8f) {
+        if (!aimed_swipe(world)) random_swipe(world);
+    } else if (kind < 0.93f) {
+        random_swipe(world);
+    } else {
+        const auto& screen = world.screen();
+        tap_at(world, {uniform(0.0f, static_cast<float>(screen.width - 1)),
+                       uniform(0.0f, static_cast<float>(screen.height - 1))});
+    }
+    if (!swiping_) next_action_ = now + pause();
+}
+
+bool Monkey::tap_a_control(engine::World& world) {
+    const std::vector<engine::ControlOnScreen> controls = pressable(world);
+    if (controls.empty()) return false;
+    const auto pick = std::uniform_int_distribution<size_t>(0, controls.size() - 1)(rng_);
+    // Not always dead centre: a finger lands somewhere near it.
+    tap_at(world, controls[pick].center + engine::Vec2{uniform(-8.0f, 8.0f), uniform(-8.0f, 8.0f)});
+    return true;
+}
+
+void Monkey::tap_at(engine::World& world, engine::Vec2 at) {
+    engine::Input& in = world.input();
+    in.set_pointer(at);
+    in.touch_down(0, at);
+    in.touch_up(0, at);
+    last_tap_ = at;
+    ++taps_;
+}
+
+bool Monkey::aimed_swipe(engine::World& world) {
+    Player_Controller* p = human_who_may_throw();
+    if (!p) return false;
+    engine::Vec3 aim = p->target->transform().position() - p->transform().position();
+    aim.y = 0.0f;
+    aim = engine::angle_axis(uniform(-6.0f, 6.0f), engine::vec3::up) * aim;
+    const auto& screen = world.screen();
+    const engine::Vec2 from{0.5f * static_cast<float>(screen.width),
+                            0.2f * static_cast<float>(screen.height)};
+    begin_swipe(world, from, from + Autoplay::swipe_for(aim, 0.3f * static_cast<float>(screen.height)),
+                uniform(0.08f, 0.25f));
+    return true;
+}
+
+void Monkey::random_swipe(engine::World& world) {
+    const auto& screen = world.screen();
+    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    const engine::Vec2 from{uniform(0.0f, w - 1.0f), uniform(0.0f, h - 1.0f)};
+    // Mostly upward, as a thrower would; sometimes any way at all.
+    const engine::Vec2 by = chance(0.7f)
+                                ? engine::Vec2{uniform(-0.3f * w, 0.3f * w), uniform(0.05f * h, 0.5f * h)}
+                                : engine::Vec2{uniform(-w, w), uniform(-h, h)};
+    const engine::Vec2 to{std::clamp(from.x + by.x, 0.0f, w - 1.0f),
+                          std::clamp(from.y + by.y, 0.0f, h - 1.0f)};
+    begin_swipe(world, from, to, uniform(0.03f, 0.4f));
+}
+
+void Monkey::begin_swipe(engine::World& world, engine::Vec2 from, engine::Vec2 to, double seconds) {
+    swiping_ = true;
+    swipe_start_ = world.time().time;
+    swipe_seconds_ = seconds;
+    from_ = from;
+    to_ = to;
+    world.input().set_pointer(from);
+    world.input().touch_down(0, from);
+    ++swipes_;
+}
+
+void Monkey::feed_swipe(engine::World& world) {
+    engine::Input& in = world.input();
+    const double t = (world.time().time - swipe_start_) / swipe_seconds_;
+    if (t < 1.0) {
+        const engine::Vec2 at = from_ + (to_ - from_) * static_cast<float>(t);
+        in.set_pointer(at);
+        in.touch_move(0, at);
+        return;
+    }
+    in.set_pointer(to_);
+    in.touch_move(0, to_);
+    in.touch_up(0, to_);
+    swiping_ = false;
+    next_action_ = world.time().time + pause();
+}
+
+} // namespace app
