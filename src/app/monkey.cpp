@@ -10,6 +10,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_commands.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_system.h"
 #include "players/Player_Controller.h"
 
 namespace app {
@@ -24,6 +26,12 @@ std::vector<engine::ControlOnScreen> pressable(engine::World& world) {
     std::erase_if(controls,
                   [](const engine::ControlOnScreen& c) { return leaves_the_game(c.control->object()); });
     return controls;
+}
+
+// A press there would end the run: the monkey lifts its finger elsewhere.
+bool over_the_exit(engine::World& world, engine::Vec2 at) {
+    const engine::UiHit hit = engine::hit_test(world, at);
+    return hit.control && leaves_the_game(hit.control->object());
 }
 
 Player_Controller* human_who_may_throw() {
@@ -54,8 +62,28 @@ double Monkey::pause() {
     return uniform(2.5f, 12.0f);
 }
 
+// The finger that went down last frame comes up now, where it went down; unless it landed on a
+// control that ends the run (one that slid under it meanwhile), which it slides off first.
+void Monkey::lift(engine::World& world, engine::Vec2 at) {
+    engine::Input& in = world.input();
+    const engine::UiSystem* ui = world.subsystem<engine::UiSystem>();
+    const engine::Selectable* held = ui ? ui->pressed() : nullptr;
+    if (held && leaves_the_game(held->object())) {
+        at = engine::Vec2{0.0f, 0.0f};
+        if (over_the_exit(world, at)) at = engine::Vec2{static_cast<float>(world.screen().width - 1), 0.0f};
+        in.touch_move(0, at);
+    }
+    in.set_pointer(at);
+    in.touch_up(0, at);
+}
+
 void Monkey::update(engine::World& world) {
     const double now = world.time().time;
+    if (lift_pending_) {
+        lift_pending_ = false;
+        lift(world, last_tap_);
+        return;
+    }
     if (swiping_) {
         feed_swipe(world);
         return;
@@ -105,10 +133,11 @@ bool Monkey::tap_a_control(engine::World& world) {
 }
 
 void Monkey::tap_at(engine::World& world, engine::Vec2 at) {
+    if (over_the_exit(world, at)) return;
     engine::Input& in = world.input();
     in.set_pointer(at);
     in.touch_down(0, at);
-    in.touch_up(0, at);
+    lift_pending_ = true;
     last_tap_ = at;
     ++taps_;
 }
@@ -141,6 +170,7 @@ void Monkey::random_swipe(engine::World& world) {
 }
 
 void Monkey::begin_swipe(engine::World& world, engine::Vec2 from, engine::Vec2 to, double seconds) {
+    if (over_the_exit(world, from)) return;
     swiping_ = true;
     swipe_start_ = world.time().time;
     swipe_seconds_ = seconds;
@@ -162,8 +192,9 @@ void Monkey::feed_swipe(engine::World& world) {
     }
     in.set_pointer(to_);
     in.touch_move(0, to_);
-    in.touch_up(0, to_);
     swiping_ = false;
+    lift_pending_ = true;
+    last_tap_ = to_;
     next_action_ = world.time().time + pause();
 }
 

@@ -29,6 +29,7 @@ private:
     void act(engine::World& world);
     bool tap_a_control(engine::World& world);
     void tap_at(engine::World& world, engine::Vec2 at);
+    void lift(engine::World& world, engine::Vec2 at);
     bool aimed_swipe(engine::World& world);
     void random_swipe(engine::World& world);
     void begin_swipe(engine::World& world, engine::Vec2 from, engine::Vec2 to, double seconds);
@@ -46,6 +47,8 @@ private:
     FollowUp follow_up_ = FollowUp::none;
     double follow_up_at_ = 0.0;
     engine::Vec2 last_tap_{0.0f};
+    // A finger is down and comes up in the next update.
+    bool lift_pending_ = false;
 
     // A swipe under way: pressed at from_, released at to_ after swipe_seconds_.
     bool swiping_ = false;

@@ -16,6 +16,7 @@
 #include "content/layers.h"
 #include "content/level_templates.h"
 #include "flow/GameManager.h"
+#include "flow/Game_Win_State.h"
 #include "flow/World_Level_Controller.h"
 #include "hazards/anim_Obs.h"
 #include "hazards/moveTarget.h"
@@ -378,7 +379,8 @@ TEST_F(GameSceneTest, TheManagersHaveTheirScreensAndDisplays) {
 // that starts the next match cannot be started twice.
 TEST_F(GameSceneTest, TheWinScreensControlsLeadFromTheOfferToCollecting) {
     SceneObject& win = screen("GameWinner_Ui");
-    win.set_active(true);
+    // Collecting belongs to the win screen on show.
+    GameManager::transition_To_State(GameManager::Win_Game_State);
     Score_Manager::instance->reset_ui(20);
     SceneObject* multiply = descendant(win, "Button_Multiply");
     SceneObject* collect = descendant(win, "Button_Collect");

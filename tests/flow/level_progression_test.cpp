@@ -130,14 +130,18 @@ TEST_F(FlowScene, SaveProgressionThroughAWholeLevel) {
             EXPECT_EQ(gm->Level_In_Game, level_before.get());
             continue;
         }
-        // The old scenery is switched off at once and freed a second later; the ambience fades out.
+        // The old scenery is switched off at once and freed a second later; the ambience fades out
+        // meanwhile, then back in once the new level is in place.
         ASSERT_TRUE(level_before);
         EXPECT_FALSE(level_before->active_self());
+        const float volume = ambience->volume();
         run_for(0.9f);
         EXPECT_TRUE(level_before);
+        EXPECT_LT(ambience->volume(), 0.1f * volume);
         run_for(0.2f);
         EXPECT_FALSE(level_before);
-        EXPECT_EQ(ambience->volume(), 0.0f);
+        run_for(1.0f);
+        EXPECT_FLOAT_EQ(ambience->volume(), volume);
     }
 }
 

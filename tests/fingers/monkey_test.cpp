@@ -1,0 +1,111 @@
+// The monkey and its watchdog: twenty minutes of random fingers on the real binary break nothing,
+// a seed replays its run, and each rule the watchdog keeps is noticed when it is broken.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "fingers/real_game.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace fingers {
+namespace {
+
+using testsupport::quote;
+using testsupport::run_tossball;
+
+std::string monkey_line(const std::string& out) {
+    std::smatch m;
+    static const std::regex line("monkey: [^\n]*");
+    return std::regex_search(out, m, line) ? m.str() : std::string();
+}
+
+// Seeded, so a breach found here is found again by the same command line.
+TEST(Monkey, TwentyMinutesOfRandomFingersBreakNothing) {
+    testsupport::TempDir data;
+    const auto r =
+        run_tossball("--headless --monkey --seed 13 --seconds 1200 --data-dir " + quote(data.str()));
+    const std::string summary = monkey_line(r.out);
+    std::printf("%s\n", summary.c_str());
+    EXPECT_EQ(r.exit_code, 0) << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0);
+    EXPECT_NE(summary.find("1200 s of game time"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 0 breaches"), std::string::npos) << summary;
+    EXPECT_EQ(r.out.find("invariant:"), std::string::npos);
+    EXPECT_EQ(summary.find(" 0 matches"), std::string::npos) << "the monkey plays matches to the end";
+}
+
+TEST(Monkey, ASeedReplaysTheSameRun) {
+    std::string lines[2];
+    for (std::string& line : lines) {
+        testsupport::TempDir data;
+        line = monkey_line(
+            run_tossball("--headless --monkey --seed 4 --seconds 90 --data-dir " + quote(data.str())).out);
+    }
+    ASSERT_FALSE(lines[0].empty());
+    // Everything but the memory, which the process does not choose.
+    EXPECT_EQ(lines[0].substr(0, lines[0].find("peak")), lines[1].substr(0, lines[1].find("peak")));
+}
+
+TEST(Monkey, CannotShareTheFingersWithTheBotOrAScript) {
+    EXPECT_EQ(run_tossball("--headless --monkey --autoplay --seconds 1").exit_code, 2);
+}
+
+// Each rule broken by hand in the middle of a match, and the error line the watchdog writes for it.
+struct Broken {
+    const char* name;
+    std::function<void()> do_it;
+    float within; // seconds of game time
+    const char* line;
+    std::function<void()> before = nullptr; // a second before do_it
+};
+
+void PrintTo(const Broken& b, std::ostream* os) {
+    *os << b.name;
+}
+
+class Watchdog : public RealGame, public ::testing::WithParamInterface<Broken> {};
+
+TEST_P(Watchdog, NoticesABrokenRule) {
+    const Broken& b = GetParam();
+    start();
+    play("await state Game_MainMenu_State 5\nwait 1\ntap ButtonStart\nawait state Game_NormalMode_State "
+         "2\nwait 1");
+    if (b.before) b.before();
+    run_for(1.0f);
+    ASSERT_EQ(dog->breaches(), 0) << breaches();
+    b.do_it();
+    run_for(b.within);
+    ASSERT_EQ(dog->breaches(), 1) << breaches();
+    EXPECT_EQ(dog->breach_lines()[0].rfind(std::string("invariant: ") + b.line, 0), 0u) << breaches();
+    EXPECT_TRUE(capture->contains(std::string("invariant: ") + b.line)) << "logged as it happens";
+}
+
+Player_Controller& opponent() {
+    return *dynamic_cast<Player_Controller*>(GameManager::Players_Instances.at(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Watchdog,
+    ::testing::ValuesIn(std::vector<Broken>{
+        {"shop_flag", [] { Ui_Manager::instance->isShop = true; }, 0.1f,
+         "a match runs with the shop flagged open"},
+        {"second_start",
+         [] { engine::sdk::analytics()->progression_event(engine::sdk::ProgressionStatus::start, "again"); },
+         0.1f, "2 start events in one match"},
+        // Aiming at a target that is gone, it throws once more and never again.
+        {"player_stuck", [] { opponent().target = nullptr; }, 30.0f, "player 0 has not been able to throw"},
+        // Decided, yet nothing ends the match: no control comes and no throw is allowed.
+        {"human_stuck", [] { GameManager::WinnerGame = true; }, 31.0f, "the human has had nothing to press"},
+        {"negative_balance",
+         [] {
+             Score_Manager::Actual_Score = -1;
+             SaveSystem::Save_Currency_Count(-1);
+         },
+         0.1f, "the balance is negative"},
+        {"balance_not_saved", [] { Score_Manager::Actual_Score += 50; }, 0.6f, "the balance 50 differs"},
+        {"progress_back", [] { SaveSystem::Save_Player_Levels(0, 1); }, 1.0f, "the saved progress went back",
+         [] { SaveSystem::Save_Player_Levels(0, 2); }},
+    }));
+
+} // namespace
+} // namespace fingers
