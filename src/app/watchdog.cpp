@@ -153,8 +153,8 @@ void Watchdog::watch_matches(engine::World& world, double now) {
 }
 
 void Watchdog::watch_human(engine::World& world, double now) {
-    // Looking for a control costs a walk of the screen; a few times a second is plenty.
-    if (frames_ % 6 == 0) {
+    // Looking for a control costs a walk of the screen; twice a second is plenty for a 30 s rule.
+    if (frames_ % 30 == 0) {
         const Player_Controller* human = player(static_cast<size_t>(GameManager::mainPlayer));
         bool can_act = human && is_play_mode(GameManager::Current_State) && human->m_MainPlayer_CanShoot &&
                        !GameManager::WinnerGame && !shop_open();

@@ -116,13 +116,14 @@ std::optional<std::string> tap_by_name(World& world, std::string_view name) {
 
 std::vector<ControlOnScreen> controls_on_screen(World& world) {
     std::vector<ControlOnScreen> found;
+    const std::vector<UiElement> layout = layout_elements(world);
     for (Selectable* control : world.scene().find_objects_of_type<Selectable>()) {
         if (!control->usable()) continue;
         const std::optional<Vec2> at = screen_center(control->object());
         if (!at || at->x < 0.0f || at->y < 0.0f || at->x >= static_cast<float>(world.screen().width) ||
             at->y >= static_cast<float>(world.screen().height))
             continue;
-        if (hit_test(world, *at).control != control) continue;
+        if (hit_test(layout, *at).control != control) continue;
         found.push_back({control, *at});
     }
     return found;

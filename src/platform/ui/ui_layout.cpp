@@ -116,7 +116,10 @@ std::vector<UiDrawItem> build_draw_list(World& world) {
 }
 
 UiHit hit_test(World& world, Vec2 screen_point) {
-    const std::vector<UiElement> elements = layout_elements(world);
+    return hit_test(layout_elements(world), screen_point);
+}
+
+UiHit hit_test(const std::vector<UiElement>& elements, Vec2 screen_point) {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!it->graphic->raycast_target || !it->screen.contains(screen_point)) continue;
         UiHit hit{it->graphic, nullptr};

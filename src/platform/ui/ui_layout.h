@@ -68,5 +68,7 @@ struct UiHit {
 // Touches stop on the first raycast target from the top, whether or not it has a usable
 // control: a panel over a button takes the press.
 UiHit hit_test(World& world, Vec2 screen_point);
+// The same against a layout already made, for many points of one frame.
+UiHit hit_test(const std::vector<UiElement>& elements, Vec2 screen_point);
 
 } // namespace engine
