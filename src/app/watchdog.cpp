@@ -153,20 +153,21 @@ void Watchdog::watch_matches(engine::World& world, double now) {
 }
 
 void Watchdog::watch_human(engine::World& world, double now) {
-    // Looking for a control costs a walk of the screen; twice a second is plenty for a 30 s rule.
-    if (frames_ % 30 == 0) {
-        const Player_Controller* human = player(static_cast<size_t>(GameManager::mainPlayer));
-        bool can_act = human && is_play_mode(GameManager::Current_State) && human->m_MainPlayer_CanShoot &&
-                       !GameManager::WinnerGame && !shop_open();
-        if (!can_act)
-            for (const engine::ControlOnScreen& c : engine::controls_on_screen(world))
-                if (!leaves_the_game(c.control->object())) {
-                    can_act = true;
-                    break;
-                }
-        human_can_act_ = can_act;
+    const Player_Controller* human = player(static_cast<size_t>(GameManager::mainPlayer));
+    // A throw may be allowed for a few frames only (a quick thrower takes it at once): looked at
+    // every frame. A control stays on screen for a while, and finding one costs a walk of the
+    // screen: twice a second is plenty for a 30 s rule.
+    const bool may_throw = human && is_play_mode(GameManager::Current_State) &&
+                           human->m_MainPlayer_CanShoot && !GameManager::WinnerGame && !shop_open();
+    if (!may_throw && frames_ % 30 == 0) {
+        human_has_control_ = false;
+        for (const engine::ControlOnScreen& c : engine::controls_on_screen(world))
+            if (!leaves_the_game(c.control->object())) {
+                human_has_control_ = true;
+                break;
+            }
     }
-    if (human_can_act_) human_acted_ = now;
+    if (may_throw || human_has_control_) human_acted_ = now;
     check(now - human_acted_ > kHumanMayActWithin, logged_human_,
           "the human has had nothing to press and no throw to make for 30 s", world);
 }

@@ -65,7 +65,7 @@ private:
     bool logged_shop_ = false, logged_starts_ = false;
 
     double human_acted_ = 0.0;
-    bool human_can_act_ = true;
+    bool human_has_control_ = true; // a control on screen at the last look
     bool logged_human_ = false;
 
     std::array<double, 3> ready_at_{};

@@ -68,7 +68,8 @@ class Watchdog : public RealGame, public ::testing::WithParamInterface<Broken> {
 TEST_P(Watchdog, NoticesABrokenRule) {
     const Broken& b = GetParam();
     start();
-    play("await state Game_MainMenu_State 5\nwait 1\ntap ButtonStart\nawait state Game_NormalMode_State "
+    play("await state Game_MainMenu_State 5\ntap Button_Consent_No\nwait 1\ntap ButtonStart\nawait state "
+         "Game_NormalMode_State "
          "2\nwait 1");
     if (b.before) b.before();
     run_for(1.0f);

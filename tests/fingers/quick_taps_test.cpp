@@ -21,14 +21,6 @@ void PrintTo(const QuickTaps& c, std::ostream* os) {
     *os << c.name;
 }
 
-constexpr const char* kWinAMatch = R"(
-await state Game_MainMenu_State 5
-autoplay on
-await state Game_Win_State 400
-autoplay off
-wait 1.5
-)";
-
 class Taps : public RealGame, public ::testing::WithParamInterface<QuickTaps> {};
 
 TEST_P(Taps, LeaveTheGamePlayable) {
@@ -46,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"win_shop_back_start", true,
          R"(
 await state Game_MainMenu_State 5
+tap Button_Consent_No
 autoplay on
 await state Game_Win_State 400
 autoplay off
@@ -65,6 +58,7 @@ wait 28
         {"collect_then_shop", true,
          R"(
 await state Game_MainMenu_State 5
+tap Button_Consent_No
 autoplay on
 await state Game_Win_State 400
 autoplay off
@@ -83,6 +77,7 @@ wait 20
         {"start_then_shop", true,
          R"(
 await state Game_MainMenu_State 5
+tap Button_Consent_No
 wait 1
 tap ButtonStart
 wait 0.05
@@ -94,6 +89,7 @@ expect dump shop_open false
         {"start_twice", true,
          R"(
 await state Game_MainMenu_State 5
+tap Button_Consent_No
 wait 1
 tap ButtonStart
 wait 0.05
@@ -105,6 +101,7 @@ wait 5
         {"start_twice_first_play", false,
          R"(
 await state Game_MainMenu_State 5
+tap Button_Consent_No
 wait 1
 tap ButtonStart
 wait 0.05
@@ -126,6 +123,7 @@ TEST_F(RealGame, NoThrowSurvivesTheWayHome) {
     start();
     play(R"(
 await state Game_MainMenu_State 5
+tap Button_Consent_No
 wait 1
 tap ButtonStart
 await state Game_NormalMode_State 2
@@ -157,6 +155,7 @@ TEST_F(RealGame, TheAmbienceComesBackAfterALevelChange) {
     ASSERT_GT(volume, 0.0f);
     play(R"(
 await state Game_MainMenu_State 5
+tap Button_Consent_No
 autoplay on
 await level 1 400
 await state Game_NormalMode_State 5

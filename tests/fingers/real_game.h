@@ -56,7 +56,7 @@ protected:
         reset_statics();
         engine::data_folder::set("");
         engine::Preferences::instance().reload();
-        engine::log::set_console(true);
+        engine::log::set_console(false);
     }
 
     static void reset_statics() {

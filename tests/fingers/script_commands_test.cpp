@@ -31,6 +31,7 @@ TEST_F(RealGame, TapPressesWhatIsUnderTheFingerAndAutoplayTakesOrLeavesTheTurns)
     start();
     play(R"(
 await state Game_MainMenu_State 5
+tap Button_Consent_No
 wait 1
 tap Button_Shop_Back
 wait 0.5
