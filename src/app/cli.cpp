@@ -132,7 +132,7 @@ int monkey_report(engine::World& world, int code) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("monkey: seed %llu, %.0f s of game time, %d matches, %d taps, %d swipes, %d breaches, "
                 "peak memory %.1f MiB\n",
-                static_cast<unsigned long long>(engine::random::current_seed()), world.time().time,
+                static_cast<unsigned long long>(engine::random::current_seed()), world.time().unscaled_time,
                 dog->matches(), monkey->taps(), monkey->swipes(), dog->breaches(),
                 static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::fflush(stdout);

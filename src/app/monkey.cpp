@@ -7,6 +7,9 @@
 #include "app/autoplay.h"
 #include "app/watchdog.h"
 #include "flow/GameManager.h"
+#include "flow/Game_BonusMode_State.h"
+#include "flow/Game_NormalMode_State.h"
+#include "flow/Game_TimeMode_State.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_commands.h"
@@ -32,6 +35,12 @@ std::vector<engine::ControlOnScreen> pressable(engine::World& world) {
 bool over_the_exit(engine::World& world, engine::Vec2 at) {
     const engine::UiHit hit = engine::hit_test(world, at);
     return hit.control && leaves_the_game(hit.control->object());
+}
+
+bool in_a_match() {
+    const Game_Base_State* s = GameManager::Current_State;
+    return s && (s == GameManager::NormalMode_Game_State || s == GameManager::TimeMode_Game_State ||
+                 s == GameManager::BonusMode_Game_State);
 }
 
 Player_Controller* human_who_may_throw() {
@@ -78,7 +87,7 @@ void Monkey::lift(engine::World& world, engine::Vec2 at) {
 }
 
 void Monkey::update(engine::World& world) {
-    const double now = world.time().time;
+    const double now = world.time().unscaled_time;
     if (lift_pending_) {
         lift_pending_ = false;
         lift(world, last_tap_);
@@ -103,8 +112,20 @@ void Monkey::update(engine::World& world) {
 }
 
 void Monkey::act(engine::World& world) {
-    const double now = world.time().time;
-    const float kind = uniform(0.0f, 1.0f);
+    const double now = world.time().unscaled_time;
+    // In a match a player mostly throws or watches; the controls on screen then (the pause, say)
+    // get a tap now and then, or no match would ever be played to its end.
+    const bool may_throw = human_who_may_throw() != nullptr;
+    float kind = uniform(0.0f, 1.0f);
+    if (in_a_match()) {
+        // A control now and then; otherwise the throw when there is one, or a look at the screen.
+        if (kind >= 0.08f && may_throw)
+            kind = 0.5f;
+        else if (kind >= 0.08f && kind < 0.9f) {
+            next_action_ = now + pause();
+            return;
+        }
+    }
     if (kind < 0.45f) {
         if (tap_a_control(world) && chance(0.4f)) {
             follow_up_ = chance(0.5f) ? FollowUp::same_spot : FollowUp::another_control;
@@ -172,7 +193,7 @@ void Monkey::random_swipe(engine::World& world) {
 void Monkey::begin_swipe(engine::World& world, engine::Vec2 from, engine::Vec2 to, double seconds) {
     if (over_the_exit(world, from)) return;
     swiping_ = true;
-    swipe_start_ = world.time().time;
+    swipe_start_ = world.time().unscaled_time;
     swipe_seconds_ = seconds;
     from_ = from;
     to_ = to;
@@ -183,7 +204,7 @@ void Monkey::begin_swipe(engine::World& world, engine::Vec2 from, engine::Vec2 t
 
 void Monkey::feed_swipe(engine::World& world) {
     engine::Input& in = world.input();
-    const double t = (world.time().time - swipe_start_) / swipe_seconds_;
+    const double t = (world.time().unscaled_time - swipe_start_) / swipe_seconds_;
     if (t < 1.0) {
         const engine::Vec2 at = from_ + (to_ - from_) * static_cast<float>(t);
         in.set_pointer(at);
@@ -195,7 +216,7 @@ void Monkey::feed_swipe(engine::World& world) {
     swiping_ = false;
     lift_pending_ = true;
     last_tap_ = to_;
-    next_action_ = world.time().time + pause();
+    next_action_ = world.time().unscaled_time + pause();
 }
 
 } // namespace app

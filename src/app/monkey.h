@@ -14,7 +14,8 @@ namespace app {
 // that matches are won as well as lost; between gestures it pauses, mostly briefly. It favours
 // what has locked the game before: two quick taps on one control, and a tap on one control
 // followed at once by a tap on another (the second chosen from what is on screen by then). It
-// never presses a control that ends the run. Its own random numbers, seeded, so a run replays.
+// never presses a control that ends the run. Its own random numbers, seeded, so a run replays; its
+// own clock is the unscaled one, so a pause it pressed does not stop its fingers.
 class Monkey : public engine::Subsystem {
 public:
     explicit Monkey(std::uint64_t seed);

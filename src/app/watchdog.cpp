@@ -100,7 +100,7 @@ Player_Controller* player(size_t id) {
 
 std::string where(engine::World& world) {
     char at[32];
-    std::snprintf(at, sizeof at, "%.2f", world.time().time);
+    std::snprintf(at, sizeof at, "%.2f", world.time().unscaled_time);
     const char* state = GameManager::Current_State ? GameManager::Current_State->name() : "no state";
     return std::string(" (") + state + ", t=" + at + " s)";
 }
@@ -125,7 +125,8 @@ void Watchdog::end_frame(engine::World& world) {
     if (!GameManager::instance || !GameManager::Current_State) return;
     const double now = world.time().time;
     watch_matches(world, now);
-    watch_human(world, now);
+    // A paused game stops the players' clocks, not the human's: a pause with no way out is a lock.
+    watch_human(world, world.time().unscaled_time);
     watch_players(world, now);
     watch_saves(world);
 }

@@ -211,8 +211,12 @@ void GameManager::Button_Replay() {
     start_routine(Current_State->fading(fading_Image, true, false));
 }
 
+// Home is the result screens' control, and the pause card's way out of a match.
 void GameManager::Button_Home() {
-    if (!on_result_screen() || Screen_Leaving != Leaving::none) return;
+    const bool in_match =
+        Current_State && (Current_State == NormalMode_Game_State || Current_State == TimeMode_Game_State ||
+                          Current_State == BonusMode_Game_State);
+    if (!(on_result_screen() || in_match) || Screen_Leaving != Leaving::none) return;
     start_routine(Current_State->fading(fading_Image, false, true));
 }
 
