@@ -354,3 +354,11 @@ void GameManager::Data_Player() {
     m_Sub_Level_Id = p_data->Sub_Level_Id;
     show_caption(m_Level_Id, m_Sub_Level_Id);
 }
+
+Game_Base_State* GameManager::win_state() {
+    return Win_Game_State;
+}
+
+Game_Base_State* GameManager::lose_state() {
+    return Lose_Game_State;
+}

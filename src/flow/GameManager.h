@@ -61,6 +61,10 @@ public:
     // presses meanwhile, so one press starts one thing; the next transition clears it.
     enum class Leaving { none, start, fade, collect };
     static inline Leaving Screen_Leaving = Leaving::none;
+    // The result states as plain game states, for code that compares the state on show without
+    // knowing the result states' own classes.
+    static Game_Base_State* win_state();
+    static Game_Base_State* lose_state();
 
     // ---- per object (configured fields are set by the scene builder) ----
     bool m_bonus_end = false;

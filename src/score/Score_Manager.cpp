@@ -7,7 +7,6 @@
 #include <string>
 
 #include "flow/GameManager.h"
-#include "flow/Game_Win_State.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
 #include "save/SaveSystem.h"
@@ -80,7 +79,7 @@ void Score_Manager::add_score() {
     // the count ends in the next match, and its shop button must not open the shop meanwhile
     // (the replay would then fade into a match with the shop still open, ignoring every swipe).
     if (GameManager::instance) {
-        if (GameManager::Current_State != GameManager::Win_Game_State) return;
+        if (GameManager::Current_State != GameManager::win_state()) return;
         if (GameManager::Screen_Leaving != GameManager::Leaving::none) return;
         GameManager::Screen_Leaving = GameManager::Leaving::collect;
     }

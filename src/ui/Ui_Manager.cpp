@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "flow/GameManager.h"
-#include "flow/Game_Lose_State.h"
 #include "flow/Game_MainMenu_State.h"
 #include "flow/Game_ShopUi_State.h"
 #include "flow/Game_Win_State.h"
@@ -69,7 +68,7 @@ bool on_show(const Game_Base_State* state) {
 }
 
 bool result_screen_on_show() {
-    return on_show(GameManager::Win_Game_State) || on_show(GameManager::Lose_Game_State);
+    return on_show(GameManager::win_state()) || on_show(GameManager::lose_state());
 }
 
 } // namespace
@@ -158,7 +157,7 @@ void Ui_Manager::Shop_GameOver_ui() {
     if (!shop_can_open() || !result_screen_on_show()) return;
     // Coins won and not yet collected are paid before the shop opens, as the way home pays them:
     // the way back from the shop leads home without passing the win screen again.
-    if (GameManager::Current_State == GameManager::Win_Game_State && Score_Manager::instance)
+    if (GameManager::Current_State == GameManager::win_state() && Score_Manager::instance)
         Score_Manager::instance->backHome_AddScore();
     isShop = true;
     GameManager::Current_State->execute_GO_Shop(GameManager::Players_Instances);
