@@ -5,6 +5,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/Game_Base_State.h"
+#include "platform/core/random.h"
 #include "platform/sdk/test_ad_network.h"
 #include "platform/ui/ui_commands.h"
 #include "players/Player_Controller.h"
@@ -168,6 +169,13 @@ void Autoplay::feed_swipe(engine::World& world) {
     in.touch_up(0, to_);
     swiping_ = false;
     next_action_ = world.time().time + pause();
+}
+
+void Autoplay::switch_on_or_off(engine::World& world, bool on) {
+    world.input().record_action(on ? "autoplay on" : "autoplay off");
+    Autoplay* bot = world.subsystem<Autoplay>();
+    if (!bot && on) bot = &world.add_subsystem<Autoplay>(3.0f, engine::random::current_seed());
+    if (bot) bot->set_enabled(world, on);
 }
 
 } // namespace app

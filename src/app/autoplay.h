@@ -28,6 +28,9 @@ public:
     // Off, the bot leaves the human player's turns and the controls to whoever else plays; a
     // swipe it has begun is let go where the finger is, so no touch stays held.
     void set_enabled(engine::World& world, bool enabled);
+    // What the script's "autoplay on|off" does: the bot of --autoplay when there is one, otherwise
+    // a new one with the default aim (seeded from the game's seed). Kept for a replay.
+    static void switch_on_or_off(engine::World& world, bool on);
     bool enabled() const { return enabled_; }
 
     // The swipe (screen pixels, origin bottom-left) that aims the human player along the ground

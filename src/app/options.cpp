@@ -121,9 +121,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
         ->type_name("N")
         ->check(checks::whole_number(0, 1000))
         ->default_str("60");
-    // FIXME(replays): the monkey's fingers are raised inside frames, which a replay does not keep;
-    // until a replay can start the monkey again from its header, a monkey run is not recorded.
-    cli.get_option("--monkey")->excludes(record_opt)->excludes(replay_opt);
+    // A replay of a monkey run starts the monkey again from its header; it takes no second one.
+    cli.get_option("--monkey")->excludes(replay_opt);
 
     cli.set_help_flag("-h,--help", "Print this page and exit")->group(diagnostics);
 

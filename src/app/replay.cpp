@@ -13,6 +13,8 @@
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/game_setup.h"
+#include "app/monkey.h"
+#include "app/watchdog.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -185,6 +187,8 @@ private:
             const bool done = net && (action == "ad earn" ? net->earn() : net->close());
             if (!done) failure = "no advert is on show";
             if (net) net->wait_for_events();
+        } else if (action == "autoplay on" || action == "autoplay off") {
+            Autoplay::switch_on_or_off(world, action == "autoplay on");
         } else if (action == "unfocus") {
             if (auto* ui = world.subsystem<engine::UiSystem>()) ui->set_focus(nullptr);
         } else if (action == "focus lost") {
@@ -288,6 +292,7 @@ ReplayHeader make_replay_header(const Options& options, std::uint64_t seed) {
     h.window = !options.headless;
     h.settings.emplace_back("autoplay", options.autoplay ? "1" : "0");
     h.settings.emplace_back("autoplay_error", float_text(options.autoplay_error));
+    h.settings.emplace_back("monkey", options.monkey ? "1" : "0");
 
     const std::string dir = engine::data_folder::resolve();
     std::error_code ec;
@@ -385,6 +390,13 @@ int run_replay(const Options& options) {
 #endif
     if (!build_game(world, o)) return kBadDataExit;
     if (o.autoplay) world.add_subsystem<Autoplay>(o.autoplay_error, header.seed);
+    // A monkey run is played by the same monkey from the same seed, under the same watchdog, so a
+    // breach it found shows again, at the same frame.
+    const bool monkey = header.setting("monkey") == "1";
+    if (monkey) {
+        world.add_subsystem<Watchdog>();
+        world.add_subsystem<Monkey>(header.seed);
+    }
 
     bool size_ok = true;
     if (!o.headless) {
@@ -424,6 +436,11 @@ int run_replay(const Options& options) {
                      driver.verified());
     else
         std::fprintf(stderr, "replay: %s played\n", played);
+    const Watchdog* dog = world.subsystem<Watchdog>();
+    if (dog && dog->breaches() > 0) {
+        std::fprintf(stderr, "replay: the watchdog saw %d breaches again\n", dog->breaches());
+        if (driver.code() == 0) return 1;
+    }
     return driver.code();
 }
 

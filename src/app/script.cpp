@@ -405,10 +405,7 @@ ScriptCommands::ScriptCommands() {
             throw BadArgument("autoplay takes on or off, got \"" + what + "\"");
         return std::make_unique<ActionStep>(
             [on = what == "on"](engine::World& w) -> std::optional<std::string> {
-                Autoplay* bot = w.subsystem<Autoplay>();
-                // The bot of --autoplay when there is one; otherwise one with its default aim.
-                if (!bot && on) bot = &w.add_subsystem<Autoplay>(3.0f, engine::random::current_seed());
-                if (bot) bot->set_enabled(w, on);
+                Autoplay::switch_on_or_off(w, on);
                 return std::nullopt;
             });
     });

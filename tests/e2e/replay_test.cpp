@@ -95,6 +95,27 @@ TEST_F(Replays, ABotPlayedGameReplaysToTheSameStateWithoutItsDataFolder) {
     EXPECT_FALSE(fs::exists(path("data"))) << "the replay wrote into the recorded game's folder";
 }
 
+TEST_F(Replays, AMonkeyRunAndAScriptThatTogglesTheBotReplayToTheSameState) {
+    // The monkey's fingers are raised inside frames: the replay starts the same monkey again.
+    const auto monkey = run_tossball("--headless --monkey --seed 5 --seconds 90 --data-dir " +
+                                     quote(path("monkey_data")) + " --record " + quote(path("monkey.rpl")));
+    ASSERT_EQ(monkey.exit_code, 0) << monkey.out;
+    auto r = run_tossball("--replay " + quote(path("monkey.rpl")) + " --verify");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("checksums equal to the recording"), std::string::npos) << r.out;
+
+    // "autoplay on|off" between frames is kept as an action and done again at the same frame.
+    spit(path("toggle.script"), "await state Game_MainMenu_State 5\nclick Button_Consent_No\nautoplay on\n"
+                                "wait 20\nautoplay off\nwait 5\nautoplay on\nwait 20\n");
+    const auto toggled =
+        run_tossball("--headless --seed 6 --data-dir " + quote(path("toggle_data")) + " --script " +
+                     quote(path("toggle.script")) + " --record " + quote(path("toggle.rpl")));
+    ASSERT_EQ(toggled.exit_code, 0) << toggled.out;
+    r = run_tossball("--replay " + quote(path("toggle.rpl")) + " --verify");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("checksums equal to the recording"), std::string::npos) << r.out;
+}
+
 TEST_F(Replays, VerifyNamesTheFrameAndTheKeysWhereTheGamesPart) {
     // The same input on a fresh data folder: the saved progress and coins are missing from the first frame.
     rewrite(path("game.rpl"), path("fresh.rpl"), [](app::ReplayHeader& h) { h.files.clear(); });
