@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/autoplay.h"
+#include "app/dump.h"
 #include "app/game_setup.h"
 #include "app/replay.h"
 #include "platform/core/files.h"
@@ -77,6 +78,28 @@ void BM_MatchFrames_Bare(benchmark::State& state) {
 void BM_MatchFrames_Recording(benchmark::State& state) {
     run(state, true);
 }
+// The state checksum a recording writes once a second of game time: its cost over 60 frames is
+// what it adds to each.
+void BM_StateChecksum(benchmark::State& state) {
+    engine::log::set_console(false);
+    char dir[] = "/tmp/tossball-bench-XXXXXX";
+    engine::data_folder::set(::mkdtemp(dir));
+    engine::random::seed(7);
+    {
+        engine::World world;
+        app::Options options;
+        app::build_game(world, options);
+        world.add_subsystem<app::Autoplay>(3.0f, 7);
+        for (int i = 0; i < kWarmFrames; ++i)
+            world.step(1.0f / 60);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(app::state_hashes(app::make_dump(world)));
+    }
+    engine::data_folder::set("");
+    engine::log::set_console(true);
+}
+BENCHMARK(BM_StateChecksum)->Unit(benchmark::kMicrosecond);
+
 // Bare first: the recording's ratio is taken against it.
 BENCHMARK(BM_MatchFrames_Bare)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchFrames_Recording)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
