@@ -7,6 +7,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "bench_support.h"
 #include "flow/GameManager.h"
 #include "flow/Game_Base_State.h"
 #include "platform/core/files.h"
@@ -16,12 +17,7 @@
 
 namespace {
 
-double resident_mib() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using bench::resident_mib;
 
 void run(benchmark::State& state, bool play) {
     engine::log::set_console(false);

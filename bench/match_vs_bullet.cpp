@@ -26,6 +26,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "bench_support.h"
 #include "flow/GameManager.h"
 #include "hazards/obstacles_Controller.h"
 #include "platform/core/files.h"
@@ -310,15 +311,7 @@ std::pair<Figure, Figure> race(Game& game, BareWorld& bare, int rounds, int fram
     return {summarise(g), summarise(b)};
 }
 
-double resident_mib() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using bench::resident_mib;
 
 std::string fresh_data_dir() {
     char dir[] = "/tmp/tossball-bench-XXXXXX";

@@ -16,6 +16,7 @@
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/game_setup.h"
+#include "bench_support.h"
 #include "flow/GameManager.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -24,15 +25,7 @@
 
 namespace {
 
-double resident_mib() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using bench::resident_mib;
 
 } // namespace
 

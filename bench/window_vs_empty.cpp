@@ -23,6 +23,7 @@
 
 #include "app/game_setup.h"
 #include "app/options.h"
+#include "bench_support.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/desktop/desktop.h"
@@ -39,15 +40,7 @@ struct Figures {
     double startup_ms = 0, resident_mib = 0, update_ms = 0, draw_ms = 0, present_ms = 0;
 };
 
-double resident_mib() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using bench::resident_mib;
 
 double ms_since(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

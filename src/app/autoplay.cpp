@@ -155,17 +155,16 @@ bool Autoplay::throw_if_allowed(engine::World& world) {
     return true;
 }
 
+bool move_along_swipe(engine::Input& in, engine::Vec2 from, engine::Vec2 to, double t) {
+    const engine::Vec2 at = t < 1.0 ? from + (to - from) * static_cast<float>(t) : to;
+    in.set_pointer(at);
+    in.touch_move(0, at);
+    return t >= 1.0;
+}
+
 void Autoplay::feed_swipe(engine::World& world) {
     engine::Input& in = world.input();
-    const double t = (world.time().time - swipe_start_) / kSwipeSeconds;
-    if (t < 1.0) {
-        const engine::Vec2 at = from_ + (to_ - from_) * static_cast<float>(t);
-        in.set_pointer(at);
-        in.touch_move(0, at);
-        return;
-    }
-    in.set_pointer(to_);
-    in.touch_move(0, to_);
+    if (!move_along_swipe(in, from_, to_, (world.time().time - swipe_start_) / kSwipeSeconds)) return;
     in.touch_up(0, to_);
     swiping_ = false;
     next_action_ = world.time().time + pause();

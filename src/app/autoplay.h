@@ -12,6 +12,10 @@
 
 namespace app {
 
+// One frame of a swipe that the bot or the monkey feeds: touch 0 and the pointer move a fraction t
+// of the way from `from` to `to`. True once t reaches 1, with the finger on `to` (still down).
+bool move_along_swipe(engine::Input& input, engine::Vec2 from, engine::Vec2 to, double t);
+
 // In the main menu it presses start; it closes tutorial panels; whenever the human player may
 // throw it waits a human-like moment and swipes upward towards the target, off by a random
 // angle of at most `error_degrees`; on the win screen it declines the advert and collects the

@@ -203,16 +203,8 @@ void Monkey::begin_swipe(engine::World& world, engine::Vec2 from, engine::Vec2 t
 }
 
 void Monkey::feed_swipe(engine::World& world) {
-    engine::Input& in = world.input();
     const double t = (world.time().unscaled_time - swipe_start_) / swipe_seconds_;
-    if (t < 1.0) {
-        const engine::Vec2 at = from_ + (to_ - from_) * static_cast<float>(t);
-        in.set_pointer(at);
-        in.touch_move(0, at);
-        return;
-    }
-    in.set_pointer(to_);
-    in.touch_move(0, to_);
+    if (!move_along_swipe(world.input(), from_, to_, t)) return;
     swiping_ = false;
     lift_pending_ = true;
     last_tap_ = to_;
