@@ -5,7 +5,10 @@
 // the other; the pair runs --rounds times (default 3), figures are min / median. Needs a display:
 //   xvfb-run -a -s '-screen 0 1280x1024x24' taskset -c 3 build/release/bench/bench_window_vs_empty
 // Options: --samples N (the game's samples per pixel; default: the game's own setting),
-// --frames N measured in the match (default 300).
+// --frames N measured in the match (default 300), --plain (no edge smoothing).
+// The match is the first one of a new player: the advert question answered, the tutorial up.
+// llvmpipe starts one thread per processor of the machine; on a machine shared or pinned with
+// taskset, LP_NUM_THREADS=<cores given> is the fair setting.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -38,6 +41,7 @@ constexpr int kWidth = 540, kHeight = 960;
 
 struct Figures {
     double startup_ms = 0, resident_mib = 0, update_ms = 0, draw_ms = 0, present_ms = 0;
+    double frame_ms = 0; // the empty window: one clear and one swap
 };
 
 using bench::resident_mib;
@@ -71,8 +75,14 @@ Figures empty_window() {
     frame();
     glFinish();
     f.startup_ms = ms_since(t0);
-    for (int i = 0; i < 120; ++i)
+    std::vector<double> times;
+    for (int i = 0; i < 120; ++i) {
+        const auto t = Clock::now();
         frame();
+        times.push_back(ms_since(t));
+    }
+    std::sort(times.begin(), times.end());
+    f.frame_ms = times[times.size() / 2];
     f.resident_mib = resident_mib();
     SDL_GL_DeleteContext(c);
     SDL_DestroyWindow(w);
@@ -108,6 +118,12 @@ Figures game_window(int samples, bool plain, int frames) {
     glFinish();
     f.startup_ms = ms_since(t0);
     for (int i = 0; i < 60; ++i) {
+        session->pump_events();
+        session->frame(1.0f / 60);
+    }
+    // A player answers the advert question once, the first time the game opens; then plays.
+    engine::click_by_name(world, "Button_Consent_No");
+    for (int i = 0; i < 30; ++i) {
         session->pump_events();
         session->frame(1.0f / 60);
     }
@@ -187,14 +203,14 @@ int main(int argc, char** argv) {
         std::printf("window bench skipped: %s\n", why.c_str());
         return 0;
     }
-    MinMedian es, em, gs, gm, gu, gd, gp, gt;
+    MinMedian es, em, ef, gs, gm, gu, gd, gp, gt;
     for (int r = 0; r < rounds; ++r) {
         Figures e, g;
         if (!in_child(e, empty_window) || !in_child(g, [&] { return game_window(samples, plain, frames); })) {
             std::printf("window bench: a window could not be opened\n");
             return 1;
         }
-        es.add(e.startup_ms), em.add(e.resident_mib);
+        es.add(e.startup_ms), em.add(e.resident_mib), ef.add(e.frame_ms);
         gs.add(g.startup_ms), gm.add(g.resident_mib);
         gu.add(g.update_ms), gd.add(g.draw_ms), gp.add(g.present_ms);
         gt.add(g.update_ms + g.draw_ms + g.present_ms);
@@ -208,5 +224,8 @@ int main(int argc, char** argv) {
                 gm.min(), gm.median(), em.min(), em.median(), gm.median() - em.median());
     std::printf("match frame:             %5.2f / %5.2f ms (update %.2f, draw %.2f, present %.2f, medians)\n",
                 gt.min(), gt.median(), gu.median(), gd.median(), gp.median());
+    std::printf(
+        "empty window's frame:    %5.2f / %5.2f ms (a clear and a swap)   game frame over it %5.2f ms\n",
+        ef.min(), ef.median(), gt.median() - ef.median());
     return 0;
 }
