@@ -148,11 +148,16 @@ void Player_Controller::Setup_Camera_shop() {
 
 void Player_Controller::Control_Start(engine::Vec2 pos) {
     First_Pos = pos;
+    const engine::Input& input = world().input();
+    swipe_in_world = input.touch_count() == 0 || !input.touch(0).on_ui;
 }
 
 void Player_Controller::Control_Move(engine::Vec2 /*pos*/) {}
 
 void Player_Controller::Control_End(engine::Vec2 pos) {
+    const bool in_world = swipe_in_world;
+    swipe_in_world = false;
+    if (!in_world) return;
     if (!m_MainPlayer_CanShoot || GameManager::WinnerGame) return;
     if (Ui_Manager::instance && Ui_Manager::instance->isShop) return;
     if (!(pos.y - First_Pos.y > 0.0f)) return;

@@ -70,15 +70,18 @@ void Pause_Menu::Resume() {
 void Pause_Menu::Home() {
     if (!paused_) return;
     Resume();
-    // The mode's clock, the opponents' throws and the end of the match run on the game manager:
-    // stopped here, or they would play on in the menu. The human player's permission goes too.
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    // FIXME(pause): this also stops a level change's one-second clean-up when it is under way;
-    // the old, inactive level then stays in the scene. The mode's routines want handles of their own.
-    gm->stop_all_routines();
-    for (I_Player* p : GameManager::Players_Instances)
+    // The match is given up: its countdown and the players' routines (the opponents' throws run
+    // for them on the game manager, the step back on themselves) would play on in the menu. Only
+    // these stop: the game manager also carries a level change's one-second clean-up, which must
+    // finish or the old, inactive level stays in the scene. A decided match cannot be paused, so
+    // no end of match is under way; the way home resets every player again under its fade.
+    if (Game_TimeMode_State* timed = GameManager::TimeMode_Game_State) gm->stop_routine(timed->timer_Co);
+    for (I_Player* p : GameManager::Players_Instances) {
+        if (auto* player = dynamic_cast<engine::Component*>(p)) player->stop_all_routines();
         p->MainPlayer_CanShoot(false);
+    }
     if (Ui_Manager::instance) Ui_Manager::instance->Scoring_Panel(false);
     gm->Button_Home();
 }

@@ -310,9 +310,9 @@ TEST_F(UiTest, PressAndReleaseMustMeetOnTheSameControl) {
     world.step(kDt);
     EXPECT_EQ(world.service<UiSystem>().pressed(), &a);
     EXPECT_EQ(a.target_graphic->state_tint(), pressed_tint);
-    world.input().touch_move(0, {600, 200});
+    world.input().touch_move(0, {225, 200}); // a finger that is not quite still
     world.step(kDt);
-    world.input().touch_up(0, {210, 190}); // back over A
+    world.input().touch_up(0, {210, 190});
     world.step(kDt);
     EXPECT_EQ(clicks, std::vector<std::string>{"A"});
     EXPECT_EQ(a.target_graphic->state_tint(), a.normal_tint);
@@ -323,6 +323,77 @@ TEST_F(UiTest, PressAndReleaseMustMeetOnTheSameControl) {
     world.step(kDt);
     EXPECT_EQ(clicks, std::vector<std::string>{"A"}) << "a cancelled touch clicks nothing";
     EXPECT_FALSE(a.pressed());
+}
+
+// The drag slop is 3% of the screen's width: 32.4 pixels here. A finger that went farther is
+// dragging what lies under it (a page of items), and its release clicks nothing, even back where it
+// went down; the pressed look goes as soon as it is past the slop.
+TEST_F(UiTest, ADragPastTheSlopClicksNothing) {
+    Button& a = button("A", {300, 300}, {400, 400});
+    const struct {
+        const char* what;
+        std::vector<Vec2> moves; // after the press at (300, 300); the last one is the release
+        bool clicks;
+    } cases[] = {
+        {"a tap", {{300, 300}}, true},
+        {"a wobble inside the slop", {{320, 310}, {280, 290}, {330, 300}}, true},
+        {"dragged 60 px and back", {{240, 300}, {300, 300}}, false},
+        {"dragged just past the slop and back", {{300, 333}, {300, 300}}, false},
+        {"let go 40 px away, no move seen before", {{340, 300}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks.clear();
+        world.input().touch_down(0, {300, 300});
+        world.step(kDt);
+        for (size_t i = 0; i + 1 < c.moves.size(); ++i) {
+            world.input().touch_move(0, c.moves[i]);
+            world.step(kDt);
+            if (glm::length(c.moves[i] - Vec2{300, 300}) > 32.4f) {
+                EXPECT_FALSE(a.pressed());
+            }
+        }
+        world.input().touch_up(0, c.moves.back());
+        world.step(kDt);
+        EXPECT_EQ(clicks.size(), c.clicks ? 1u : 0u);
+        EXPECT_EQ(a.target_graphic->state_tint(), a.normal_tint);
+    }
+}
+
+// A touch that goes down on any raycast target is the UI's for as long as it lasts, so that what
+// plays in the world leaves it alone; one on open ground, or on a graphic that lets touches
+// through, is not.
+TEST_F(UiTest, ATouchThatWentDownOnTheUiIsMarkedAsItsUntilItLifts) {
+    button("Button", {200, 200}, {100, 100});
+    element("Panel", {600, 200}, {200, 200});
+    element("Label", {200, 800}, {200, 100}).get_component<Image>()->raycast_target = false;
+    const struct {
+        const char* what;
+        Vec2 down;
+        bool on_ui;
+    } cases[] = {
+        {"a button", {200, 200}, true},
+        {"a panel without a control", {600, 200}, true},
+        {"a graphic that lets touches through", {200, 800}, false},
+        {"open ground", {900, 1500}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.input().touch_down(0, c.down);
+        world.step(kDt);
+        ASSERT_EQ(world.input().touch_count(), 1);
+        EXPECT_EQ(world.input().touch(0).on_ui, c.on_ui);
+        world.input().touch_move(0, {1000, 1800}); // dragged away: still the same press
+        world.step(kDt);
+        EXPECT_EQ(world.input().touch(0).on_ui, c.on_ui);
+        world.input().touch_up(0, {1000, 1800});
+        world.step(kDt);
+        world.step(kDt);
+    }
+    // The next press starts afresh.
+    world.input().touch_down(0, {900, 1500});
+    world.step(kDt);
+    EXPECT_FALSE(world.input().touch(0).on_ui);
 }
 
 TEST_F(UiTest, ButtonCallsItsListenersInOrder) {

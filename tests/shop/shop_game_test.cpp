@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/ui_commands.h"
 #include "platform/world.h"
 #include "players/Camera_Follow.h"
@@ -70,6 +71,26 @@ protected:
     Button_Infos& item(bool ball, int id) {
         return *(ball ? Shop_Controller::instance->Ball_button
                       : Shop_Controller::instance->Clothes_button)[id - 1];
+    }
+    // The centre of a control a finger could press now; fails the test when none has that name.
+    engine::Vec2 centre_of(const std::string& name) {
+        for (const engine::ControlOnScreen& c : engine::controls_on_screen(*world))
+            if (c.control->object().name() == name) return c.center;
+        ADD_FAILURE() << name << " is not on screen";
+        return {};
+    }
+    // A finger that goes down at the first point, stays a few frames at each, and lifts at the last.
+    void finger(const std::vector<engine::Vec2>& path) {
+        engine::Input& in = world->input();
+        in.touch_down(0, path.front());
+        for (const engine::Vec2& p : path) {
+            in.touch_move(0, p);
+            for (int i = 0; i < 4; ++i)
+                world->step(1.0f / 60);
+        }
+        in.touch_up(0, path.back());
+        for (int i = 0; i < 30; ++i)
+            world->step(1.0f / 60);
     }
     static bool marked(const Button_Infos& b) { return b.img_Selected->object().active_self(); }
     static std::string ball_look() {
@@ -134,6 +155,34 @@ TEST_F(ShopInGame, PressingOwnedItemsDressesTheHumanAtOnceAndAfterARestart) {
     world->step(1.0f / 60);
     EXPECT_EQ(Shop_Controller::selected_item_Character, &item(false, 3));
     EXPECT_TRUE(marked(item(false, 3)));
+}
+
+// Real fingers on the ball pages: a drag that snaps back selects nothing, even when it is let go
+// on the item it started on; a tap selects; a long drag turns the page and selects nothing either.
+TEST_F(ShopInGame, AFingerThatDragsThePagesSelectsNoItem) {
+    SaveSystem::Save_Player_items_stat(grid(27, {0, 4, 9}), grid(9, {0}));
+    start();
+    press("Button_Consent_No"); // its veil would take every touch
+    open_shop();
+    for (int i = 0; i < 60; ++i)
+        world->step(1.0f / 60);
+    const engine::Vec2 five = centre_of("Ball_Item_5");
+    const float w = static_cast<float>(world->screen().width);
+
+    finger({five, {five.x - 0.12f * w, five.y}, five});
+    EXPECT_EQ(Shop_Controller::instance->active_container_id, 0);
+    EXPECT_EQ(Shop_Controller::selected_item_ball, &item(true, 1));
+    EXPECT_EQ(centre_of("Ball_Item_5"), five) << "snapped back";
+
+    finger({five});
+    EXPECT_EQ(Shop_Controller::selected_item_ball, &item(true, 5));
+
+    const engine::Vec2 one = centre_of("Ball_Item_1");
+    finger({one, {one.x - 0.3f * w, one.y}});
+    EXPECT_EQ(Shop_Controller::instance->active_container_id, 1);
+    EXPECT_EQ(Shop_Controller::selected_item_ball, &item(true, 5));
+    finger({centre_of("Ball_Item_10")});
+    EXPECT_EQ(Shop_Controller::selected_item_ball, &item(true, 10));
 }
 
 // An edited or outdated "/shop.dt": the player keeps its first dress, nothing shows as selected.

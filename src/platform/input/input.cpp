@@ -114,6 +114,10 @@ void Input::touch_cancel(int finger_id) {
     if (recorder_) record_touch(InputEvent::Kind::touch_cancel, finger_id, {});
 }
 
+void Input::mark_on_ui(int finger_id) {
+    if (Touch* t = find(finger_id)) t->on_ui = true;
+}
+
 Touch* Input::find(int finger_id) {
     for (Touch& t : touches_)
         if (t.finger_id == finger_id) return &t;

@@ -21,6 +21,10 @@ struct Touch {
     TouchPhase phase = TouchPhase::began;
     Vec2 position{0.0f};
     Vec2 delta_position{0.0f};
+    // The UI took this touch: it went down on one of the UI's raycast targets (a control, or a
+    // panel that stops presses). It keeps the mark until it lifts, so the game's own swipe
+    // listeners can leave a press that was meant for the UI alone.
+    bool on_ui = false;
 };
 
 enum class Key { left, right, up, down, escape, backspace, enter, space, other };
@@ -54,6 +58,9 @@ public:
     void type_text(std::string_view text);
     // Recorded as the action "focus lost", so a replay pauses where the recorded game did.
     void lose_focus();
+    // Marks the finger as taken by the UI for the rest of its touch (see Touch::on_ui). Called by
+    // the UI in the frame the finger went down; a finger that is not down is ignored.
+    void mark_on_ui(int finger_id);
 
     // ---- recording ----
     // Every event fed above is also handed to the recorder, when one is set (a replay file being

@@ -30,8 +30,12 @@ void UiSystem::release_press() {
     pressed_.reset();
 }
 
+float UiSystem::drag_slop_pixels(World& world) const {
+    return drag_slop * static_cast<float>(world.screen().width);
+}
+
 void UiSystem::handle_pointer(World& world) {
-    const Input& input = world.input();
+    Input& input = world.input();
     if (input.touch_count() == 0) return;
     const Touch& touch = input.touch(0);
 
@@ -39,17 +43,24 @@ void UiSystem::handle_pointer(World& world) {
     case TouchPhase::began: {
         release_press();
         const UiHit hit = hit_test(world, touch.position);
+        if (hit.target) input.mark_on_ui(touch.finger_id);
         if (focused_ && hit.control != focused_.get()) set_focus(nullptr);
         if (hit.control && hit.control->usable()) {
             pressed_ = hit.control;
+            press_origin_ = touch.position;
             hit.control->set_pressed(true);
         }
         return;
     }
+    case TouchPhase::moved:
+        // A drag (a page turned by the finger) is no tap: the control under it lets go.
+        if (pressed_ && glm::length(touch.position - press_origin_) > drag_slop_pixels(world))
+            release_press();
+        return;
     case TouchPhase::ended: {
         Selectable* held = pressed_.get();
         release_press();
-        if (!held) return;
+        if (!held || glm::length(touch.position - press_origin_) > drag_slop_pixels(world)) return;
         // Hit again where the finger left: sliding off a button and letting go clicks nothing.
         if (hit_test(world, touch.position).control == held) held->click();
         return;
@@ -57,7 +68,6 @@ void UiSystem::handle_pointer(World& world) {
     case TouchPhase::cancelled:
         release_press();
         return;
-    case TouchPhase::moved:
     case TouchPhase::stationary:
         return;
     }

@@ -21,11 +21,16 @@ using WorldToScreen = std::function<std::optional<Vec2>(const Component& camera,
 // Runs in begin_frame, right after the platform events became input state, so a click's
 // listeners run before the game's per-frame ticks of the same frame: a button that opens the
 // shop has raised its flag before the swipe source looks at the same touch. The touch is not
-// consumed; the game's input sources see it as well.
+// removed: the game's input sources still see it (the shop's pages follow a drag that starts
+// on an item), but a touch that went down on any raycast target is marked as the UI's
+// (Touch::on_ui), so that what plays in the world (a throw) can leave it alone.
 //
 // A click is a press (touch 0 began) and a release (touch 0 ended) whose top-most raycast
-// targets belong to the same usable control. A cancelled touch clicks nothing. A press that
-// does not land on the focused field ends its editing.
+// targets belong to the same usable control, with no drag in between: once the finger has
+// moved farther than the drag slop from where it went down, the press is let go and that touch
+// clicks nothing, even if it comes back (a page dragged and snapped back selects no item). A
+// cancelled touch clicks nothing. A press that does not land on the focused field ends its
+// editing.
 class UiSystem : public Subsystem {
 public:
     UiSystem();
@@ -41,6 +46,11 @@ public:
     // The control touch 0 went down on, while it is held.
     Selectable* pressed() const { return pressed_.get(); }
 
+    // How far a finger may wander from where it went down and still click, as a fraction of
+    // the screen's width (the distance itself is measured in pixels).
+    float drag_slop = 0.03f;
+    float drag_slop_pixels(World& world) const;
+
 private:
     void handle_pointer(World& world);
     void route_typing(World& world);
@@ -48,6 +58,7 @@ private:
 
     WorldToScreen world_to_screen_;
     Ref<Selectable> pressed_;
+    Vec2 press_origin_{0.0f};
     Ref<InputField> focused_;
 };
 

@@ -1,0 +1,94 @@
+// Real fingers in a match: a press that went down on a panel or a control is the UI's and throws
+// nothing, and going home from the pause leaves a level change to finish.
+#include <gtest/gtest.h>
+
+#include "fingers/real_game.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_commands.h"
+#include "platform/ui/ui_layout.h"
+#include "ui/Pause_Menu.h"
+
+namespace fingers {
+namespace {
+
+class InAMatch : public RealGame {
+protected:
+    // A first start (the consent question is up), the tutorials seen, a match started under the
+    // question, and the human allowed to throw.
+    void start_a_match(const GameStart& how = {}, const std::string& mode = "Game_NormalMode_State") {
+        start(how);
+        play("await state Game_MainMenu_State 5\nclick ButtonStart\nawait state " + mode + " 5\nwait 0.5\n");
+        ASSERT_TRUE(human().m_MainPlayer_CanShoot);
+    }
+    engine::Vec2 centre_of(const std::string& name) {
+        for (const engine::ControlOnScreen& c : engine::controls_on_screen(*world))
+            if (c.control->object().name() == name) return c.center;
+        ADD_FAILURE() << name << " is not on screen";
+        return {};
+    }
+    // Up the screen by a third of its height, as a throw would.
+    bool throws_from(engine::Vec2 from) {
+        const float up = static_cast<float>(world->screen().height) / 3.0f;
+        play("swipe " + std::to_string(from.x) + " " + std::to_string(from.y) + " " + std::to_string(from.x) +
+             " " + std::to_string(from.y + up) + " 0.15\nwait 0.1\n");
+        return !human().m_MainPlayer_CanShoot;
+    }
+};
+
+TEST_F(InAMatch, OnlyASwipeFromOpenGroundThrows) {
+    start_a_match();
+    // Where the bot and the monkey start their throws: nothing of the UI lies there in a match.
+    const engine::Vec2 ground{0.5f * static_cast<float>(world->screen().width),
+                              0.2f * static_cast<float>(world->screen().height)};
+
+    ASSERT_TRUE(app::make_dump(*world)["ads"]["consent_panel"].get<bool>());
+    EXPECT_FALSE(throws_from(ground)) << "the consent question's veil takes the press";
+    play("tap Button_Consent_No\nwait 0.2\n");
+
+    EXPECT_EQ(engine::hit_test(*world, ground).target, nullptr);
+    EXPECT_FALSE(throws_from(centre_of("Button_Pause")));
+    EXPECT_FALSE(Pause_Menu::instance->paused()) << "dragged off the control: no click";
+
+    EXPECT_TRUE(throws_from(ground));
+    EXPECT_EQ(dog->breaches(), 0) << breaches();
+}
+
+struct HomeCase {
+    const char* mode;
+    std::pair<int, int> saved_level;
+};
+void PrintTo(const HomeCase& c, std::ostream* os) {
+    *os << c.mode;
+}
+class HomeFromPause : public InAMatch, public ::testing::WithParamInterface<HomeCase> {};
+
+// Home from the pause gives the match up (a timed match's clock with it), but a level change under
+// way (its old scenery is removed a second after the new one is placed) still finishes.
+TEST_P(HomeFromPause, GivesTheMatchUpButLetsALevelChangeFinish) {
+    start_a_match({true, GetParam().saved_level}, GetParam().mode);
+    play("tap Button_Consent_No\nwait 0.2\n");
+    GameManager& gm = *GameManager::instance;
+    const engine::Ref<engine::SceneObject> old_level = gm.Level_In_Game;
+    gm.Change_Level = true;
+    gm.change_Level_SubLevel();
+    ASSERT_FALSE(old_level->active_self());
+
+    Pause_Menu::instance->Pause();
+    frames(3);
+    Pause_Menu::instance->Home();
+    run_for(2.0f);
+    EXPECT_STREQ(GameManager::Current_State->name(), "Game_MainMenu_State");
+    EXPECT_FALSE(old_level) << "the old level stayed in the scene";
+    EXPECT_TRUE(gm.Level_In_Game && gm.Level_In_Game->active_self());
+    // Nothing of the match plays on in the menu: the game manager runs nothing more for anyone.
+    EXPECT_EQ(world->routines().count(&gm), 0u);
+    EXPECT_EQ(dog->breaches(), 0) << breaches();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HomeFromPause,
+                         ::testing::Values(HomeCase{"Game_NormalMode_State", {0, 0}},
+                                           HomeCase{"Game_TimeMode_State", {0, 1}}),
+                         [](const auto& test) { return std::string(test.param.mode).substr(5, 4); });
+
+} // namespace
+} // namespace fingers
