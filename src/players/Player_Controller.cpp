@@ -155,9 +155,7 @@ void Player_Controller::Control_Start(engine::Vec2 pos) {
 void Player_Controller::Control_Move(engine::Vec2 /*pos*/) {}
 
 void Player_Controller::Control_End(engine::Vec2 pos) {
-    const bool in_world = swipe_in_world;
-    swipe_in_world = false;
-    if (!in_world) return;
+    if (!swipe_in_world) return;
     if (!m_MainPlayer_CanShoot || GameManager::WinnerGame) return;
     if (Ui_Manager::instance && Ui_Manager::instance->isShop) return;
     if (!(pos.y - First_Pos.y > 0.0f)) return;

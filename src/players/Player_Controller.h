@@ -55,9 +55,9 @@ public:
     int goalCount = 0;
     float autoShoot_Accuracy = 0.0f;
     engine::Vec2 First_Pos{0.0f};
-    // A swipe that went down on open ground: one that went down on the UI (a panel, a button)
+    // The last swipe went down on open ground: one that went down on the UI (a panel, a button)
     // belongs to the UI and throws nothing.
-    bool swipe_in_world = false;
+    bool swipe_in_world = true;
     engine::Vec3 m_targetrotation{0.0f};
     engine::SceneObject* headTarget = nullptr;
     engine::Ref<Camera_Follow> cam_f;
