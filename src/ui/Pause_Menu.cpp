@@ -8,6 +8,7 @@
 #include "flow/Game_TimeMode_State.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/ui/image.h"
 #include "platform/world.h"
 #include "players/I_Player.h"
 #include "ui/Ui_Manager.h"
@@ -31,6 +32,10 @@ bool Pause_Menu::can_pause() {
     if (s != GameManager::NormalMode_Game_State && s != GameManager::TimeMode_Game_State &&
         s != GameManager::BonusMode_Game_State)
         return false;
+    // The fade that brings the match in still covers it for a moment: going home from there would
+    // start a second fade over the first.
+    if (const GameManager* gm = GameManager::instance)
+        if (gm->fading_Image && gm->fading_Image->object().active_self()) return false;
     if (Ui_Manager* ui = Ui_Manager::instance) {
         if (ui->isShop) return false;
         for (const engine::SceneObject* t : ui->Tutorials)

@@ -12,7 +12,7 @@ public:
     engine::SceneObject* pause_button = nullptr; // shown while a match can be paused
 
     // Only while a match is being played: not in the menus, the shop, a first-play tutorial,
-    // or once the match is decided.
+    // while the fade that brings it in still covers it, or once the match is decided.
     static bool can_pause();
     bool paused() const { return paused_; }
     void Pause();

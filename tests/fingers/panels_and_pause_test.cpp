@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fingers/real_game.h"
+#include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_commands.h"
 #include "platform/ui/ui_layout.h"
@@ -89,6 +90,25 @@ INSTANTIATE_TEST_SUITE_P(Modes, HomeFromPause,
                          ::testing::Values(HomeCase{"Game_NormalMode_State", {0, 0}},
                                            HomeCase{"Game_TimeMode_State", {0, 1}}),
                          [](const auto& test) { return std::string(test.param.mode).substr(5, 4); });
+
+// The fade that brings a match in still covers it for almost a second after the match began: no
+// pause until it has gone, or going home from there would start a second fade over the first.
+TEST_F(InAMatch, NoPauseWhileAFadeCoversTheMatch) {
+    start_a_match();
+    play("tap Button_Consent_No\nwait 0.2\n");
+    GameManager& gm = *GameManager::instance;
+    gm.start_routine(GameManager::Current_State->fading(gm.fading_Image, true, false));
+    run_for(0.6f);
+    ASSERT_STREQ(GameManager::Current_State->name(), "Game_NormalMode_State");
+    ASSERT_TRUE(gm.fading_Image->object().active_self());
+    EXPECT_FALSE(Pause_Menu::can_pause());
+    world->input().key_event(engine::Key::escape, true);
+    frames(1);
+    world->input().key_event(engine::Key::escape, false);
+    EXPECT_FALSE(Pause_Menu::instance->paused());
+    run_for(1.0f);
+    EXPECT_TRUE(Pause_Menu::can_pause());
+}
 
 } // namespace
 } // namespace fingers
