@@ -257,7 +257,11 @@ void add_play_screens(Scene& scene, SceneObject& canvas, Screens& out) {
 
     // The timed mode: the countdown, what wins, and everybody's hits.
     out.timer = &add_screen(scene, canvas, "Game_Ui_Timer");
-    hud::card(scene, *out.timer, "Timer_Card", {0.0f, -300.0f}, {300.0f, 130.0f}, hud::kCard, {0.5f, 1.0f});
+    // Nothing on the play screens but their controls stops a touch: a swipe that starts on a card
+    // still throws.
+    hud::card(scene, *out.timer, "Timer_Card", {0.0f, -300.0f}, {300.0f, 130.0f}, hud::kCard, {0.5f, 1.0f})
+        .get_component<engine::Image>()
+        ->raycast_target = false;
     out.timer_text =
         &add_text(scene, *out.timer, "Timer_Text", {0.0f, -300.0f}, {280.0f, 110.0f}, 90.0f, {0.5f, 1.0f});
     SceneObject& board = add_element(scene, *out.timer, "Timer_Board", {0.0f, -480.0f},
@@ -265,6 +269,7 @@ void add_play_screens(Scene& scene, SceneObject& canvas, Screens& out) {
     hud::score_cards(scene, board, {0.0f, 0.0f}, 0, "Timer");
     SceneObject& rule = hud::card(scene, *out.timer, "Timer_Rule", {0.0f, -660.0f}, {820.0f, 70.0f},
                                   hud::kCard, {0.5f, 1.0f});
+    rule.get_component<engine::Image>()->raycast_target = false;
     add_text(scene, rule, "Text", {0.0f, 0.0f}, {800.0f, 60.0f}, 34.0f).text =
         "First to 8 hits, or the most hits at 0";
 }
@@ -380,6 +385,7 @@ void add_coins(Scene& scene, SceneObject& canvas, Screens& out) {
     SceneObject& coins =
         hud::card(scene, canvas, "Coins", {-170.0f, -70.0f}, {300.0f, 96.0f}, hud::kCard, {1.0f, 1.0f});
     coins.get_component<engine::Image>()->corner_radius = 48.0f;
+    coins.get_component<engine::Image>()->raycast_target = false;
     hud::coin_icon(scene, coins, {-100.0f, 0.0f}, 70.0f);
     out.coins_text = &add_text(scene, coins, "Coins_Count_Text", {40.0f, 0.0f}, {200.0f, 80.0f}, 56.0f);
     out.coins_text->text = "0";
@@ -403,13 +409,16 @@ bonus_ui& add_bonus_overlay(Scene& scene, SceneObject& canvas) {
                 .add_component<engine::Image>();
         bonus.ball_uis.push_back(&icon);
     }
-    for (engine::Image* icon : bonus.ball_uis)
+    for (engine::Image* icon : bonus.ball_uis) {
         icon->corner_radius = 35.0f;
+        icon->raycast_target = false;
+    }
     bonus.white = {1.0f, 1.0f, 1.0f, 1.0f};
     bonus.black = {0.15f, 0.17f, 0.25f, 0.7f};
     // Laid out off screen to the right, so the intro's slide in to x 0 is seen.
     SceneObject& banner = hud::card(scene, overlay, "Bonus_Start", {kOffScreen, -500.0f}, {900.0f, 220.0f},
                                     {0.95f, 0.36f, 0.12f, 0.95f});
+    banner.get_component<engine::Image>()->raycast_target = false;
     add_text(scene, banner, "Text", {0.0f, 0.0f}, {880.0f, 200.0f}, 110.0f).text = "BONUS!";
     bonus.Bonus_Start = &banner;
     return bonus;
@@ -425,6 +434,7 @@ void add_motivation(Scene& scene, SceneObject& canvas, const SceneData& s) {
     m.background = &panel.add_component<engine::Image>();
     m.background->corner_radius = 50.0f;
     m.background->shadow = true;
+    m.background->raycast_target = false; // a hit's message slides by under the next swipe
     m.Motivation_Text = &add_text(scene, panel, "Motivation_Text", {0.0f, 0.0f}, {780.0f, 160.0f}, 90.0f);
     m.Motivation_Text_parent = &panel;
     for (const MotivationData& message : s.motivation) {
@@ -452,6 +462,7 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
         auto& look = mark.add_component<engine::Image>();
         look.color = {1.0f, 0.82f, 0.2f, 1.0f};
         look.corner_radius = 25.0f;
+        look.raycast_target = false;
         levels.images.push_back(&mark);
     }
 

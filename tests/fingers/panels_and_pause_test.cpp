@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fingers/real_game.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_commands.h"
@@ -62,6 +64,34 @@ void PrintTo(const HomeCase& c, std::ostream* os) {
     *os << c.mode;
 }
 class HomeFromPause : public InAMatch, public ::testing::WithParamInterface<HomeCase> {};
+
+// In a match nothing but its controls stops a touch, whatever the mode shows (the coins, the
+// timed mode's cards, the bonus round's balls and banner, a hit's message): a throw may start
+// anywhere else.
+TEST_F(InAMatch, OnlyControlsStopTouchesInEveryMode) {
+    const auto stoppers = [this] {
+        std::string found;
+        for (const engine::UiElement& e : engine::layout_elements(*world)) {
+            if (!e.graphic->raycast_target || e.canvas->mode != engine::CanvasMode::screen) continue;
+            bool control = false;
+            for (const engine::SceneObject* o = &e.graphic->object(); o && !control; o = o->parent())
+                control = o->get_component<engine::Selectable>() != nullptr;
+            if (!control) found += e.graphic->object().name() + " ";
+        }
+        return found;
+    };
+    for (const std::pair<int, int>& level : {std::pair{0, 0}, std::pair{0, 1}, std::pair{0, 3}}) {
+        start({true, level});
+        play("await state Game_MainMenu_State 5\ntap Button_Consent_No\nwait 0.3\nclick ButtonStart\nwait "
+             "1.5\n");
+        SCOPED_TRACE(GameManager::Current_State->name());
+        EXPECT_EQ(stoppers(), "");
+        play("autoplay on\nwait 12\nautoplay off\n");
+        EXPECT_EQ(stoppers(), "");
+        world.reset();
+        reset_statics();
+    }
+}
 
 // Home from the pause gives the match up (a timed match's clock with it), but a level change under
 // way (its old scenery is removed a second after the new one is placed) still finishes.
