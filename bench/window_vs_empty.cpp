@@ -12,6 +12,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,9 +43,21 @@ constexpr int kWidth = 540, kHeight = 960;
 struct Figures {
     double startup_ms = 0, resident_mib = 0, update_ms = 0, draw_ms = 0, present_ms = 0;
     double frame_ms = 0; // the empty window: one clear and one swap
+    double cpu_ms = 0;   // processor time a frame, every thread of the process (llvmpipe's too)
 };
 
 using bench::resident_mib;
+
+// User and system time of the whole process so far: on a busy machine the wall clock of a frame
+// swings with whatever else runs, the work it took does much less.
+double cpu_ms_now() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 double ms_since(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -76,11 +89,13 @@ Figures empty_window() {
     glFinish();
     f.startup_ms = ms_since(t0);
     std::vector<double> times;
+    const double cpu0 = cpu_ms_now();
     for (int i = 0; i < 120; ++i) {
         const auto t = Clock::now();
         frame();
         times.push_back(ms_since(t));
     }
+    f.cpu_ms = (cpu_ms_now() - cpu0) / 120.0;
     std::sort(times.begin(), times.end());
     f.frame_ms = times[times.size() / 2];
     f.resident_mib = resident_mib();
@@ -133,6 +148,7 @@ Figures game_window(int samples, bool plain, int frames) {
         session->frame(1.0f / 60);
     }
     std::vector<double> u, d, p;
+    const double cpu0 = cpu_ms_now();
     for (int i = 0; i < frames; ++i) {
         session->pump_events();
         session->frame(1.0f / 60);
@@ -145,6 +161,7 @@ Figures game_window(int samples, bool plain, int frames) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
+    f.cpu_ms = (cpu_ms_now() - cpu0) / frames;
     f.update_ms = median(u);
     f.draw_ms = median(d);
     f.present_ms = median(p);
@@ -203,14 +220,15 @@ int main(int argc, char** argv) {
         std::printf("window bench skipped: %s\n", why.c_str());
         return 0;
     }
-    MinMedian es, em, ef, gs, gm, gu, gd, gp, gt;
+    MinMedian es, em, ef, ec, gs, gm, gu, gd, gp, gt, gc;
     for (int r = 0; r < rounds; ++r) {
         Figures e, g;
         if (!in_child(e, empty_window) || !in_child(g, [&] { return game_window(samples, plain, frames); })) {
             std::printf("window bench: a window could not be opened\n");
             return 1;
         }
-        es.add(e.startup_ms), em.add(e.resident_mib), ef.add(e.frame_ms);
+        es.add(e.startup_ms), em.add(e.resident_mib), ef.add(e.frame_ms), ec.add(e.cpu_ms);
+        gc.add(g.cpu_ms);
         gs.add(g.startup_ms), gm.add(g.resident_mib);
         gu.add(g.update_ms), gd.add(g.draw_ms), gp.add(g.present_ms);
         gt.add(g.update_ms + g.draw_ms + g.present_ms);
@@ -227,5 +245,7 @@ int main(int argc, char** argv) {
     std::printf(
         "empty window's frame:    %5.2f / %5.2f ms (a clear and a swap)   game frame over it %5.2f ms\n",
         ef.min(), ef.median(), gt.median() - ef.median());
+    std::printf("processor time a frame:  game %5.2f / %5.2f ms   empty %5.2f / %5.2f ms (all threads)\n",
+                gc.min(), gc.median(), ec.min(), ec.median());
     return 0;
 }

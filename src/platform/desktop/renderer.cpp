@@ -111,9 +111,9 @@ GLuint Renderer::shown_target() const {
     return samples_ > 1 || smooth_ ? shown_ : draw_;
 }
 
-void Renderer::smooth_edges() {
-    glBindFramebuffer(GL_FRAMEBUFFER, shown_);
-    glViewport(0, 0, width_, height_);
+void Renderer::smooth_edges(GLuint target, int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -145,8 +145,6 @@ void Renderer::draw(World& world, int width, int height) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, draw_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shown_);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    } else if (smooth_) {
-        smooth_edges();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     cache_->collect();
@@ -154,19 +152,30 @@ void Renderer::draw(World& world, int width, int height) {
 }
 
 void Renderer::present(int window_width, int window_height) {
+    const bool covers = has_frame_ && window_width == width_ && window_height == height_;
+    if (has_frame_ && smooth_) {
+        // Straight into the window: the pass covers every pixel, and a software renderer pays for
+        // each full-screen copy it is spared.
+        smooth_edges(0, window_width, window_height);
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_target());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, window_width, window_height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (!covers) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (has_frame_)
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, window_width, window_height, GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool Renderer::read_frame(Picture& out) const {
+bool Renderer::read_frame(Picture& out) {
     if (!has_frame_) return false;
+    // The window shows the smoothed frame without keeping it; a screenshot makes it again.
+    if (smooth_) smooth_edges(shown_, width_, height_);
     out = Picture("frame", width_, height_);
     std::vector<std::uint8_t> bottom_up(out.rgba.size());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_target());

@@ -18,11 +18,12 @@ struct Picture;
 
 namespace engine::desktop {
 
-// Frames are drawn into an off-screen target and turned into a plain image that is copied to the
-// window, so the last frame shown can still be read back for a screenshot after the window's
-// buffers have been swapped. Smooth edges come from multisampling (samples > 1, resolved into the
-// image) or, at one sample, from an edge-smoothing pass that draws the image from the frame:
-// on a software renderer four samples cost several times the whole frame, the pass a fraction.
+// Frames are drawn into an off-screen target that outlives the window's swap, so the last frame
+// shown can still be read back for a screenshot. Smooth edges come from multisampling
+// (samples > 1, resolved into a plain image that is copied to the window) or, at one sample, from
+// an edge-smoothing pass that draws the frame into the window (and, for a screenshot, into the
+// plain image): on a software renderer four samples cost several times the whole frame, the pass
+// a fraction.
 // Needs a current GL 3.3 context for its whole life.
 class Renderer {
 public:
@@ -39,12 +40,12 @@ public:
     void present(int window_width, int window_height);
     bool has_frame() const { return has_frame_; }
     // The last frame, row 0 at the top as pictures keep it.
-    bool read_frame(Picture& out) const;
+    bool read_frame(Picture& out);
 
 private:
     void resize_target(int width, int height);
     GLuint shown_target() const;
-    void smooth_edges();
+    void smooth_edges(GLuint target, int width, int height);
 
     Programs programs_;
     std::unique_ptr<GpuCache> cache_;

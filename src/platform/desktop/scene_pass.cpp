@@ -46,13 +46,13 @@ bool ScenePass::draw(World& world, int width, int height) {
                         camera->far_clip);
 
     collect(world);
-    draw_sky(world);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     draw_meshes(opaque_, world);
     glDisable(GL_CULL_FACE);
+    draw_sky(world);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -110,14 +110,18 @@ void ScenePass::collect(World& world) {
         if (auto* r = a->get_component<MeshRenderer>(); r && r->material) body = r->material->color;
         parts_.clear();
         pose_character(pose_input(*a, clock), tr.local_to_world(), body, parts_);
+        const float depth = dot(tr.position() - eye_.eye, eye_.forward);
         for (const BodyPart& p : parts_)
-            opaque_.push_back({Mesh::primitive(p.shape).get(), p.model, p.color, cache_.white(), 0.0f});
+            opaque_.push_back({Mesh::primitive(p.shape).get(), p.model, p.color, cache_.white(), depth});
         const float size = 0.5f * tr.lossy_scale().x;
         shadows_.push_back({tr.position() + Vec3{0.0f, 0.01f, 0.0f}, size, 0.5f});
     }
 
     std::sort(see_through_.begin(), see_through_.end(),
               [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+    // Opaque meshes nearest first: what they hide fails the depth test before it is shaded.
+    std::stable_sort(opaque_.begin(), opaque_.end(),
+                     [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
 }
 
 // ---- sky ----
@@ -125,7 +129,9 @@ void ScenePass::collect(World& world) {
 void ScenePass::draw_sky(World& world) {
     const Sky* sky = world.subsystem<Sky>();
     const SkyGradient g = sky ? sky->gradient() : SkyGradient{};
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane behind whatever was drawn: only the pixels no mesh covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glUseProgram(programs_.sky.id);
@@ -139,6 +145,8 @@ void ScenePass::draw_sky(World& world) {
     glBindVertexArray(cache_.mesh(*Mesh::primitive(PrimitiveShape::plane)).vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     ++draw_calls_;
 }
 
@@ -146,9 +154,6 @@ void ScenePass::draw_sky(World& world) {
 
 void ScenePass::draw_meshes(const std::vector<MeshDraw>& draws, World& world) {
     if (draws.empty()) return;
-    const MeshProgram& p = programs_.mesh;
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.view_projection, 1, GL_FALSE, glm::value_ptr(eye_.view_projection));
     Vec3 direction = normalize(Vec3{0.3f, -1.0f, 0.45f});
     Color light{1.0f, 0.96f, 0.88f, 1.0f};
     Color ambient{0.45f, 0.48f, 0.55f, 1.0f};
@@ -158,24 +163,35 @@ void ScenePass::draw_meshes(const std::vector<MeshDraw>& draws, World& world) {
                  1.0f};
         ambient = sun->ambient;
     }
-    glUniform3f(p.light_direction, direction.x, direction.y, direction.z);
-    glUniform3f(p.light_color, light.r, light.g, light.b);
-    glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
-    glUniform3f(p.eye, eye_.eye.x, eye_.eye.y, eye_.eye.z);
-    glUniform1i(p.texture, 0);
+    if (dot(direction, direction) > 1e-12f) direction = normalize(direction);
+    // The frame's uniforms go to both forms of the program; each draw picks its form.
+    for (const MeshProgram* p : {&programs_.mesh, &programs_.textured_mesh}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->view_projection, 1, GL_FALSE, glm::value_ptr(eye_.view_projection));
+        glUniform3f(p->light_direction, direction.x, direction.y, direction.z);
+        glUniform3f(p->light_color, light.r, light.g, light.b);
+        glUniform3f(p->ambient, ambient.r, ambient.g, ambient.b);
+        glUniform3f(p->eye, eye_.eye.x, eye_.eye.y, eye_.eye.z);
+        glUniform1i(p->texture, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
 
     set_gl_winding();
+    const MeshProgram* in_use = &programs_.textured_mesh;
     for (const MeshDraw& d : draws) {
+        const MeshProgram* p = d.texture != cache_.white() ? &programs_.textured_mesh : &programs_.mesh;
+        if (p != in_use) {
+            glUseProgram(p->id);
+            in_use = p;
+        }
         const GpuMesh& g = cache_.mesh(*d.mesh);
         const glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
         // A mirrored object turns its faces inside out.
         glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
-        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
-        glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4f(p.color, d.color.r, d.color.g, d.color.b, d.color.a);
-        glUniform1i(p.use_texture, d.texture != cache_.white() ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4f(p->color, d.color.r, d.color.g, d.color.b, d.color.a);
+        if (p == &programs_.textured_mesh) glBindTexture(GL_TEXTURE_2D, d.texture);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr);
         ++draw_calls_;

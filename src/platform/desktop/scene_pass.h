@@ -1,4 +1,4 @@
-// The 3D view: sky, lit meshes and characters, soft shadows, trails, particles, 3D texts, world canvases.
+// The 3D view: lit meshes, sky and characters, soft shadows, trails, particles, 3D texts, world canvases.
 #pragma once
 
 #include <vector>
@@ -16,9 +16,9 @@ class World;
 
 namespace engine::desktop {
 
-// Order inside a frame: sky, opaque meshes (characters among them), shadows on the ground,
-// see-through meshes far to near, then the sprite effects and world texts, which test depth but
-// do not write it.
+// Order inside a frame: opaque meshes near to far (characters among them), the sky behind them,
+// shadows on the ground, see-through meshes far to near, then the sprite effects and world texts,
+// which test depth but do not write it.
 class ScenePass {
 public:
     ScenePass(const Programs& programs, GpuCache& cache, SpriteBatch& sprites, TextAtlas& text)
@@ -34,7 +34,7 @@ private:
         Mat4 model{1.0f};
         Color color = colors::white;
         GLuint texture = 0;
-        float depth = 0.0f; // along the view, for sorting the see-through ones
+        float depth = 0.0f; // along the view, for sorting
     };
     struct Shadow {
         Vec3 ground{0.0f};

@@ -28,14 +28,15 @@ void main() {
 }
 )";
 
-// Half-Lambert keeps the dark side readable on a phone screen; the small highlight tells the
-// round shapes (balls, heads) from flat ones.
-constexpr const char* kMeshFragment = R"(#version 330 core
+// Lit with a small highlight that tells round shapes (balls, heads) from flat ones. Built twice,
+// with and without a texture read: a software renderer runs both sides of a branch for every
+// pixel, so the untextured meshes (most of the scene) must not pay for a read they never use.
+// The highlight's power of 32 is five squarings (a pow() is a log and an exp per pixel).
+constexpr const char* kMeshFragment = R"(
 in vec3 v_normal;
 in vec3 v_world;
 in vec2 v_uv;
 uniform vec4 u_color;
-uniform int u_use_texture;
 uniform sampler2D u_texture;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
@@ -43,40 +44,52 @@ uniform vec3 u_ambient;
 uniform vec3 u_eye;
 out vec4 o_color;
 void main() {
+#ifdef TEXTURED
+    vec4 base = u_color * texture(u_texture, v_uv);
+#else
     vec4 base = u_color;
-    if (u_use_texture != 0) base *= texture(u_texture, v_uv);
+#endif
     vec3 n = normalize(v_normal);
-    vec3 to_light = -normalize(u_light_direction);
+    vec3 to_light = -u_light_direction;
     float lambert = max(dot(n, to_light), 0.0);
     vec3 to_eye = normalize(u_eye - v_world);
-    float highlight = pow(max(dot(n, normalize(to_light + to_eye)), 0.0), 32.0) * 0.25;
-    vec3 lit = base.rgb * (u_ambient + u_light_color * lambert) + u_light_color * highlight;
+    float h = max(dot(n, normalize(to_light + to_eye)), 0.0);
+    h *= h;
+    h *= h;
+    h *= h;
+    h *= h;
+    h *= h;
+    vec3 lit = base.rgb * (u_ambient + u_light_color * lambert) + u_light_color * (h * 0.25);
     o_color = vec4(lit, base.a);
 }
 )";
 
+// The sky fills what the meshes left: drawn after them at the far plane, behind everything, so a
+// pixel a mesh covers never runs it. The view ray is made at the three corners and interpolated
+// (it is linear across the screen), leaving each pixel one normalisation and a blend.
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 v_ndc;
+uniform mat4 u_inverse_view_projection;
+out vec3 v_ray;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    v_ndc = corner * 2.0 - 1.0;
-    gl_Position = vec4(v_ndc, 0.9999, 1.0);
+    vec2 ndc = corner * 2.0 - 1.0;
+    vec4 near = u_inverse_view_projection * vec4(ndc, -1.0, 1.0);
+    vec4 far = u_inverse_view_projection * vec4(ndc, 1.0, 1.0);
+    v_ray = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(ndc, 0.9999, 1.0);
 }
 )";
 
 // The same blend as SkyGradient::color_at, by the sine of the elevation.
 constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_projection;
+in vec3 v_ray;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_bottom;
 out vec4 o_color;
 void main() {
-    vec4 near = u_inverse_view_projection * vec4(v_ndc, -1.0, 1.0);
-    vec4 far = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
-    vec3 d = normalize(far.xyz / far.w - near.xyz / near.w);
-    vec3 c = d.y >= 0.0 ? mix(u_horizon, u_top, d.y) : mix(u_horizon, u_bottom, -d.y);
+    float y = normalize(v_ray).y;
+    vec3 c = y >= 0.0 ? mix(u_horizon, u_top, y) : mix(u_horizon, u_bottom, -y);
     o_color = vec4(c, 1.0);
 }
 )";
@@ -101,6 +114,9 @@ void main() {
 }
 )";
 
+// Every kind samples its texture once: on a software renderer each branch of a shader runs for
+// every pixel of a quad, so the kinds differ only in cheap arithmetic (the cover and where to read)
+// around one shared texture read. Soft discs are drawn with the white texture.
 constexpr const char* kSpriteFragment = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
@@ -109,6 +125,8 @@ flat in vec4 v_shape;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
+    vec2 uv = v_uv;
+    float cover = 1.0;
     if (v_kind == 3) {
         // Signed distance to the rounded box, in pixels; the quad around it is grown by the softness.
         vec2 size = v_shape.xy;
@@ -117,18 +135,16 @@ void main() {
         float r = min(v_shape.z, 0.5 * min(size.x, size.y));
         vec2 q = abs(p) - (0.5 * size - r);
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        float cover = soft > 0.0 ? 1.0 - smoothstep(-soft, soft, d) : clamp(0.5 - d, 0.0, 1.0);
-        vec2 inner = clamp(p / size + 0.5, 0.0, 1.0);
-        o_color = v_color * texture(u_texture, soft > 0.0 ? vec2(0.5) : inner);
-        o_color.a *= cover;
-    } else if (v_kind == 1) {
-        o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
+        cover = soft > 0.0 ? 1.0 - smoothstep(-soft, soft, d) : clamp(0.5 - d, 0.0, 1.0);
+        uv = soft > 0.0 ? vec2(0.5) : clamp(p / size + 0.5, 0.0, 1.0);
     } else if (v_kind == 2) {
-        float r = length(v_uv * 2.0 - 1.0);
-        o_color = vec4(v_color.rgb, v_color.a * (1.0 - smoothstep(0.35, 1.0, r)));
-    } else {
-        o_color = v_color * texture(u_texture, v_uv);
+        cover = 1.0 - smoothstep(0.35, 1.0, length(v_uv * 2.0 - 1.0));
     }
+    vec4 t = texture(u_texture, uv);
+    // Glyphs keep their coverage in the red channel.
+    if (v_kind == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    o_color = v_color * t;
+    o_color.a *= cover;
     if (o_color.a <= 0.002) discard;
 }
 )";
@@ -145,19 +161,24 @@ void main() {
 // Edge smoothing after the frame is drawn, at one sample a pixel: where the brightness changes
 // sharply across a pixel, blend along the edge (found from the four diagonal neighbours) instead
 // of across it. Flat areas and text keep their pixels: below the contrast threshold nothing moves.
+// The five pixels that decide are read whole (no filtering); only the four reads along the edge
+// are filtered.
 constexpr const char* kSmoothFragment = R"(#version 330 core
 in vec2 v_uv;
 uniform sampler2D u_frame;
 uniform vec2 u_texel;
 out vec4 o_color;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 at(ivec2 p, ivec2 last) { return texelFetch(u_frame, clamp(p, ivec2(0), last), 0).rgb; }
 void main() {
-    vec3 m = texture(u_frame, v_uv).rgb;
+    ivec2 last = textureSize(u_frame, 0) - 1;
+    ivec2 p = ivec2(v_uv / u_texel);
+    vec3 m = at(p, last);
     float lm = luma(m);
-    float lnw = luma(texture(u_frame, v_uv + vec2(-1.0, 1.0) * u_texel).rgb);
-    float lne = luma(texture(u_frame, v_uv + vec2(1.0, 1.0) * u_texel).rgb);
-    float lsw = luma(texture(u_frame, v_uv + vec2(-1.0, -1.0) * u_texel).rgb);
-    float lse = luma(texture(u_frame, v_uv + vec2(1.0, -1.0) * u_texel).rgb);
+    float lnw = luma(at(p + ivec2(-1, 1), last));
+    float lne = luma(at(p + ivec2(1, 1), last));
+    float lsw = luma(at(p + ivec2(-1, -1), last));
+    float lse = luma(at(p + ivec2(1, -1), last));
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
     if (hi - lo < max(0.0312, hi * 0.125)) {
@@ -176,9 +197,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source, const char* name) {
+GLuint compile(GLenum kind, const char* source, const char* name, const char* prelude = "") {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {prelude, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -190,9 +212,11 @@ GLuint compile(GLenum kind, const char* source, const char* name) {
     return 0;
 }
 
-GLuint link(const char* vertex, const char* fragment, const char* name) {
+// `fragment_prelude` goes before the fragment source (a version line and defines, for sources
+// built in more than one form).
+GLuint link(const char* vertex, const char* fragment, const char* name, const char* fragment_prelude = "") {
     const GLuint vs = compile(GL_VERTEX_SHADER, vertex, name);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name, fragment_prelude);
     if (!vs || !fs) {
         glDeleteShader(vs);
         glDeleteShader(fs);
@@ -216,29 +240,38 @@ GLuint link(const char* vertex, const char* fragment, const char* name) {
 
 } // namespace
 
+namespace {
+
+void find_mesh_uniforms(MeshProgram& m) {
+    m.model = glGetUniformLocation(m.id, "u_model");
+    m.normal_matrix = glGetUniformLocation(m.id, "u_normal_matrix");
+    m.view_projection = glGetUniformLocation(m.id, "u_view_projection");
+    m.color = glGetUniformLocation(m.id, "u_color");
+    m.texture = glGetUniformLocation(m.id, "u_texture");
+    m.light_direction = glGetUniformLocation(m.id, "u_light_direction");
+    m.light_color = glGetUniformLocation(m.id, "u_light_color");
+    m.ambient = glGetUniformLocation(m.id, "u_ambient");
+    m.eye = glGetUniformLocation(m.id, "u_eye");
+}
+
+} // namespace
+
 bool build_programs(Programs& out) {
-    MeshProgram& m = out.mesh;
-    m.id = link(kMeshVertex, kMeshFragment, "mesh");
+    out.mesh.id = link(kMeshVertex, kMeshFragment, "mesh", "#version 330 core\n");
+    out.textured_mesh.id =
+        link(kMeshVertex, kMeshFragment, "textured mesh", "#version 330 core\n#define TEXTURED 1\n");
     SkyProgram& s = out.sky;
     s.id = link(kSkyVertex, kSkyFragment, "sky");
     SpriteProgram& p = out.sprite;
     p.id = link(kSpriteVertex, kSpriteFragment, "sprite");
     SmoothProgram& f = out.smooth;
     f.id = link(kSmoothVertex, kSmoothFragment, "smooth");
-    if (!m.id || !s.id || !p.id || !f.id) return false;
+    if (!out.mesh.id || !out.textured_mesh.id || !s.id || !p.id || !f.id) return false;
     f.frame = glGetUniformLocation(f.id, "u_frame");
     f.texel = glGetUniformLocation(f.id, "u_texel");
 
-    m.model = glGetUniformLocation(m.id, "u_model");
-    m.normal_matrix = glGetUniformLocation(m.id, "u_normal_matrix");
-    m.view_projection = glGetUniformLocation(m.id, "u_view_projection");
-    m.color = glGetUniformLocation(m.id, "u_color");
-    m.use_texture = glGetUniformLocation(m.id, "u_use_texture");
-    m.texture = glGetUniformLocation(m.id, "u_texture");
-    m.light_direction = glGetUniformLocation(m.id, "u_light_direction");
-    m.light_color = glGetUniformLocation(m.id, "u_light_color");
-    m.ambient = glGetUniformLocation(m.id, "u_ambient");
-    m.eye = glGetUniformLocation(m.id, "u_eye");
+    find_mesh_uniforms(out.mesh);
+    find_mesh_uniforms(out.textured_mesh);
 
     s.inverse_view_projection = glGetUniformLocation(s.id, "u_inverse_view_projection");
     s.top = glGetUniformLocation(s.id, "u_top");
@@ -252,6 +285,7 @@ bool build_programs(Programs& out) {
 
 void destroy_programs(Programs& programs) {
     glDeleteProgram(programs.mesh.id);
+    glDeleteProgram(programs.textured_mesh.id);
     glDeleteProgram(programs.sky.id);
     glDeleteProgram(programs.sprite.id);
     glDeleteProgram(programs.smooth.id);

@@ -9,7 +9,7 @@ namespace engine::desktop {
 struct MeshProgram {
     GLuint id = 0;
     GLint model = -1, normal_matrix = -1, view_projection = -1;
-    GLint color = -1, use_texture = -1, texture = -1;
+    GLint color = -1, texture = -1;
     GLint light_direction = -1, light_color = -1, ambient = -1, eye = -1;
 };
 
@@ -32,7 +32,8 @@ struct SmoothProgram {
 };
 
 struct Programs {
-    MeshProgram mesh;
+    MeshProgram mesh;          // lit colour
+    MeshProgram textured_mesh; // lit colour times a texture
     SkyProgram sky;
     SpriteProgram sprite;
     SmoothProgram smooth;
