@@ -42,8 +42,10 @@ constexpr int kWidth = 540, kHeight = 960;
 
 struct Figures {
     double startup_ms = 0, resident_mib = 0, update_ms = 0, draw_ms = 0, present_ms = 0;
-    double frame_ms = 0; // the empty window: one clear and one swap
-    double cpu_ms = 0;   // processor time a frame, every thread of the process (llvmpipe's too)
+    double frame_ms = 0;   // the empty window: one clear and one swap
+    double cpu_ms = 0;     // processor time a frame, every thread of the process (llvmpipe's too)
+    double slowest_ms = 0; // the game: its slowest frame after the first (a stall shows here)
+    double shop_ms = 0;    // the game: its slowest frame while the shop first shows
 };
 
 using bench::resident_mib;
@@ -132,21 +134,32 @@ Figures game_window(int samples, bool plain, int frames) {
     session->frame(1.0f / 60);
     glFinish();
     f.startup_ms = ms_since(t0);
-    for (int i = 0; i < 60; ++i) {
+    auto timed_frame = [&] {
         session->pump_events();
         session->frame(1.0f / 60);
-    }
+        const auto t = session->last_times();
+        f.slowest_ms = std::max(f.slowest_ms, t.update_ms + t.draw_ms + t.present_ms);
+    };
+    for (int i = 0; i < 60; ++i)
+        timed_frame();
     // A player answers the advert question once, the first time the game opens; then plays.
     engine::click_by_name(world, "Button_Consent_No");
-    for (int i = 0; i < 30; ++i) {
-        session->pump_events();
-        session->frame(1.0f / 60);
-    }
+    for (int i = 0; i < 30; ++i)
+        timed_frame();
+    // The shop's pages and pictures are drawn for the first time here.
+    const double before_shop = f.slowest_ms;
+    f.slowest_ms = 0;
+    engine::click_by_name(world, "Button_Shop");
+    for (int i = 0; i < 60; ++i)
+        timed_frame();
+    f.shop_ms = f.slowest_ms;
+    f.slowest_ms = before_shop;
+    engine::click_by_name(world, "Button_Shop_Back");
+    for (int i = 0; i < 60; ++i)
+        timed_frame();
     engine::click_by_name(world, "ButtonStart");
-    for (int i = 0; i < 240; ++i) {
-        session->pump_events();
-        session->frame(1.0f / 60);
-    }
+    for (int i = 0; i < 240; ++i)
+        timed_frame();
     std::vector<double> u, d, p;
     const double cpu0 = cpu_ms_now();
     for (int i = 0; i < frames; ++i) {
@@ -220,7 +233,7 @@ int main(int argc, char** argv) {
         std::printf("window bench skipped: %s\n", why.c_str());
         return 0;
     }
-    MinMedian es, em, ef, ec, gs, gm, gu, gd, gp, gt, gc;
+    MinMedian es, em, ef, ec, gs, gm, gu, gd, gp, gt, gc, gw, gx;
     for (int r = 0; r < rounds; ++r) {
         Figures e, g;
         if (!in_child(e, empty_window) || !in_child(g, [&] { return game_window(samples, plain, frames); })) {
@@ -228,7 +241,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         es.add(e.startup_ms), em.add(e.resident_mib), ef.add(e.frame_ms), ec.add(e.cpu_ms);
-        gc.add(g.cpu_ms);
+        gc.add(g.cpu_ms), gw.add(g.slowest_ms), gx.add(g.shop_ms);
         gs.add(g.startup_ms), gm.add(g.resident_mib);
         gu.add(g.update_ms), gd.add(g.draw_ms), gp.add(g.present_ms);
         gt.add(g.update_ms + g.draw_ms + g.present_ms);
@@ -247,5 +260,9 @@ int main(int argc, char** argv) {
         ef.min(), ef.median(), gt.median() - ef.median());
     std::printf("processor time a frame:  game %5.2f / %5.2f ms   empty %5.2f / %5.2f ms (all threads)\n",
                 gc.min(), gc.median(), ec.min(), ec.median());
+    std::printf("slowest frame after the first (menu, question, start, match): %5.1f / %5.1f ms\n", gw.min(),
+                gw.median());
+    std::printf("slowest frame while the shop first shows:                    %5.1f / %5.1f ms\n", gx.min(),
+                gx.median());
     return 0;
 }

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <glm/gtc/type_ptr.hpp>
 #include <iterator>
 
 #include "platform/core/log.h"
 #include "platform/core/picture.h"
+#include "platform/render/mesh.h"
 #include "platform/render/sky.h"
 #include "platform/world.h"
 
@@ -69,7 +71,115 @@ bool Renderer::init(int samples, bool smooth, std::string* error) {
         glGenFramebuffers(1, &shown_);
         glGenRenderbuffers(1, &shown_color_);
     }
+    // The window's size is the first viewport of a new context.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    warm_up(std::max(1, static_cast<int>(viewport[2])), std::max(1, static_cast<int>(viewport[3])));
     return true;
+}
+
+// A software renderer builds machine code for each program in each state it is drawn with (depth,
+// blending, target and texture formats) when it is first drawn so; that is tens of milliseconds a
+// time, a visible stall when the shop or a result screen first shows. Here every program is drawn
+// once, into one pixel, in every state the passes use, while the game is still loading.
+void Renderer::warm_up(int width, int height) {
+    resize_target(width, height);
+    auto odd = std::make_shared<Picture>("warm-up", 3, 3); // a size that is not a power of two
+    const GLuint textures[] = {cache_->white(), cache_->texture(odd), text_->ready() ? text_->texture() : 0};
+    const GpuMesh& box = cache_->mesh(*Mesh::primitive(PrimitiveShape::box));
+    glBindFramebuffer(GL_FRAMEBUFFER, draw_);
+    glViewport(0, 0, 1, 1);
+    glActiveTexture(GL_TEXTURE0);
+    const Mat4 identity{1.0f};
+    const glm::mat3 normal{1.0f};
+
+    auto meshes = [&](bool see_through) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(see_through ? GL_FALSE : GL_TRUE);
+        if (see_through) {
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+        }
+        for (const MeshProgram* p : {&programs_.mesh, &programs_.textured_mesh}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->view_projection, 1, GL_FALSE, glm::value_ptr(identity));
+            glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity));
+            glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
+            glUniform1i(p->texture, 0);
+            for (GLuint t : {textures[0], textures[1]}) {
+                glBindTexture(GL_TEXTURE_2D, t);
+                glBindVertexArray(box.vao);
+                glDrawElements(GL_TRIANGLES, box.index_count, GL_UNSIGNED_INT, nullptr);
+            }
+        }
+        glBindVertexArray(0);
+    };
+    auto sprites = [&](const Mat4& projection) {
+        sprites_->begin(projection);
+        for (GLuint t : textures) {
+            if (!t) continue;
+            sprites_->rect(t, SpriteKind::textured, colors::white, Vec2{-1.0f}, Vec2{1.0f});
+            sprites_->rounded_rect(t, colors::white, Vec2{-1.0f}, Vec2{1.0f}, 0.5f);
+            sprites_->end();
+            sprites_->begin(projection);
+        }
+        sprites_->end();
+    };
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    meshes(false);
+    // The sky, as the scene draws it: behind what is there, writing no depth.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(programs_.sky.id);
+    glBindVertexArray(box.vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
+    // Shadows, effects and world texts: blended, tested against depth, not writing it.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    sprites(identity);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    meshes(true);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    sprites(identity);
+    // The screen's overlay: blended, no depth.
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    sprites(identity);
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+
+    if (samples_ > 1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, draw_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shown_);
+        glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    has_frame_ = true;
+    // Both ways a frame reaches the window, then the window is cleared again.
+    present(width, height);
+    if (smooth_) smooth_edges(shown_, width, height);
+    has_frame_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
 }
 
 void Renderer::resize_target(int width, int height) {
@@ -112,6 +222,11 @@ GLuint Renderer::shown_target() const {
 }
 
 void Renderer::smooth_edges(GLuint target, int width, int height) {
+    // The frame as drawn first, then the pass over it changes the pixels on edges only.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, draw_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      width == width_ && height == height_ ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

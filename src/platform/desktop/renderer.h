@@ -44,6 +44,7 @@ public:
 
 private:
     void resize_target(int width, int height);
+    void warm_up(int width, int height);
     GLuint shown_target() const;
     void smooth_edges(GLuint target, int width, int height);
 
