@@ -7,7 +7,9 @@
 // Figures are per frame, min / median over rounds that alternate the two sides, so a busy machine
 // slows both alike. Run it pinned to one core: `taskset -c 3 build/release/bench/bench_match_vs_bullet`.
 //
-// Options: --rounds N (default 15), --frames N per round (default 400), --quick (fewer of both).
+// Options: --rounds N (default 15), --frames N per round (default 400), --quick (fewer of both),
+// --level N (only the first level, played N times: min / median), --movers (only the match frame
+// and the +128 moving obstacles line), --no-fork (the level once, in this process: for profilers).
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -319,21 +321,8 @@ std::string fresh_data_dir() {
     return made ? made : "/tmp";
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    int rounds = 15, frames = 400;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
-            frames = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--quick"))
-            rounds = 3, frames = 100;
-    }
-    engine::log::set_console(false);
-    engine::data_folder::set(fresh_data_dir());
-
+// The match frame against the bare world, the scaling table (movers_only: the +128 line alone).
+void match_figures(int rounds, int frames, bool movers_only) {
     std::printf("match frame vs bare Bullet, %d rounds x %d steps of %.2f s, per step in us (min / median)\n",
                 rounds, frames, static_cast<double>(kStep));
     // Each line replays the same match from the same seed, so the figures differ only by what
@@ -369,10 +358,10 @@ int main(int argc, char** argv) {
             return result;
         });
     };
-    const auto [g0, b0] = measure(0, 0, true);
+    const auto [g0, b0] = measure(0, 0, !movers_only);
     std::printf("%-24s game %7.2f / %7.2f   bare %6.2f / %6.2f   ratio %5.2f / %5.2f\n", "match frame",
                 g0.min, g0.median, b0.min, b0.median, g0.min / b0.min, g0.median / b0.median);
-    for (int n : {8, 32, 128}) {
+    for (int n : movers_only ? std::vector<int>{128} : std::vector<int>{8, 32, 128}) {
         const auto [g, b] = measure(n, 0, false);
         const double dg = (g.min - g0.min) / n, db = (b.min - b0.min) / n;
         std::printf("+%-3d moving obstacles    per added: game %6.3f us, bare %6.3f us, ratio %5.2f   "
@@ -381,14 +370,38 @@ int main(int argc, char** argv) {
                     n, dg, db, dg / std::max(1e-9, db), (g.median - g0.median) / n,
                     (b.median - b0.median) / n);
     }
-    for (int n : {128, 512}) {
+    for (int n : movers_only ? std::vector<int>{} : std::vector<int>{128, 512}) {
         const auto [g, b] = measure(0, n, false);
         std::printf("+%-3d scenery objects     per added: game %7.4f us   (median %7.4f)\n", n,
                     (g.min - g0.min) / n, (g.median - g0.median) / n);
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 15, frames = 400, level_runs = 1;
+    bool level_only = false, movers_only = false, no_fork = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--quick"))
+            rounds = 3, frames = 100;
+        else if (!std::strcmp(argv[i], "--level") && i + 1 < argc)
+            level_only = true, level_runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--movers"))
+            movers_only = true;
+        else if (!std::strcmp(argv[i], "--no-fork"))
+            level_only = no_fork = true;
+    }
+    engine::log::set_console(false);
+    engine::data_folder::set(fresh_data_dir());
+    if (!level_only) match_figures(rounds, frames, movers_only);
 
     // The whole first level played by the bot at the headless 60 frames per second.
-    in_child<int>([&] {
+    auto play_level = [&] {
         engine::data_folder::set(fresh_data_dir());
         engine::random::seed(1);
         engine::World world;
@@ -407,8 +420,20 @@ int main(int argc, char** argv) {
                     "resident %.1f MiB\n",
                     world.time().time, wall, world.time().time / wall, n,
                     GameManager::m_Level_Id >= 1 ? "finished" : "NOT finished", resident_mib());
+        return world.time().time / wall;
+    };
+    if (no_fork) {
+        play_level();
         return 0;
-    });
+    }
+    std::vector<double> paces;
+    for (int i = 0; i < level_runs; ++i)
+        paces.push_back(in_child<double>(play_level));
+    if (level_runs > 1) {
+        const Figure f = summarise(paces);
+        std::printf("first level, %d runs: game / wall time min %.0fx, median %.0fx\n", level_runs, f.min,
+                    f.median);
+    }
     engine::data_folder::set("");
     return 0;
 }

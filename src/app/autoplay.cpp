@@ -7,6 +7,7 @@
 #include "flow/Game_Base_State.h"
 #include "platform/core/random.h"
 #include "platform/sdk/test_ad_network.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/ui_commands.h"
 #include "players/Player_Controller.h"
 #include "ui/Ui_Manager.h"
@@ -38,7 +39,14 @@ float Autoplay::pause() {
 }
 
 bool Autoplay::click(engine::World& world, const char* name) {
-    return !engine::click_by_name(world, name);
+    // Asked only of a control that takes it: a click that misses would spell out why, for nothing.
+    const std::string_view wanted(name);
+    for (const engine::Selectable* control : world.scene().objects_of_type<engine::Selectable>(true)) {
+        const engine::SceneObject& o = control->object();
+        if ((o.name() == wanted || o.tag() == wanted) && control->usable())
+            return !engine::click_by_name(world, name);
+    }
+    return false;
 }
 
 engine::Vec2 Autoplay::swipe_for(engine::Vec3 aim, float length) {

@@ -42,6 +42,16 @@ public:
     }
 };
 class Still : public Component {}; // leaves every tick empty
+class InheritsItsTick : public Ticker {};
+class HidesItsTick : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+
+private:
+    void on_update() override {
+        if (log) log->push_back("hidden");
+    }
+};
 
 TEST(ComponentLookup, FindsDerivedTypesAndInterfacesAtTheirOwnAddress) {
     World world;
@@ -142,16 +152,23 @@ TEST(TickLists, EmptyTicksAreDroppedAndTheRestKeepAttachOrder) {
         t.id = std::to_string(i);
         t.log = &log;
     }
+    // A tick inherited from a game class, or declared private, is a real tick.
+    SceneObject& more = world.scene().create_object("more");
+    auto& inherited = more.add_component<InheritsItsTick>();
+    inherited.id = "3";
+    inherited.log = &log;
+    more.add_component<HidesItsTick>().log = &log;
     for (int i = 0; i < 3; ++i)
         world.step(1.0f / 60);
-    EXPECT_EQ(log, (std::vector<std::string>{"0", "1", "2", "0", "1", "2", "0", "1", "2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"0", "1", "2", "3", "hidden", "0", "1", "2", "3", "hidden", "0",
+                                             "1", "2", "3", "hidden"}));
     // A disabled ticker is skipped, not forgotten.
     world.scene().roots()[1]->get_component<Ticker>()->set_enabled(false);
     log.clear();
     world.step(1.0f / 60);
     world.scene().roots()[1]->get_component<Ticker>()->set_enabled(true);
     world.step(1.0f / 60);
-    EXPECT_EQ(log, (std::vector<std::string>{"0", "2", "0", "1", "2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"0", "2", "3", "hidden", "0", "1", "2", "3", "hidden"}));
 }
 
 TEST(WorldPose, FollowsEveryParentMoveAfterBeingRead) {
@@ -183,6 +200,14 @@ TEST(WorldPose, FollowsEveryParentMoveAfterBeingRead) {
     root.transform().set_local_position({100, 0, 0});
     EXPECT_NEAR(distance(leaf.transform().position(), before + Vec3(0, -10, 0)), 0.0f, 1e-4f)
         << "the old parent no longer carries it";
+
+    // Placed in the world under a parent that keeps moving and turning.
+    for (int i = 0; i < 3; ++i) {
+        other.transform().set_position({static_cast<float>(i), 2.0f, 0.0f});
+        other.transform().set_rotation(from_euler(0, 30.0f * static_cast<float>(i), 0));
+        leaf.transform().set_position({5, 5, 5});
+        EXPECT_NEAR(distance(leaf.transform().position(), Vec3(5, 5, 5)), 0.0f, 1e-4f) << "move " << i;
+    }
 }
 
 TEST(DelegateList, ChangesDuringACallTakeEffectOnTheNextCall) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/delegate.h"
@@ -43,6 +44,24 @@ TEST_F(PrefsTest, MissingIsDistinctFromZeroAndEmptyAndWritesPersistAtOnce) {
     p.delete_key("fret");
     p.reload();
     EXPECT_FALSE(p.has_key("fret"));
+}
+
+TEST_F(PrefsTest, ReadsFollowTheDataFolderAndAWriteMakesAVanishedFolderAgain) {
+    Preferences& p = Preferences::instance();
+    p.set_string("Name", "Ann");
+    testsupport::TempDir other;
+    data_folder::set(other.str());
+    EXPECT_FALSE(p.has_key("Name")) << "another folder, another file";
+    p.set_string("Name", "Bo");
+    data_folder::set(dir.str());
+    EXPECT_EQ(p.get_string("Name"), "Ann");
+
+    // The folder taken away under a running game: the next write makes it again.
+    std::filesystem::remove_all(dir.path());
+    p.set_int("fret", 1);
+    p.reload();
+    EXPECT_EQ(p.get_int("fret"), 1);
+    EXPECT_EQ(p.get_string("Name"), "Ann");
 }
 
 TEST_F(PrefsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {

@@ -91,6 +91,14 @@ std::string resolve() {
     return strip_trailing_slashes(home) + "/.local/share/tossball";
 }
 
+bool resolves_to(std::string_view folder) {
+    {
+        std::lock_guard lock(g_folder_mutex);
+        if (!g_folder_override.empty()) return g_folder_override == folder;
+    }
+    return resolve() == folder;
+}
+
 std::string path() {
     std::string p = resolve();
     std::error_code ec;

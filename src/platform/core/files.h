@@ -19,9 +19,10 @@ struct FileResult {
 // --data-dir option), TOSSBALL_DATA_DIR, $XDG_DATA_HOME/tossball, ~/.local/share/tossball.
 // Created on demand. No trailing slash, so the game's "/player.dt" names append directly.
 namespace data_folder {
-void set(std::string path); // empty = back to the environment's choice
-std::string path();         // creates the folder when it is missing
-std::string resolve();      // the choice, without creating it
+void set(std::string path);                // empty = back to the environment's choice
+std::string path();                        // creates the folder when it is missing
+std::string resolve();                     // the choice, without creating it
+bool resolves_to(std::string_view folder); // resolve() == folder, without a copy where it can
 
 // Start-up of the folder: creates it, removes the temporary files that a killed save left behind
 // (ours only, see write_file_atomic) and checks that a file can be written there. ok = false,

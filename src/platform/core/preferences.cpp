@@ -22,7 +22,11 @@ void Preferences::reload() {
 }
 
 void Preferences::ensure_loaded() {
-    const std::string path = file_path();
+    // Reads ask only where the data folder is (no file system call); the folder is made when
+    // the file is first read from a new place, and again before every write.
+    if (loaded_ && data_folder::resolves_to(loaded_folder_)) return;
+    loaded_folder_ = data_folder::path();
+    const std::string path = loaded_folder_ + "/preferences.json";
     if (loaded_ && loaded_from_ == path) return;
     loaded_ = true;
     loaded_from_ = path;
@@ -44,6 +48,7 @@ void Preferences::ensure_loaded() {
 }
 
 void Preferences::save() {
+    (void)data_folder::path(); // makes the folder again if it went away
     const FileResult r = write_file_atomic(loaded_from_, values_.dump(2) + "\n");
     if (!r.ok) {
         log::error("preferences were not saved: " + r.error);

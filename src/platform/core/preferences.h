@@ -39,6 +39,7 @@ private:
 
     nlohmann::json values_ = nlohmann::json::object();
     std::string loaded_from_;
+    std::string loaded_folder_; // the data folder loaded_from_ is in
     bool loaded_ = false;
 };
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -158,6 +159,7 @@ struct Body {
     // Statics that game code moves (and kinematic rigid bodies): the motion they carry.
     bool moving = false;
     btTransform synced_pose;
+    btQuaternion synced_rotation; // synced_pose.getRotation(), worked out once
     double synced_at = -1.0;
     Vec3 kinematic_velocity{0.0f};
     Vec3 kinematic_spin{0.0f};
@@ -236,6 +238,8 @@ struct PhysicsWorld::Impl {
     std::map<PairKey, size_t> event_of; // pair -> its event this step
     LayerMatrix layers;
     LayerFilter layer_filter;
+    std::vector<const Body*> trigger_bodies; // what a trigger sweep can meet
+    bool trigger_bodies_stale = true;
 
     Impl() {
         world.setGravity(bt(gravity));
@@ -260,6 +264,7 @@ struct PhysicsWorld::Impl {
     void make_moving(Body& b);
     void sync(double now, float dt, bool for_query);
     void sweep(const Body& b, const btTransform& from, const btTransform& to, bool triggers, SweepHit hit);
+    bool may_meet_a_trigger(const btConvexShape& shape, const btTransform& from, const btTransform& to);
     void drive_moves(float dt);
     void finish_moves_and_write_back();
     void sweep_triggers();
@@ -280,6 +285,7 @@ void PhysicsWorld::Impl::teardown(ObjectEntry& e) {
             b->rigidbody->angular_velocity_ = to_vec3(b->body->getAngularVelocity());
         }
         if (b->rigidbody) b->rigidbody->body_ = nullptr;
+        if (b->trigger) trigger_bodies_stale = true;
         world.removeRigidBody(b->body.get());
         bodies.erase(
             std::remove_if(bodies.begin(), bodies.end(), [b](const auto& p) { return p.get() == b; }),
@@ -344,6 +350,7 @@ Body& PhysicsWorld::Impl::build(SceneObject& o, std::vector<Collider*> parts, Ri
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b);
     b.synced_pose = info.m_startWorldTransform;
+    b.synced_rotation = b.synced_pose.getRotation();
     int flags = b.body->getCollisionFlags();
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (rb && rb->is_kinematic())
@@ -367,6 +374,7 @@ Body& PhysicsWorld::Impl::build(SceneObject& o, std::vector<Collider*> parts, Ri
         world.addRigidBody(b.body.get(), btBroadphaseProxy::StaticFilter,
                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     }
+    if (trigger) trigger_bodies_stale = true;
     bodies.push_back(std::move(owned));
     return b;
 }
@@ -441,21 +449,25 @@ void PhysicsWorld::Impl::sync(double now, float dt, bool for_query) {
         }
         const double elapsed = b.synced_at < 0.0 ? 0.0 : now - b.synced_at;
         b.synced_at = now;
+        // The pose's rotation as Bullet reads it back from the basis, when this step set it.
+        std::optional<btQuaternion> set_rotation;
         if (changed) {
             if (!b.moving) make_moving(b);
             const btTransform pose = pose_of(tr);
+            set_rotation = pose.getRotation();
             if (elapsed > 0.0) {
                 // The motion since the last step, spread over the time it took (frames and
                 // fixed steps do not line up), is what a ball hitting it feels.
                 const float inv = static_cast<float>(1.0 / elapsed);
                 b.kinematic_velocity = to_vec3(pose.getOrigin() - b.synced_pose.getOrigin()) * inv;
-                Quat d = to_quat(pose.getRotation()) * inverse(to_quat(b.synced_pose.getRotation()));
+                Quat d = to_quat(*set_rotation) * inverse(to_quat(b.synced_rotation));
                 if (d.w < 0.0f) d = -d;
                 const float angle = glm::angle(d);
                 b.kinematic_spin = angle > 1e-6f ? glm::axis(d) * angle * inv : vec3::zero;
             }
             b.body->setWorldTransform(pose);
             b.synced_pose = pose;
+            b.synced_rotation = *set_rotation;
             b.version = version;
         } else if (b.moving && elapsed > 0.0) {
             b.kinematic_velocity = vec3::zero;
@@ -467,7 +479,7 @@ void PhysicsWorld::Impl::sync(double now, float dt, bool for_query) {
         const btTransform& pose = b.body->getWorldTransform();
         const float spin = length(b.kinematic_spin);
         const Quat step = spin > 1e-6f ? glm::angleAxis(spin * dt, b.kinematic_spin / spin) : quat::identity;
-        btTransform before(bt(inverse(step) * to_quat(pose.getRotation())),
+        btTransform before(bt(inverse(step) * to_quat(set_rotation ? *set_rotation : pose.getRotation())),
                            pose.getOrigin() - bt(b.kinematic_velocity * dt));
         b.body->setInterpolationWorldTransform(before);
         b.body->setLinearVelocity(bt(b.kinematic_velocity));
@@ -506,12 +518,44 @@ struct SweepAll : btCollisionWorld::ConvexResultCallback {
 
 } // namespace
 
+// A trigger sweep finds only triggers whose broadphase box the swept box reaches (Bullet's own
+// search walks those boxes); when no trigger is near, the sweep is not run at all.
+bool PhysicsWorld::Impl::may_meet_a_trigger(const btConvexShape& shape, const btTransform& from,
+                                            const btTransform& to) {
+    if (trigger_bodies_stale) {
+        trigger_bodies.clear();
+        for (const auto& owned : bodies)
+            if (owned->trigger) trigger_bodies.push_back(owned.get());
+        trigger_bodies_stale = false;
+    }
+    if (trigger_bodies.empty()) return false;
+    btVector3 lo, hi, lo_to, hi_to;
+    shape.getAabb(from, lo, hi);
+    shape.getAabb(to, lo_to, hi_to);
+    lo.setMin(lo_to);
+    hi.setMax(hi_to);
+    // Wide of the mark by far more than rounding, so only a clear miss skips the sweep.
+    const btVector3 pad = (hi - lo) * btScalar(0.01) + btVector3(0.01f, 0.01f, 0.01f);
+    lo -= pad;
+    hi += pad;
+    for (const Body* t : trigger_bodies) {
+        const btBroadphaseProxy* proxy = t->body->getBroadphaseHandle();
+        if (!proxy) continue; // not in the world: the search cannot reach it either
+        const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+        const btVector3 leaf_lo = leaf ? leaf->volume.Mins() : proxy->m_aabbMin;
+        const btVector3 leaf_hi = leaf ? leaf->volume.Maxs() : proxy->m_aabbMax;
+        if (TestAabbAgainstAabb2(lo, hi, leaf_lo, leaf_hi)) return true;
+    }
+    return false;
+}
+
 void PhysicsWorld::Impl::sweep(const Body& b, const btTransform& from, const btTransform& to, bool triggers,
                                SweepHit hit) {
     for (size_t i = 0; i < b.convex_parts.size(); ++i) {
         const auto& [shape, local] = b.convex_parts[i];
         Collider* mine = b.collider_at(static_cast<int>(i));
         if (!mine) continue;
+        if (triggers && !may_meet_a_trigger(*shape, from * local, to * local)) continue;
         SweepAll cb;
         cb.self = &b;
         cb.layers = &layers;
@@ -596,9 +640,13 @@ void PhysicsWorld::Impl::finish_moves_and_write_back() {
         if (!b.dynamic() && !b.driven) continue;
         const btTransform& pose = b.body->getWorldTransform();
         Transform& tr = b.object->transform();
-        tr.set_position_and_rotation(to_vec3(pose.getOrigin()), to_quat(pose.getRotation()));
+        const btQuaternion rotation = pose.getRotation();
+        tr.set_position_and_rotation(to_vec3(pose.getOrigin()), to_quat(rotation));
         b.version = tr.version();
-        if (b.moving) b.synced_pose = pose;
+        if (b.moving) {
+            b.synced_pose = pose;
+            b.synced_rotation = rotation;
+        }
     }
 }
 

@@ -83,6 +83,20 @@ private:
     friend class Scene;
 
     enum Idle : unsigned char { idle_fixed = 1, idle_update = 2, idle_late = 4 };
+    // The ticks class T leaves to the engine's empty ones, known when it is added: such a
+    // component never joins that pass's list. A tick T declares where the scene cannot see it,
+    // or overloads, counts as a real one (it is called once and dropped as before).
+    template <class T> static constexpr unsigned char idle_of_class() {
+        using Tick = void (Component::*)();
+        unsigned char idle = 0;
+        if constexpr (requires { &T::on_fixed_update; })
+            if constexpr (std::is_same_v<decltype(&T::on_fixed_update), Tick>) idle |= idle_fixed;
+        if constexpr (requires { &T::on_update; })
+            if constexpr (std::is_same_v<decltype(&T::on_update), Tick>) idle |= idle_update;
+        if constexpr (requires { &T::on_late_update; })
+            if constexpr (std::is_same_v<decltype(&T::on_late_update), Tick>) idle |= idle_late;
+        return idle;
+    }
     bool is_live_host() const; // on an active object, not destroyed
 
     SceneObject* object_ = nullptr;

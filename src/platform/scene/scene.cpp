@@ -79,8 +79,10 @@ void Scene::remove_root(SceneObject* o) {
 
 void Scene::component_attached(Component* c) {
     components_.push_back(c);
-    for (auto& list : tick_lists_)
-        list.push_back(c);
+    constexpr Component::Idle bit[pass_count] = {Component::idle_fixed, Component::idle_update,
+                                                 Component::idle_late};
+    for (int pass = 0; pass < pass_count; ++pass)
+        if (!(c->idle_ & bit[pass])) tick_lists_[pass].push_back(c);
     hierarchy_changed();
     if (c->object_->active_in_hierarchy()) activate_component(c);
 }

@@ -88,10 +88,11 @@ SceneObject* SceneObject::find_child(std::string_view path) const {
     return const_cast<SceneObject*>(at);
 }
 
-void SceneObject::attach(std::unique_ptr<Component> component, int type_number) {
+void SceneObject::attach(std::unique_ptr<Component> component, int type_number, unsigned char idle_ticks) {
     Component* c = component.get();
     c->object_ = this;
     c->type_number_ = type_number;
+    c->idle_ = idle_ticks;
     components_.push_back(std::move(component));
     scene_.component_attached(c);
 }

@@ -67,7 +67,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        attach(std::move(owned), detail::type_number<T>());
+        attach(std::move(owned), detail::type_number<T>(), T::template idle_of_class<T>());
         return ref;
     }
 
@@ -123,7 +123,7 @@ private:
     friend class Scene;
     friend class Transform;
 
-    void attach(std::unique_ptr<Component> component, int type_number);
+    void attach(std::unique_ptr<Component> component, int type_number, unsigned char idle_ticks);
     void refresh_active(bool parent_active);
 
     Scene& scene_;

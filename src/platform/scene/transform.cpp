@@ -23,28 +23,43 @@ void Transform::touch() {
 
 void Transform::mark_world_stale() {
     // A stale transform's children are stale already: a child is refreshed through its parent.
+    // The matrix is stale whenever the rotation and scale are.
     if (world_stale_) return;
     world_stale_ = true;
+    matrix_stale_ = true;
     for (SceneObject* child : owner_.children_)
         child->transform_.mark_world_stale();
 }
 
+// Rotation and scale come without the matrix, which is built only when a point is asked for.
 void Transform::refresh_world() const {
     // A destroyed object has left its parent's children (so no longer hears of its moves) but
     // reads its pose through the parent until the end of the frame: it is never cached.
     if (!world_stale_ && !owner_.destroyed()) return;
-    const Mat4 local = trs(local_position_, local_rotation_, local_scale_);
     if (const Transform* p = parent()) {
         p->refresh_world();
-        world_matrix_ = p->world_matrix_ * local;
         world_rotation_ = glm::normalize(p->world_rotation_ * local_rotation_);
         world_scale_ = p->world_scale_ * local_scale_;
     } else {
-        world_matrix_ = local;
         world_rotation_ = local_rotation_;
         world_scale_ = local_scale_;
     }
     world_stale_ = false;
+    matrix_stale_ = true;
+}
+
+void Transform::refresh_matrix() const {
+    refresh_world();
+    if (!matrix_stale_ && !owner_.destroyed()) return;
+    const Mat4 local = trs(local_position_, local_rotation_, local_scale_);
+    if (const Transform* p = parent()) {
+        p->refresh_matrix();
+        world_matrix_ = p->world_matrix_ * local;
+    } else {
+        world_matrix_ = local;
+    }
+    matrix_stale_ = false;
+    inverse_stale_ = true;
 }
 
 unsigned long long Transform::version() const {
@@ -70,12 +85,17 @@ void Transform::set_local_scale(Vec3 s) {
 }
 
 Mat4 Transform::local_to_world() const {
-    refresh_world();
+    refresh_matrix();
     return world_matrix_;
 }
 
 Mat4 Transform::world_to_local() const {
-    return glm::inverse(local_to_world());
+    refresh_matrix();
+    if (inverse_stale_) { // every new world matrix makes it stale
+        world_to_local_ = glm::inverse(world_matrix_);
+        inverse_stale_ = false;
+    }
+    return world_to_local_;
 }
 
 Vec3 Transform::position() const {

@@ -62,7 +62,8 @@ private:
     friend class SceneObject;
     void touch();
     void mark_world_stale();
-    void refresh_world() const;
+    void refresh_world() const;  // rotation and scale
+    void refresh_matrix() const; // the world matrix, after them
 
     SceneObject& owner_;
     Vec3 local_position_{0.0f};
@@ -70,9 +71,12 @@ private:
     Vec3 local_scale_{1.0f};
     unsigned long long version_ = 0;
     mutable bool world_stale_ = true;
+    mutable bool matrix_stale_ = true; // never fresher than the rotation and scale
     mutable Mat4 world_matrix_{1.0f};
     mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 world_scale_{1.0f};
+    mutable bool inverse_stale_ = true; // world_to_local_ is of an older world matrix
+    mutable Mat4 world_to_local_{1.0f};
 };
 
 } // namespace engine
