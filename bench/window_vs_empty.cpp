@@ -46,6 +46,11 @@ struct Figures {
     double cpu_ms = 0;     // processor time a frame, every thread of the process (llvmpipe's too)
     double slowest_ms = 0; // the game: its slowest frame after the first (a stall shows here)
     double shop_ms = 0;    // the game: its slowest frame while the shop first shows
+    // The game's start step by step: its world built as headless, the window and GL context,
+    // the renderer, the sound device, the first frame (its first draw uploads what it shows).
+    double build_ms = 0, window_ms = 0, renderer_ms = 0, audio_ms = 0, first_frame_ms = 0;
+    // Resident memory after the world is built, after the window opened and after the first frame.
+    double built_mib = 0, opened_mib = 0, first_frame_mib = 0;
 };
 
 using bench::resident_mib;
@@ -123,6 +128,8 @@ Figures game_window(int samples, bool plain, int frames) {
     engine::World world;
     app::Options options;
     app::build_game(world, options);
+    f.build_ms = ms_since(t0);
+    f.built_mib = resident_mib();
     engine::desktop::WindowOptions window;
     window.vsync = false;
     if (samples > 0) window.samples = samples;
@@ -130,10 +137,16 @@ Figures game_window(int samples, bool plain, int frames) {
     std::string why;
     auto session = engine::desktop::Session::open(world, window, &why);
     if (!session) std::exit(3);
+    const auto opened = Clock::now();
+    f.opened_mib = resident_mib();
     session->pump_events();
     session->frame(1.0f / 60);
     glFinish();
     f.startup_ms = ms_since(t0);
+    f.first_frame_ms = ms_since(opened);
+    f.first_frame_mib = resident_mib();
+    const auto steps = session->start_times();
+    f.window_ms = steps.window_ms, f.renderer_ms = steps.renderer_ms, f.audio_ms = steps.audio_ms;
     auto timed_frame = [&] {
         session->pump_events();
         session->frame(1.0f / 60);
@@ -234,6 +247,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     MinMedian es, em, ef, ec, gs, gm, gu, gd, gp, gt, gc, gw, gx;
+    MinMedian sb, sw, sr, sa, sf, mb, mo, mf;
     for (int r = 0; r < rounds; ++r) {
         Figures e, g;
         if (!in_child(e, empty_window) || !in_child(g, [&] { return game_window(samples, plain, frames); })) {
@@ -245,14 +259,21 @@ int main(int argc, char** argv) {
         gs.add(g.startup_ms), gm.add(g.resident_mib);
         gu.add(g.update_ms), gd.add(g.draw_ms), gp.add(g.present_ms);
         gt.add(g.update_ms + g.draw_ms + g.present_ms);
+        sb.add(g.build_ms), sw.add(g.window_ms), sr.add(g.renderer_ms), sa.add(g.audio_ms);
+        sf.add(g.first_frame_ms), mb.add(g.built_mib), mo.add(g.opened_mib), mf.add(g.first_frame_mib);
     }
     std::printf("window %dx%d, game samples %s, %d rounds (min / median)\n", kWidth, kHeight,
                 samples ? std::to_string(samples).c_str() : "default", rounds);
     std::printf(
         "start-up to first frame: game %6.1f / %6.1f ms   empty %6.1f / %6.1f ms   ratio %4.2f / %4.2f\n",
         gs.min(), gs.median(), es.min(), es.median(), gs.min() / es.min(), gs.median() / es.median());
+    std::printf("  game's start (medians): world built %.1f, window + context %.1f, renderer %.1f, "
+                "sound device %.1f, first frame %.1f ms\n",
+                sb.median(), sw.median(), sr.median(), sa.median(), sf.median());
     std::printf("resident memory:         game %6.1f / %6.1f MiB  empty %6.1f / %6.1f MiB  extra %5.1f MiB\n",
                 gm.min(), gm.median(), em.min(), em.median(), gm.median() - em.median());
+    std::printf("  game's memory (medians): world built %.1f, window open %.1f, first frame %.1f MiB\n",
+                mb.median(), mo.median(), mf.median());
     std::printf("match frame:             %5.2f / %5.2f ms (update %.2f, draw %.2f, present %.2f, medians)\n",
                 gt.min(), gt.median(), gu.median(), gd.median(), gp.median());
     std::printf(

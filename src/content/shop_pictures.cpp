@@ -101,30 +101,62 @@ Flat flat_of(const PropData& part, float facing) {
             part.color};
 }
 
+// Where each pixel of a ball's picture looks on the ball and how it is lit: the same for every
+// ball, so it is worked out once and every ball's picture only looks its colours up.
+struct BallIconPixel {
+    bool inside = false;
+    bool rim = false;
+    float u = 0.0f, v = 0.0f;         // on the ball's texture, [0, 1]
+    float light = 0.0f, shine = 0.0f; // diffuse factor and the highlight's weight
+};
+
+constexpr int kBallIconSize = 96;
+
+const std::vector<BallIconPixel>& ball_icon_pixels() {
+    static const std::vector<BallIconPixel> pixels = [] {
+        std::vector<BallIconPixel> out(static_cast<std::size_t>(kBallIconSize) * kBallIconSize);
+        const float c = 48.0f, r = 44.0f;
+        for (int y = 0; y < kBallIconSize; ++y)
+            for (int x = 0; x < kBallIconSize; ++x) {
+                const float nx = (x + 0.5f - c) / r, ny = (c - y - 0.5f) / r;
+                const float d2 = nx * nx + ny * ny;
+                if (d2 > 1.0f) continue;
+                const float nz = std::sqrt(1.0f - d2);
+                BallIconPixel& p =
+                    out[static_cast<std::size_t>(y) * kBallIconSize + static_cast<std::size_t>(x)];
+                p.inside = true;
+                p.rim = d2 > 0.93f;
+                // Longitude round the ball and latitude up it, as the sphere's texture is laid.
+                p.u = 0.5f + std::atan2(nx, nz) / (2.0f * kPi);
+                p.v = 0.5f - std::asin(std::clamp(ny, -1.0f, 1.0f)) / kPi;
+                const float lambert = std::max(0.0f, -0.4f * nx + 0.55f * ny + 0.73f * nz);
+                const float spot = std::pow(std::max(0.0f, -0.3f * nx + 0.45f * ny + 0.84f * nz), 40.0f);
+                p.light = 0.35f + 0.75f * lambert;
+                p.shine = 0.6f * spot;
+            }
+        return out;
+    }();
+    return pixels;
+}
+
 } // namespace
 
 std::shared_ptr<const engine::Picture> paint_ball_icon(const PaintData& look, const std::string& name) {
     const auto texture = paint_ball(look, name + "_texture");
-    auto pic = std::make_shared<engine::Picture>(name, 96, 96, engine::colors::clear);
-    const float c = 48.0f, r = 44.0f;
+    auto pic = std::make_shared<engine::Picture>(name, kBallIconSize, kBallIconSize, engine::colors::clear);
+    const std::vector<BallIconPixel>& pixels = ball_icon_pixels();
     for (int y = 0; y < pic->height; ++y)
         for (int x = 0; x < pic->width; ++x) {
-            const float nx = (x + 0.5f - c) / r, ny = (c - y - 0.5f) / r;
-            const float d2 = nx * nx + ny * ny;
-            if (d2 > 1.0f) continue;
-            const float nz = std::sqrt(1.0f - d2);
-            // Longitude round the ball and latitude up it, as the sphere's texture is laid.
-            const float u = 0.5f + std::atan2(nx, nz) / (2.0f * kPi);
-            const float v = 0.5f - std::asin(std::clamp(ny, -1.0f, 1.0f)) / kPi;
+            const BallIconPixel& p =
+                pixels[static_cast<std::size_t>(y) * kBallIconSize + static_cast<std::size_t>(x)];
+            if (!p.inside) continue;
             const engine::Color base =
-                texture->pixel(std::min(texture->width - 1, static_cast<int>(u * texture->width)),
-                               std::min(texture->height - 1, static_cast<int>(v * texture->height)));
-            const float lambert = std::max(0.0f, -0.4f * nx + 0.55f * ny + 0.73f * nz);
-            const float spot = std::pow(std::max(0.0f, -0.3f * nx + 0.45f * ny + 0.84f * nz), 40.0f);
-            engine::Color lit = shaded(base, 0.35f + 0.75f * lambert);
-            lit = engine::lerp(lit, engine::colors::white, 0.6f * spot);
+                texture->pixel(std::min(texture->width - 1, static_cast<int>(p.u * texture->width)),
+                               std::min(texture->height - 1, static_cast<int>(p.v * texture->height)));
+            engine::Color lit = shaded(base, p.light);
+            lit = engine::lerp(lit, engine::colors::white, p.shine);
             lit.a = 1.0f;
-            pic->set_pixel(x, y, d2 > 0.93f ? shaded(lit, 0.55f) : lit);
+            pic->set_pixel(x, y, p.rim ? shaded(lit, 0.55f) : lit);
         }
     return pic;
 }

@@ -7,8 +7,13 @@
 namespace engine {
 
 namespace {
+// Rounds half away from zero, as lround does: in double, v + 0.5 is exact for every float in
+// [0, 255], so truncating it gives the same byte at a fraction of the cost (pictures are painted
+// pixel by pixel while the game loads). A NaN comes out as 0, as it did through lround.
 std::uint8_t to_byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
+    const float c = clamp01(v) * 255.0f;
+    if (!(c >= 0.0f)) return 0;
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(c) + 0.5));
 }
 } // namespace
 
@@ -40,9 +45,13 @@ void Picture::fill(Color c) {
 void Picture::fill_rect(int x, int y, int w, int h, Color c) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
-    for (int yy = y0; yy < y1; ++yy)
-        for (int xx = x0; xx < x1; ++xx)
-            set_pixel(xx, yy, c);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::uint8_t bytes[4] = {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)};
+    for (int yy = y0; yy < y1; ++yy) {
+        std::uint8_t* p = rgba.data() + (static_cast<size_t>(yy) * static_cast<size_t>(width) + x0) * 4u;
+        for (int xx = x0; xx < x1; ++xx, p += 4)
+            std::copy_n(bytes, 4, p);
+    }
 }
 
 void Picture::fill_circle(float cx, float cy, float radius, Color c) {

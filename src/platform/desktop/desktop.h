@@ -68,6 +68,13 @@ struct FrameTimes {
     double present_ms = 0.0; // copying to the window and swapping (waits for the GPU)
 };
 
+// Milliseconds the window's start took, step by step, as the window benchmark reports them.
+struct StartTimes {
+    double window_ms = 0.0;   // the video system, the window and its GL context
+    double renderer_ms = 0.0; // the renderer's programs, targets and caches
+    double audio_ms = 0.0;    // opening the sound device
+};
+
 // The open window, for programs that drive the frames themselves (benchmarks, tests).
 // One at a time; closing it (destruction) leaves the world as it was, minus the window.
 class Session {
@@ -90,6 +97,7 @@ public:
     // the platform would report it; the next pump_events() takes it in.
     virtual void push_mouse(Vec2 window_point, bool down) = 0;
     virtual FrameTimes last_times() const = 0;
+    virtual StartTimes start_times() const = 0;
     virtual bool vsync() const = 0;
 };
 

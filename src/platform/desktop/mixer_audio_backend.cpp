@@ -22,7 +22,9 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string* error) {
     // device, so the chunks below can be handed over raw.
     if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         if (error) *error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // SDL's audio stays up for the rest of the process: closing it waits for the sound
+        // system's device watcher to wake (up to a tenth of a second), which would hold up the
+        // window's start on every machine without sound, and no device is asked for again.
         return nullptr;
     }
     std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,6 +116,7 @@ public:
     void resize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
     void push_mouse(Vec2 window_point, bool down) override;
     FrameTimes last_times() const override { return times_; }
+    StartTimes start_times() const override { return start_times_; }
     bool vsync() const override { return vsync_; }
 
     void draw_now();
@@ -134,9 +136,11 @@ private:
     bool vsync_ = false;
     bool video_ = false;
     FrameTimes times_;
+    StartTimes start_times_;
     double draw_ms_ = 0.0;
     Clock::time_point last_shown_ = Clock::now();
     int fast_frames_ = 0;
+    bool trimmed_ = false;
     friend class WindowRenderHook;
 };
 
@@ -145,6 +149,7 @@ void WindowRenderHook::render(World&) {
 }
 
 bool DesktopSession::start(std::string* error) {
+    const auto t0 = Clock::now();
     std::string why;
     if (!init_video(&why)) {
         if (error) *error = "cannot open a window: " + why;
@@ -173,8 +178,10 @@ bool DesktopSession::start(std::string* error) {
     SDL_GL_MakeCurrent(window_, context_);
     vsync_ = options_.vsync && options_.max_fps > 0 && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync_) SDL_GL_SetSwapInterval(0);
+    const auto t1 = Clock::now();
     renderer_ = std::make_unique<Renderer>();
     if (!renderer_->init(options_.samples, options_.smooth_edges, error)) return false;
+    const auto t2 = Clock::now();
 
     input_.overlay_showing = [] {
         auto network = std::dynamic_pointer_cast<sdk::TestAdNetwork>(sdk::ad_network());
@@ -198,6 +205,7 @@ bool DesktopSession::start(std::string* error) {
             return camera ? camera->world_to_screen_visible(p) : std::nullopt;
         });
     install_audio(world_);
+    start_times_ = {ms_between(t0, t1), ms_between(t1, t2), ms_between(t2, Clock::now())};
 
     // SDL starts with text input on; it follows the focused field from here.
     SDL_StopTextInput();
@@ -267,6 +275,14 @@ void DesktopSession::frame(float dt) {
     SDL_GL_SwapWindow(window_);
     const auto t2 = Clock::now();
     times_ = {ms_between(t0, t1) - draw_ms_, draw_ms_, ms_between(t1, t2)};
+    if (!trimmed_) {
+        // Loading and the first draw (the shaders' compiling above all) free much more than the
+        // frames after them ever take again: what the allocator holds free goes back once.
+        trimmed_ = true;
+#if defined(__GLIBC__)
+        ::malloc_trim(0);
+#endif
+    }
     input_.follow_focus(world_);
 }
 

@@ -89,10 +89,11 @@ bool TextAtlas::open(const std::string& font_path) {
 void TextAtlas::reset_atlas() {
     glyphs_.clear();
     shelf_x_ = shelf_y_ = shelf_height_ = 0;
-    std::vector<std::uint8_t> zero(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+    // Left uncleared: a glyph comes with the empty ring round it that its edges are filtered
+    // with, and nothing else of the atlas is ever read, so the driver need not touch (or the
+    // process keep) the pages no glyph has reached yet.
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasWidth, atlas_height_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -122,33 +123,45 @@ const TextAtlas::Glyph& TextAtlas::glyph(int size_index, char32_t code) {
     if (!rgba) return glyphs_.emplace(key, g).first->second;
 
     const int w = rgba->w, h = rgba->h;
-    if (shelf_x_ + w + 1 > kAtlasSize) {
+    if (shelf_x_ + w + 1 > kAtlasWidth) {
         shelf_x_ = 0;
         shelf_y_ += shelf_height_ + 1;
         shelf_height_ = 0;
     }
-    if (shelf_y_ + h + 1 > kAtlasSize) {
+    if (shelf_y_ + h + 1 > atlas_height_) {
         SDL_FreeSurface(rgba);
+        // Full: it starts over, twice as tall while it may still grow.
+        atlas_height_ = std::min(atlas_height_ * 2, kAtlasMaxHeight);
         reset_atlas();
         return glyph(size_index, code);
     }
     // Row 0 of the surface is its top; the atlas keeps the glyph upright by swapping v below.
-    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    // The glyph goes in with a ring of empty texels round it (inside the gaps the shelves leave,
+    // or off the atlas's edge), which is all a filtered read at its edges reaches.
+    const int ring_w = w + 2, ring_h = h + 2;
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(ring_w) * static_cast<std::size_t>(ring_h),
+                                       0);
     SDL_LockSurface(rgba);
     for (int y = 0; y < h; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
         for (int x = 0; x < w; ++x)
-            coverage[static_cast<std::size_t>(y * w + x)] = row[x * 4 + 3];
+            coverage[static_cast<std::size_t>((y + 1) * ring_w + x + 1)] = row[x * 4 + 3];
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
 
+    const int skip_x = shelf_x_ == 0 ? 1 : 0, skip_y = shelf_y_ == 0 ? 1 : 0;
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, shelf_x_, shelf_y_, w, h, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
-    const float inv = 1.0f / static_cast<float>(kAtlasSize);
-    g.uv_min = {static_cast<float>(shelf_x_) * inv, static_cast<float>(shelf_y_ + h) * inv};
-    g.uv_max = {static_cast<float>(shelf_x_ + w) * inv, static_cast<float>(shelf_y_) * inv};
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, ring_w);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, shelf_x_ - 1 + skip_x, shelf_y_ - 1 + skip_y, ring_w - skip_x,
+                    ring_h - skip_y, GL_RED, GL_UNSIGNED_BYTE,
+                    coverage.data() + static_cast<std::size_t>(skip_y * ring_w + skip_x));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    const float inv_w = 1.0f / static_cast<float>(kAtlasWidth),
+                inv_h = 1.0f / static_cast<float>(atlas_height_);
+    g.uv_min = {static_cast<float>(shelf_x_) * inv_w, static_cast<float>(shelf_y_ + h) * inv_h};
+    g.uv_max = {static_cast<float>(shelf_x_ + w) * inv_w, static_cast<float>(shelf_y_) * inv_h};
     g.width = static_cast<float>(w);
     g.height = static_cast<float>(h);
     shelf_x_ += w + 1;

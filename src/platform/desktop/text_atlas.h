@@ -31,7 +31,8 @@ struct TextLayout {
 
 // The font is opened at a few pixel sizes and a text takes the nearest one at or above the size
 // it is drawn at, so a glyph is rasterised once per size and every text after that is quads.
-// The atlas starts over when it fills up (one frame may then show missing letters).
+// The atlas starts over when it fills up (one frame may then show missing letters): the first
+// time at twice its height, after that at the same size.
 class TextAtlas {
 public:
     TextAtlas() = default;
@@ -55,7 +56,10 @@ private:
         float advance = 0.0f;
     };
     static constexpr std::array<int, 4> kSizes{20, 40, 80, 160};
-    static constexpr int kAtlasSize = 2048;
+    // A whole game's texts take a few hundred rows of the atlas: it starts half as tall as it
+    // may grow, which leaves it ample room and keeps a megabyte or two out of memory.
+    static constexpr int kAtlasWidth = 2048;
+    static constexpr int kAtlasMaxHeight = 2048;
 
     int pick_size(float pixels) const;
     const Glyph& glyph(int size_index, char32_t code);
@@ -65,6 +69,7 @@ private:
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     GLuint texture_ = 0;
     int shelf_x_ = 0, shelf_y_ = 0, shelf_height_ = 0;
+    int atlas_height_ = kAtlasMaxHeight / 2;
 };
 
 // UTF-8 to code points, with a malformed byte read as U+FFFD.
