@@ -1,0 +1,121 @@
+// The glyph atlas in a real GL context: what filtering a glyph's edges reads is always empty,
+// whatever the driver left in the rest of the atlas, and a full atlas starts over taller.
+//
+// The parent test re-runs this executable under xvfb-run with only the child test selected.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/text_atlas.h"
+#include "platform/world.h"
+#include "xvfb_run.h"
+
+using namespace engine;
+using namespace engine::desktop;
+using namespace desktop_test;
+
+namespace {
+
+constexpr const char* kChildFlag = "TOSSBALL_ATLAS_CHILD";
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct AtlasTexels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> texels;
+    int at(int x, int y) const { return texels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+AtlasTexels read_atlas(GLuint texture) {
+    AtlasTexels a;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &a.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &a.height);
+    a.texels.resize(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, a.texels.data());
+    return a;
+}
+
+// What a driver that hands out storage uncleared might leave: every texel lit.
+void fill_with_garbage(GLuint texture) {
+    AtlasTexels a = read_atlas(texture);
+    std::vector<std::uint8_t> lit(a.texels.size(), 255);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, a.width, a.height, GL_RED, GL_UNSIGNED_BYTE, lit.data());
+}
+
+// Counts texels of the ring round each glyph's cell that are not empty, and glyphs with no ink.
+void check_glyphs(const TextLayout& layout, const AtlasTexels& a, int& lit_ring, int& blank) {
+    for (const GlyphQuad& g : layout.glyphs) {
+        const int x0 = static_cast<int>(g.uv_min.x * a.width + 0.5f),
+                  x1 = static_cast<int>(g.uv_max.x * a.width + 0.5f);
+        const int y0 = static_cast<int>(g.uv_max.y * a.height + 0.5f),
+                  y1 = static_cast<int>(g.uv_min.y * a.height + 0.5f);
+        for (int y = y0 - 1; y <= y1; ++y)
+            for (int x = x0 - 1; x <= x1; ++x) {
+                if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
+                const bool ring = x == x0 - 1 || x == x1 || y == y0 - 1 || y == y1;
+                if (ring) lit_ring += a.at(x, y) != 0;
+            }
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                ink += a.at(x, y) > 128;
+        blank += ink == 0;
+    }
+}
+
+} // namespace
+
+TEST(TextAtlasChild, GlyphEdgesReadEmptyTexelsAndAFullAtlasGrows) {
+    if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs inside the atlas test";
+    if (!fs::exists(kFont)) GTEST_SKIP() << kFont << " is not installed";
+    World world;
+    std::string error;
+    auto session = Session::open(world, {}, &error);
+    ASSERT_TRUE(session) << error;
+
+    TextAtlas atlas;
+    ASSERT_TRUE(atlas.open(kFont));
+    EXPECT_EQ(read_atlas(atlas.texture()).height, 1024) << "it starts half as tall as it may grow";
+    fill_with_garbage(atlas.texture());
+    const UiRect wide{{0.0f, 0.0f}, {4000.0f, 200.0f}};
+    const TextLayout hello = atlas.layout("Hg0 Wq!|", 40.0f, wide, TextAlignment::upper_left);
+    ASSERT_EQ(hello.glyphs.size(), 7u);
+    int lit_ring = 0, blank = 0;
+    check_glyphs(hello, read_atlas(atlas.texture()), lit_ring, blank);
+    EXPECT_EQ(lit_ring, 0) << "texels next to a glyph, which its filtered edges read, are empty";
+    EXPECT_EQ(blank, 0) << "every glyph is in the atlas";
+
+    // Every printable letter at the two largest sizes takes more rows than the first atlas has.
+    std::string all;
+    for (char c = 33; c < 127; ++c)
+        all.push_back(c);
+    for (float size : {160.0f, 80.0f, 160.0f})
+        atlas.layout(all, size, wide, TextAlignment::upper_left);
+    EXPECT_EQ(read_atlas(atlas.texture()).height, 2048) << "it started over twice as tall";
+    fill_with_garbage(atlas.texture()); // under the glyphs placed so far: only new ones are checked
+    const TextLayout again = atlas.layout("Hg0 Wq!|", 20.0f, wide, TextAlignment::upper_left);
+    lit_ring = blank = 0;
+    check_glyphs(again, read_atlas(atlas.texture()), lit_ring, blank);
+    EXPECT_EQ(lit_ring, 0);
+    EXPECT_EQ(blank, 0);
+}
+
+TEST(TextAtlas, GlyphEdgesReadEmptyTexelsAndAFullAtlasGrows) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!fs::exists(kFont)) GTEST_SKIP() << kFont << " is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("tossball_atlas_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const int status =
+        run_under_xvfb(std::string(kChildFlag) + "=1",
+                       "'" + self_path() + "' --gtest_filter=TextAtlasChild.*", dir / "child.log");
+    const std::string log = read_text(dir / "child.log");
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("[  SKIPPED ]"), std::string::npos) << log;
+    fs::remove_all(dir);
+}
