@@ -91,12 +91,16 @@ void UiPass::draw_canvases(World& world) {
 }
 
 void UiPass::draw_image(const UiDrawItem& item) {
+    // What the sprite shader would throw away whole (a clear panel that only holds others) is not
+    // rasterised at all.
+    constexpr float kUnseen = 0.002f;
     const GLuint texture = cache_.texture(item.picture);
-    if (item.shadow && item.shadow_alpha > 0.0f) {
+    if (item.shadow && item.shadow_alpha > kUnseen) {
         const Vec2 at = item.rect.min + item.shadow_offset;
         sprites_.rounded_rect(cache_.white(), {0.0f, 0.0f, 0.0f, item.shadow_alpha}, at, at + item.rect.size,
                               item.corner_pixels, std::max(1.0f, item.shadow_softness));
     }
+    if (item.color.a <= kUnseen) return;
     if (item.corner_pixels > 0.0f)
         sprites_.rounded_rect(texture, item.color, item.rect.min, item.rect.max(), item.corner_pixels);
     else
