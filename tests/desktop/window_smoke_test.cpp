@@ -171,6 +171,11 @@ TEST(WindowSmoke, SceneAndAdvertScreenshotsShowWhatWasDrawn) {
     EXPECT_GT(light, 10) << "the caption's letters cross the button's middle";
     const Color sky = at(scene, 270.0f, 955.0f);
     EXPECT_GT(sky.b, sky.r) << "the sky is at the top";
+    // The sky is drawn behind the meshes: the grass and the middle crate show through it.
+    const Color grass = at(scene, 420.0f, 300.0f);
+    EXPECT_GT(grass.g, grass.r + 0.2f) << "the grass in front of the camera";
+    const Color crate = at(scene, 262.0f, 505.0f);
+    EXPECT_GT(crate.r, crate.b + 0.3f) << "the middle crate";
 
     // 1080 x 1920 units on 720 x 640 pixels: a third of a pixel per unit, so the panel's box
     // (100, 100) + (300, 200) units lands on (33, 33) to (133, 100) pixels.
