@@ -20,10 +20,7 @@ Player_Controller* player_of(int id) {
     return dynamic_cast<Player_Controller*>(GameManager::Players_Instances[static_cast<size_t>(id)]);
 }
 
-} // namespace
-
-std::string Score_Card::display_name(int id) {
-    Player_Controller* p = player_of(id);
+std::string name_of(Player_Controller* p, int id) {
     if (!p) return "";
     if (p->m_isMainPlayer || id == GameManager::mainPlayer) {
         const std::string typed = engine::Preferences::instance().get_string(kNameKey, "");
@@ -34,6 +31,12 @@ std::string Score_Card::display_name(int id) {
     return "";
 }
 
+} // namespace
+
+std::string Score_Card::display_name(int id) {
+    return name_of(player_of(id), id);
+}
+
 int Score_Card::hits(int id) {
     Player_Controller* p = player_of(id);
     return p ? p->Score_count : 0;
@@ -41,18 +44,18 @@ int Score_Card::hits(int id) {
 
 void Score_Card::on_update() {
     const bool human = player_id == GameManager::mainPlayer;
+    Player_Controller* p = player_of(player_id); // looked up once: nothing below changes it
     if (card) card->color = human ? human_card : rival_card;
     if (name) {
-        name->text = display_name(player_id);
+        name->text = name_of(p, player_id);
         name->color = human ? human_text : rival_text;
     }
     if (count) {
-        const int n = hits(player_id);
+        const int n = p ? p->Score_count : 0;
         count->text = goal > 0 ? std::to_string(n) + "/" + std::to_string(goal) : std::to_string(n);
         count->color = human ? human_text : rival_text;
     }
     if (!flag) return;
-    Player_Controller* p = player_of(player_id);
     if (human || !p || !p->m_Player_Ui_Manager || !p->m_Player_Ui_Manager->Player_Flag) {
         flag->picture = nullptr;
         flag->color = human_chip;

@@ -141,6 +141,79 @@ TEST(TypeLookup, FollowsEveryChangeOfTheHierarchy) {
     EXPECT_EQ(scene.find_objects_of_type<Ticker>().size(), 1u) << "after the end of the frame frees them";
 }
 
+// What a walk of the whole scene finds now, without the kept lists.
+template <class T> std::vector<T*> walked(const Scene& scene, bool include_inactive) {
+    std::vector<T*> out;
+    for (SceneObject* r : scene.roots())
+        r->visit_children_first(include_inactive, [&](const SceneObject& o) {
+            for (T* t : o.get_components<T>())
+                out.push_back(t);
+            return true;
+        });
+    return out;
+}
+
+// Looks at the Ticker list while its object is being put away, before its children follow.
+class SeesTickersOnDisable : public Component {
+public:
+    std::vector<Ticker*> seen;
+    std::vector<Ticker*> walked_then;
+    void on_disable() override {
+        seen = scene().find_objects_of_type<Ticker>();
+        walked_then = walked<Ticker>(scene(), false);
+    }
+};
+
+// Lists of several types kept at once: a change where one type sits (often only below the
+// object that changed) shows in that type's lists, and the others still answer as a walk would.
+TEST(TypeLookup, ListsOfOtherTypesFollowChangesBelowTheObjectThatChanged) {
+    World world;
+    Scene& scene = world.scene();
+    SceneObject& holder = scene.create_object("holder"); // no Ticker of its own
+    SceneObject& kid = scene.create_object("kid", &holder);
+    SceneObject& grandkid = scene.create_object("grandkid", &kid);
+    SceneObject& other = scene.create_object("other");
+    auto& watcher = holder.add_component<SeesTickersOnDisable>();
+    holder.add_component<Still>();
+    grandkid.add_component<Ticker>();
+    other.add_component<Ticker>();
+    other.add_component<Derived>();
+    kid.add_component<Derived>();
+
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (bool all : {false, true}) {
+            EXPECT_EQ(scene.objects_of_type<Ticker>(all), walked<Ticker>(scene, all));
+            EXPECT_EQ(scene.objects_of_type<Base>(all), walked<Base>(scene, all));
+            EXPECT_EQ(scene.objects_of_type<Still>(all), walked<Still>(scene, all));
+            EXPECT_EQ(scene.objects_of_type<Component>(all), walked<Component>(scene, all));
+        }
+    };
+    check("built");
+    holder.set_active(false);
+    EXPECT_EQ(watcher.seen, watcher.walked_then) << "children hidden before their own flags follow";
+    EXPECT_EQ(watcher.seen.size(), 1u);
+    check("holder put away");
+    holder.set_active(true);
+    check("holder back");
+    kid.set_active(false);
+    check("kid put away");
+    holder.set_parent(&other);
+    check("holder moved under other");
+    kid.set_active(true);
+    check("kid back under the moved holder");
+    other.set_parent(&grandkid); // would make a cycle: nothing changes
+    check("a cycle refused");
+    scene.destroy(kid);
+    check("kid destroyed with its Ticker below");
+    scene.create_object("late", &holder).add_component<Derived>();
+    check("a component added below");
+    scene.destroy(other);
+    check("everything destroyed");
+    world.step(1.0f / 60);
+    check("after the end of the frame");
+}
+
 TEST(TickLists, EmptyTicksAreDroppedAndTheRestKeepAttachOrder) {
     World world;
     std::vector<std::string> log;

@@ -124,8 +124,8 @@ namespace detail {
 constexpr std::ptrdiff_t kCastUnknown = PTRDIFF_MIN, kCastNone = PTRDIFF_MAX;
 template <class T> inline std::vector<std::ptrdiff_t> cast_offsets;
 
-template <class T> T* component_as(Component* c) {
-    if (!c->alive()) return nullptr;
+// The T inside c, alive or not, or null when c's class is no T.
+template <class T> T* component_kind(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
         return c;
     } else {
@@ -145,6 +145,10 @@ template <class T> T* component_as(Component* c) {
         }
         return t;
     }
+}
+
+template <class T> T* component_as(Component* c) {
+    return c->alive() ? component_kind<T>(c) : nullptr;
 }
 } // namespace detail
 

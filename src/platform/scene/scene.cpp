@@ -44,7 +44,7 @@ SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
     else
         roots_.push_back(&o);
     o.active_in_hierarchy_ = parent ? parent->active_in_hierarchy_ : true;
-    hierarchy_changed();
+    ++hierarchy_version_; // no components yet: no list changes
     return o;
 }
 
@@ -65,14 +65,38 @@ SceneObject& Scene::instantiate(const Template& t, SceneObject* parent) {
     return root;
 }
 
+void Scene::stale_lists_of(Component& c, bool activity) {
+    for (int kind = 0; kind < (activity ? 1 : 2); ++kind)
+        for (TypeListBase* list : made_lists_[kind])
+            if (!list->stale && list->holds_kind(&c)) list->stale = true;
+}
+
+void Scene::hierarchy_changed(Component& c) {
+    ++hierarchy_version_;
+    stale_lists_of(c, false);
+}
+
+// Every component below `object` (destroyed or inactive ones too: they may still be listed).
+void Scene::hierarchy_changed(const SceneObject& object, bool activity, bool with_children) {
+    ++hierarchy_version_;
+    auto walk = [&](auto& self, const SceneObject& o) -> void {
+        for (const auto& c : o.components_)
+            stale_lists_of(*c, activity);
+        if (with_children)
+            for (const SceneObject* child : o.children_)
+                self(self, *child);
+    };
+    walk(walk, object);
+}
+
 void Scene::add_root(SceneObject* o) {
     roots_.push_back(o);
-    hierarchy_changed();
+    ++hierarchy_version_; // the callers name what moved
 }
 
 void Scene::remove_root(SceneObject* o) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
-    hierarchy_changed();
+    ++hierarchy_version_;
 }
 
 // ---- lifecycle ----
@@ -83,7 +107,7 @@ void Scene::component_attached(Component* c) {
                                                  Component::idle_late};
     for (int pass = 0; pass < pass_count; ++pass)
         if (!(c->idle_ & bit[pass])) tick_lists_[pass].push_back(c);
-    hierarchy_changed();
+    hierarchy_changed(*c);
     if (c->object_->active_in_hierarchy()) activate_component(c);
 }
 
@@ -236,7 +260,7 @@ void Scene::destroy(SceneObject& object) {
     }
     mark_destroyed(object);
     pending_destroy_.push_back(&object);
-    hierarchy_changed();
+    hierarchy_changed(object, false, true);
 }
 
 void Scene::mark_destroyed(SceneObject& o) {
@@ -259,7 +283,7 @@ void Scene::destroy(Component& component) {
     component.mark_dead();
     world_.routines().stop_host(&component);
     pending_destroy_components_.push_back(&component);
-    hierarchy_changed();
+    hierarchy_changed(component);
 }
 
 void Scene::finish_destroy(Component& c) {

@@ -66,9 +66,9 @@ public:
     template <class T> std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
         return objects_of_type<T>(include_inactive);
     }
-    // The same answer without a copy, kept until the hierarchy changes (an object made active or
-    // inactive, re-parented, destroyed; a component added or destroyed). Walk a copy instead
-    // when the walk itself may change the hierarchy.
+    // The same answer without a copy, kept until the hierarchy changes where it holds a T (an
+    // object with a T made active or inactive, re-parented, destroyed; a T added or destroyed).
+    // Walk a copy instead when the walk itself may change the hierarchy.
     template <class T> const std::vector<T*>& objects_of_type(bool include_inactive = false) const;
     // Bumped on every change that can change a lookup's answer.
     unsigned long long hierarchy_version() const { return hierarchy_version_; }
@@ -105,13 +105,22 @@ private:
     // as the engine's empty one is dropped from that pass's list the first time it is called.
     enum TickPass { fixed_pass, update_pass, late_pass, pass_count };
     template <class Fn> void tick(TickPass pass, Fn&& fn);
-    void hierarchy_changed() { ++hierarchy_version_; }
+    // A change that can change lookups: only the type lists that hold (or would hold) the
+    // components named are walked again. `activity` says only which objects are active changed,
+    // which the lists over all objects do not see.
+    void hierarchy_changed(Component& c);
+    void hierarchy_changed(const SceneObject& object, bool activity, bool with_children);
+    void stale_lists_of(Component& c, bool activity);
 
     struct TypeListBase {
         virtual ~TypeListBase() = default;
-        unsigned long long version = ~0ull;
+        virtual bool holds_kind(Component* c) const = 0;
+        bool stale = true;
     };
-    template <class T> struct TypeList : TypeListBase { std::vector<T*> items; };
+    template <class T> struct TypeList : TypeListBase {
+        bool holds_kind(Component* c) const override { return detail::component_kind<T>(c) != nullptr; }
+        std::vector<T*> items;
+    };
 
     World& world_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
@@ -125,6 +134,7 @@ private:
     std::vector<Component*> tick_lists_[pass_count];
     // By detail::type_number<T>(), twice: active objects only, and all.
     mutable std::vector<std::unique_ptr<TypeListBase>> type_lists_[2];
+    mutable std::vector<TypeListBase*> made_lists_[2]; // the same lists, only those made
     unsigned long long hierarchy_version_ = 0;
     int load_depth_ = 0;
     bool tearing_down_ = false;
@@ -135,9 +145,12 @@ template <class T> const std::vector<T*>& Scene::objects_of_type(bool include_in
     auto& lists = type_lists_[include_inactive ? 1 : 0];
     const size_t number = static_cast<size_t>(detail::type_number<T>());
     if (lists.size() <= number) lists.resize(number + 1);
-    if (!lists[number]) lists[number] = std::make_unique<TypeList<T>>();
+    if (!lists[number]) {
+        lists[number] = std::make_unique<TypeList<T>>();
+        made_lists_[include_inactive ? 1 : 0].push_back(lists[number].get());
+    }
     auto& list = static_cast<TypeList<T>&>(*lists[number]);
-    if (list.version == hierarchy_version_) return list.items;
+    if (!list.stale) return list.items;
     list.items.clear();
     for (SceneObject* r : roots_)
         r->visit_children_first(include_inactive, [&](const SceneObject& o) {
@@ -145,7 +158,7 @@ template <class T> const std::vector<T*>& Scene::objects_of_type(bool include_in
                 if (T* t = detail::component_as<T>(c.get())) list.items.push_back(t);
             return true;
         });
-    list.version = hierarchy_version_;
+    list.stale = false;
     return list.items;
 }
 

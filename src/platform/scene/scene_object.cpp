@@ -55,7 +55,7 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
         parent_->children_.push_back(this);
     else
         scene_.add_root(this);
-    scene_.hierarchy_changed();
+    scene_.hierarchy_changed(*this, false, true);
 
     if (keep_world_pose) {
         transform_.set_position(world_pos);
@@ -107,7 +107,9 @@ void SceneObject::refresh_active(bool parent_active) {
     const bool now = parent_active && active_self_ && !destroyed_;
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
-    scene_.hierarchy_changed();
+    // Going inactive hides the children at once, before their own flags follow; coming active
+    // shows each child only once its own flag is set.
+    scene_.hierarchy_changed(*this, true, !now);
     // Parents first, then children, each object's components in order. The lists are copied:
     // the callbacks may add components or children.
     if (now) {
