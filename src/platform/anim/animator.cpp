@@ -17,11 +17,33 @@ void Animator::set_controller(std::shared_ptr<const AnimatorController> controll
     controller_ = std::move(controller);
     triggers_.assign(controller_ ? controller_->triggers.size() : 0, false);
     booleans_.assign(controller_ ? controller_->booleans.size() : 0, false);
+    number_the_names();
     state_ = -1;
     if (!controller_ || controller_->states.empty()) return;
     const int def =
         controller_->default_state.empty() ? 0 : controller_->state_index(controller_->default_state);
     enter(def < 0 ? 0 : def);
+}
+
+void Animator::number_the_names() {
+    leaves_.clear();
+    leads_to_.clear();
+    condition_parameter_.clear();
+    first_condition_.clear();
+    if (!controller_) return;
+    for (const AnimatorTransition& t : controller_->transitions) {
+        for (const AnimatorState& state : controller_->states) {
+            leaves_.push_back(t.from == state.name);
+            leads_to_.push_back(t.to == state.name);
+        }
+        first_condition_.push_back(condition_parameter_.size());
+        for (const AnimatorCondition& c : t.conditions) {
+            const auto& names =
+                c.kind == AnimatorCondition::Kind::trigger ? controller_->triggers : controller_->booleans;
+            const auto it = std::find(names.begin(), names.end(), c.parameter);
+            condition_parameter_.push_back(it == names.end() ? -1 : static_cast<int>(it - names.begin()));
+        }
+    }
 }
 
 int Animator::parameter(const std::vector<std::string>& names, std::string_view name,
@@ -102,13 +124,14 @@ void Animator::enter(int state) {
     just_entered_ = true;
 }
 
-bool Animator::conditions_hold(const AnimatorTransition& t) const {
-    for (const AnimatorCondition& c : t.conditions) {
-        const auto& names =
-            c.kind == AnimatorCondition::Kind::trigger ? controller_->triggers : controller_->booleans;
-        const auto it = std::find(names.begin(), names.end(), c.parameter);
-        if (it == names.end()) return false;
-        const size_t index = static_cast<size_t>(it - names.begin());
+bool Animator::conditions_hold(size_t transition) const {
+    const AnimatorTransition& t = controller_->transitions[transition];
+    const size_t first = first_condition_[transition];
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const AnimatorCondition& c = t.conditions[k];
+        const int number = condition_parameter_[first + k];
+        if (number < 0) return false;
+        const size_t index = static_cast<size_t>(number);
         switch (c.kind) {
         case AnimatorCondition::Kind::trigger:
             if (!triggers_[index]) return false;
@@ -127,26 +150,26 @@ bool Animator::conditions_hold(const AnimatorTransition& t) const {
 
 void Animator::advance(float dt) {
     if (!controller_ || state_ < 0) return;
-    const std::string& current = controller_->states[static_cast<size_t>(state_)].name;
-    const AnimatorTransition* taken = nullptr;
-    for (int pass = 0; pass < 2 && !taken; ++pass)
-        for (const AnimatorTransition& t : controller_->transitions) {
-            const bool any = t.from.empty();
-            if (pass == 0 ? !any : (any || t.from != current)) continue;
-            if (any && t.to == current) continue;
-            if (conditions_hold(t)) {
-                taken = &t;
+    const size_t states = controller_->states.size();
+    const size_t current = static_cast<size_t>(state_);
+    const auto& transitions = controller_->transitions;
+    size_t taken = transitions.size();
+    for (int pass = 0; pass < 2 && taken == transitions.size(); ++pass)
+        for (size_t i = 0; i < transitions.size(); ++i) {
+            const bool any = transitions[i].from.empty();
+            if (pass == 0 ? !any : (any || !leaves_[i * states + current])) continue;
+            if (any && leads_to_[i * states + current]) continue;
+            if (conditions_hold(i)) {
+                taken = i;
                 break;
             }
         }
-    if (taken) {
-        for (const AnimatorCondition& c : taken->conditions)
-            if (c.kind == AnimatorCondition::Kind::trigger) {
-                const auto& names = controller_->triggers;
-                triggers_[static_cast<size_t>(std::find(names.begin(), names.end(), c.parameter) -
-                                              names.begin())] = false;
-            }
-        enter(controller_->state_index(taken->to));
+    if (taken < transitions.size()) {
+        const AnimatorTransition& t = transitions[taken];
+        for (size_t k = 0; k < t.conditions.size(); ++k)
+            if (t.conditions[k].kind == AnimatorCondition::Kind::trigger)
+                triggers_[static_cast<size_t>(condition_parameter_[first_condition_[taken] + k])] = false;
+        enter(controller_->state_index(t.to));
     }
     const AnimatorState& s = controller_->states[static_cast<size_t>(state_)];
     apply_root_motion(s, dt);

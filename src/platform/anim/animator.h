@@ -58,7 +58,8 @@ protected:
     void on_disable() override;
 
 private:
-    bool conditions_hold(const AnimatorTransition& t) const;
+    bool conditions_hold(size_t transition) const;
+    void number_the_names();
     void enter(int state);
     void apply_root_motion(const AnimatorState& s, float dt);
     void fire_events(float from, float to, bool include_from);
@@ -67,6 +68,12 @@ private:
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<bool> triggers_;
     std::vector<bool> booleans_;
+    // The controller's names as numbers, worked out when it is set (its data never changes):
+    // per transition and state, whether the transition leaves that state and whether it leads
+    // to it; per condition, in transition order, its parameter's number (-1: none).
+    std::vector<unsigned char> leaves_, leads_to_;
+    std::vector<int> condition_parameter_;
+    std::vector<size_t> first_condition_;
     std::unordered_map<std::string, std::function<void()>> bound_;
     int state_ = -1;
     float normalized_ = 0.0f;
