@@ -28,6 +28,8 @@ inline constexpr engine::Vec2 kPanelMin{50.0f, 50.0f};
 inline constexpr engine::Vec2 kPanelMax{200.0f, 150.0f};
 inline constexpr engine::Color kPanelColor{1.0f, 0.0f, 0.0f, 1.0f};
 inline constexpr engine::Color kButtonColor{0.1f, 0.3f, 0.9f, 1.0f};
+// A picture of fine checks, 16 x 16 pixels from here.
+inline constexpr engine::Vec2 kChecksMin{350.0f, 50.0f};
 
 struct DemoScene {
     engine::SceneObject* ball = nullptr;
@@ -130,6 +132,15 @@ inline void build_demo_scene(engine::World& world, DemoScene& out) {
     SceneObject& panel =
         ui_box(scene, "Panel", canvas_object, {0.0f, 0.0f}, {100.0f, 100.0f}, {300.0f, 200.0f});
     panel.add_component<Image>().color = kPanelColor;
+    // One-pixel black and white checks drawn a quarter of their size: read through the smaller
+    // levels of the picture's mipmap chain, they average to grey.
+    auto checks = std::make_shared<Picture>("checks", 64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            checks->set_pixel(x, y, (x + y) % 2 ? colors::white : colors::black);
+    ui_box(scene, "Checks", canvas_object, {0.0f, 0.0f}, kChecksMin * 2.0f, {32.0f, 32.0f})
+        .add_component<Image>()
+        .picture = checks;
 
     SceneObject& start =
         ui_box(scene, "ButtonStart", canvas_object, {0.5f, 0.0f}, {-250.0f, 400.0f}, {500.0f, 160.0f});

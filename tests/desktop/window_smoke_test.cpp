@@ -169,6 +169,9 @@ TEST(WindowSmoke, SceneAndAdvertScreenshotsShowWhatWasDrawn) {
     for (float x = 170.0f; x < 370.0f; x += 1.0f)
         light += at(scene, x, 240.0f).r > 0.8f ? 1 : 0;
     EXPECT_GT(light, 10) << "the caption's letters cross the button's middle";
+    const Color grey = at(scene, desktop_test::kChecksMin.x + 8.0f, desktop_test::kChecksMin.y + 8.0f);
+    EXPECT_NEAR(grey.r, 0.5f, 0.15f) << "fine checks drawn small read their smaller levels: grey";
+    EXPECT_NEAR(grey.g, grey.r, 0.02f);
     const Color sky = at(scene, 270.0f, 955.0f);
     EXPECT_GT(sky.b, sky.r) << "the sky is at the top";
     // The sky is drawn behind the meshes: the grass and the middle crate show through it.

@@ -15,13 +15,53 @@ struct MeshVertex {
     Vec2 uv;
 };
 
+// The next smaller level of a mipmap chain: each texel the mean of the (up to) four under it, as a
+// driver's own box filter makes it. Made here because a software renderer builds the chain by
+// drawing, which compiles a program for each kind of picture (tens of milliseconds a time, and the
+// shop shows dozens) and then draws each level.
+std::vector<std::uint8_t> half_level(const std::vector<std::uint8_t>& from, int width, int height, int& out_w,
+                                     int& out_h) {
+    out_w = std::max(1, width / 2);
+    out_h = std::max(1, height / 2);
+    std::vector<std::uint8_t> to(static_cast<std::size_t>(out_w) * static_cast<std::size_t>(out_h) * 4u);
+    const auto texel = [&](int x, int y, int c) {
+        x = std::min(x, width - 1);
+        y = std::min(y, height - 1);
+        return static_cast<unsigned>(from[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                           static_cast<std::size_t>(x)) *
+                                              4u +
+                                          static_cast<std::size_t>(c)]);
+    };
+    for (int y = 0; y < out_h; ++y)
+        for (int x = 0; x < out_w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const unsigned sum = texel(2 * x, 2 * y, c) + texel(2 * x + 1, 2 * y, c) +
+                                     texel(2 * x, 2 * y + 1, c) + texel(2 * x + 1, 2 * y + 1, c);
+                to[(static_cast<std::size_t>(y) * static_cast<std::size_t>(out_w) +
+                    static_cast<std::size_t>(x)) *
+                       4u +
+                   static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2u) / 4u);
+            }
+    return to;
+}
+
 GLuint upload_rgba(int width, int height, const std::uint8_t* bottom_row_first) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bottom_row_first);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    std::vector<std::uint8_t> level(bottom_row_first,
+                                    bottom_row_first + static_cast<std::size_t>(width) *
+                                                           static_cast<std::size_t>(height) * 4u);
+    int w = width, h = height;
+    for (GLint index = 1; w > 1 || h > 1; ++index) {
+        int next_w = 0, next_h = 0;
+        level = half_level(level, w, h, next_w, next_h);
+        w = next_w;
+        h = next_h;
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -222,11 +222,6 @@ GLuint Renderer::shown_target() const {
 }
 
 void Renderer::smooth_edges(GLuint target, int width, int height) {
-    // The frame as drawn first, then the pass over it changes the pixels on edges only.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, draw_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      width == width_ && height == height_ ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

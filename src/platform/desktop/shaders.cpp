@@ -183,7 +183,10 @@ void main() {
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
     // Flat: the copy under this pass already holds the pixel. A software renderer skips the rest
     // of the shader for a block of pixels that are all discarded.
-    if (hi - lo < max(0.0312, hi * 0.125)) discard;
+    if (hi - lo < max(0.0312, hi * 0.125)) {
+        o_color = vec4(m, 1.0);
+        return;
+    }
     vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
     float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
