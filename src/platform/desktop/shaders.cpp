@@ -181,8 +181,6 @@ void main() {
     float lse = luma(at(p + ivec2(1, -1), last));
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
-    // Flat: the copy under this pass already holds the pixel. A software renderer skips the rest
-    // of the shader for a block of pixels that are all discarded.
     if (hi - lo < max(0.0312, hi * 0.125)) {
         o_color = vec4(m, 1.0);
         return;
