@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "content/class_fields.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -32,18 +33,14 @@ const Size kSizes[] = {{540, 960, 1080.0f}, {1080, 1920, 1080.0f}, {1280, 1024, 
 class SlideDistance : public ::testing::TestWithParam<Size> {
 protected:
     void SetUp() override {
-        Motivationnal_text::reset_statics();
-        bonus_ui::reset_statics();
+        content::reset_class_fields();
         world.screen().width = GetParam().width;
         world.screen().height = GetParam().height;
         world.service<TweenManager>();
         canvas = &world.scene().create_object("canvas");
         canvas->add_component<Canvas>();
     }
-    void TearDown() override {
-        Motivationnal_text::reset_statics();
-        bonus_ui::reset_statics();
-    }
+    void TearDown() override { content::reset_class_fields(); }
     // Runs until `done`, keeping the leftmost x the element reached.
     float leftmost_until(const Transform& t, const std::function<bool()>& done) {
         float least = t.local_position().x;
