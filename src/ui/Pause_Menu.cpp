@@ -26,16 +26,27 @@ void Pause_Menu::reset_statics() {
     instance = nullptr;
 }
 
-bool Pause_Menu::can_pause() {
+namespace {
+
+bool in_a_match() {
     const Game_Base_State* s = GameManager::Current_State;
     if (!s || GameManager::WinnerGame) return false;
-    if (s != GameManager::NormalMode_Game_State && s != GameManager::TimeMode_Game_State &&
-        s != GameManager::BonusMode_Game_State)
-        return false;
+    return s == GameManager::NormalMode_Game_State || s == GameManager::TimeMode_Game_State ||
+           s == GameManager::BonusMode_Game_State;
+}
+
+bool fade_covers_the_match() {
+    const GameManager* gm = GameManager::instance;
+    return gm && gm->fading_Image && gm->fading_Image->object().active_self();
+}
+
+} // namespace
+
+bool Pause_Menu::can_pause() {
+    if (!in_a_match()) return false;
     // The fade that brings the match in still covers it for a moment: going home from there would
     // start a second fade over the first.
-    if (const GameManager* gm = GameManager::instance)
-        if (gm->fading_Image && gm->fading_Image->object().active_self()) return false;
+    if (fade_covers_the_match()) return false;
     if (Ui_Manager* ui = Ui_Manager::instance) {
         if (ui->isShop) return false;
         for (const engine::SceneObject* t : ui->Tutorials)
@@ -50,13 +61,20 @@ void Pause_Menu::on_update() {
         if (input.key_pressed(engine::Key::escape)) Resume();
         return;
     }
-    if (pause_button) pause_button->set_active(can_pause());
-    if ((input.key_pressed(engine::Key::escape) || input.focus_lost()) && can_pause()) Pause();
+    const bool can = can_pause();
+    if (pause_button) pause_button->set_active(can);
+    // A window that loses its focus while the fade still covers a match pauses once the fade has
+    // gone: the player has left, and the match would otherwise play on without them.
+    if (input.focus_lost() && !can) pause_when_uncovered_ = in_a_match() && fade_covers_the_match();
+    if (pause_when_uncovered_ && !in_a_match()) pause_when_uncovered_ = false;
+    if ((input.key_pressed(engine::Key::escape) || input.focus_lost() || pause_when_uncovered_) && can)
+        Pause();
 }
 
 void Pause_Menu::Pause() {
     if (paused_ || !can_pause()) return;
     paused_ = true;
+    pause_when_uncovered_ = false;
     scale_before_ = world().time().time_scale;
     world().time().time_scale = 0.0f;
     if (panel) panel->set_active(true);

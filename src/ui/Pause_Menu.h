@@ -29,5 +29,6 @@ protected:
 
 private:
     bool paused_ = false;
+    bool pause_when_uncovered_ = false; // the focus went while a fade covered the match
     float scale_before_ = 1.0f;
 };

@@ -138,6 +138,25 @@ TEST_F(InAMatch, NoPauseWhileAFadeCoversTheMatch) {
     EXPECT_FALSE(Pause_Menu::instance->paused());
     run_for(1.0f);
     EXPECT_TRUE(Pause_Menu::can_pause());
+    EXPECT_FALSE(Pause_Menu::instance->paused());
+}
+
+// A player who leaves the window while that fade still covers the match finds it paused on return,
+// as they would had they left a moment later.
+TEST_F(InAMatch, AFocusLostUnderTheFadePausesOnceTheFadeHasGone) {
+    start_a_match();
+    play("tap Button_Consent_No\nwait 0.2\n");
+    GameManager& gm = *GameManager::instance;
+    gm.start_routine(GameManager::Current_State->fading(gm.fading_Image, true, false));
+    run_for(0.3f);
+    ASSERT_TRUE(gm.fading_Image->object().active_self());
+    world->input().lose_focus();
+    frames(2);
+    EXPECT_FALSE(Pause_Menu::instance->paused());
+    run_for(1.5f);
+    ASSERT_FALSE(gm.fading_Image->object().active_self());
+    EXPECT_TRUE(Pause_Menu::instance->paused());
+    EXPECT_EQ(world->time().time_scale, 0.0f);
 }
 
 } // namespace
