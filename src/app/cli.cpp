@@ -209,6 +209,7 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
     add_bot(world, options);
     if (recording) recording->attach(world);
     set_screenshot_writer([](const std::string& path) { return engine::desktop::write_screenshot(path); });
+    set_window_resizer([](int width, int height) { return engine::desktop::resize_window(width, height); });
 
     engine::desktop::WindowOptions window;
     window.width = options.width;
@@ -238,6 +239,7 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
         return !script_code.has_value();
     });
     set_screenshot_writer(nullptr);
+    set_window_resizer(nullptr);
     if (g_signal) return stopped_by_signal();
     if (code != 0) return code;
     return monkey_report(world, script_code.value_or(0));

@@ -82,7 +82,9 @@ private:
 // Feeds one recorded frame into the world, then checks it against the recording.
 class ReplayDriver {
 public:
-    ReplayDriver(ReplayReader& reader, bool verify) : reader_(reader), verify_(verify) {}
+    // `screen`: the size the recording starts at (its header's).
+    ReplayDriver(ReplayReader& reader, bool verify, std::pair<int, int> screen)
+        : reader_(reader), verify_(verify), screen_(screen) {}
 
     // Reads the next frame and feeds its input; false at the end (or at a problem, see code()).
     bool feed_next(engine::World& world) {
@@ -96,15 +98,16 @@ public:
             frame_ = std::get<ReplayFrame>(std::move(r));
             break;
         }
-        if (frame_.screen) {
-            world.screen().width = frame_.screen->first;
-            world.screen().height = frame_.screen->second;
-        }
+        if (frame_.screen) screen_ = *frame_.screen;
+        world.screen().width = screen_.first;
+        world.screen().height = screen_.second;
         for (const engine::InputEvent& e : frame_.events)
             if (!apply(world, e)) return false;
         return true;
     }
     float dt() const { return frame_.dt; }
+    // The screen's size the recorded game had at the frame last fed.
+    std::pair<int, int> screen() const { return screen_; }
 
     // After the frame ran: the recording's checksum of this frame, when it has one, is compared.
     // False when a difference stops the replay.
@@ -263,6 +266,7 @@ private:
 
     ReplayReader& reader_;
     bool verify_;
+    std::pair<int, int> screen_;
     ReplayFrame frame_;
     std::optional<ReplayReader::Record> lookahead_;
     std::uint64_t played_ = 0;
@@ -376,7 +380,7 @@ int run_replay(const Options& options) {
     if (auto e = header.setting("autoplay_error")) o.autoplay_error = std::strtof(e->c_str(), nullptr);
 
     engine::World world;
-    ReplayDriver driver(*reader, options.verify);
+    ReplayDriver driver(*reader, options.verify, {o.width, o.height});
 #ifdef TOSSBALL_HAVE_DESKTOP
     if (options.replay_window) {
         std::string why;
@@ -408,15 +412,26 @@ int run_replay(const Options& options) {
         window.frame_time = [&](float) { return driver.dt(); };
         bool go_on = true;
         window.after_frame = [&] { go_on = driver.check(world); };
+        // The window follows the recording's size changes as a user dragging its corner would. The
+        // game always runs at the recorded size; a window that has not taken it after a moment (a
+        // window manager may refuse it) stops the replay.
+        constexpr int kFramesToFollow = 60;
+        int behind = 0;
         const int code = engine::desktop::run_window(world, window, [&](engine::World& w) {
             if (!go_on) return false;
-            if (w.screen().width != o.width || w.screen().height != o.height) {
-                std::fprintf(stderr, "tossball: the replay was recorded at %dx%d, the window is %dx%d\n",
-                             o.width, o.height, w.screen().width, w.screen().height);
-                size_ok = false;
-                return false;
+            const std::pair<int, int> shown{w.screen().width, w.screen().height};
+            if (!driver.feed_next(w)) return false;
+            const std::pair<int, int> wanted = driver.screen();
+            if (shown == wanted) {
+                behind = 0;
+                return true;
             }
-            return driver.feed_next(w);
+            if (behind == 0) engine::desktop::resize_window(wanted.first, wanted.second);
+            if (++behind <= kFramesToFollow) return true;
+            std::fprintf(stderr, "tossball: the replay was recorded at %dx%d, the window stays %dx%d\n",
+                         wanted.first, wanted.second, shown.first, shown.second);
+            size_ok = false;
+            return false;
         });
         if (code != 0) return code;
 #endif

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/autoplay.h"
+#include "app/option_checks.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/quote.h"
@@ -360,6 +361,50 @@ private:
     Action action_;
 };
 
+// Resizes the screen: headless at once; a window is asked and waited for, a second at most (a
+// window manager may refuse the size), then one frame is drawn at the new size, so a screenshot
+// that follows shows it.
+class ResizeStep : public ScriptStep {
+public:
+    static constexpr int kFramesToFollow = 60;
+    ResizeStep(int width, int height) : width_(width), height_(height) {}
+    StepStatus tick(ScriptContext& ctx) override;
+
+private:
+    int width_, height_;
+    int waited_ = -1;
+    bool drawn_ = false;
+};
+
+std::function<bool(int, int)>& window_resizer() {
+    static std::function<bool(int, int)> resizer;
+    return resizer;
+}
+
+StepStatus ResizeStep::tick(ScriptContext& ctx) {
+    engine::Screen& screen = ctx.world.screen();
+    if (screen.width == width_ && screen.height == height_) {
+        if (waited_ < 0 || drawn_) return StepStatus::done;
+        drawn_ = true;
+        return StepStatus::again;
+    }
+    auto& resizer = window_resizer();
+    if (!resizer) {
+        screen.width = width_;
+        screen.height = height_;
+        return StepStatus::done;
+    }
+    if (waited_ < 0 && !resizer(width_, height_)) {
+        ctx.failure = "resize: there is no window to resize";
+        return StepStatus::failed;
+    }
+    if (++waited_ <= kFramesToFollow) return StepStatus::again;
+    ctx.failure = "resize: the window stayed " + std::to_string(screen.width) + "x" +
+                  std::to_string(screen.height) + " (asked for " + std::to_string(width_) + "x" +
+                  std::to_string(height_) + ")";
+    return StepStatus::failed;
+}
+
 std::function<bool(const std::string&)>& screenshot_writer() {
     static std::function<bool(const std::string&)> writer;
     return writer;
@@ -371,7 +416,23 @@ void set_screenshot_writer(std::function<bool(const std::string& path)> writer) 
     screenshot_writer() = std::move(writer);
 }
 
+void set_window_resizer(std::function<bool(int width, int height)> resizer) {
+    window_resizer() = std::move(resizer);
+}
+
 ScriptCommands::ScriptCommands() {
+    add("resize", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
+        need_words(l, 3, 3, "resize WIDTH HEIGHT");
+        auto side = [](const std::string& word, const char* what) {
+            const long long v = parse_count(word, what);
+            if (v < checks::kMinSide || v > checks::kMaxSide)
+                throw BadArgument(std::string(what) + " must be from " + std::to_string(checks::kMinSide) +
+                                  " to " + std::to_string(checks::kMaxSide) + " pixels, got " +
+                                  engine::quote_text(word));
+            return static_cast<int>(v);
+        };
+        return std::make_unique<ResizeStep>(side(l.words[1], "WIDTH"), side(l.words[2], "HEIGHT"));
+    });
     add("screenshot", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         const std::string path = l.rest(1);
         if (path.empty()) throw BadArgument("usage: screenshot FILE");

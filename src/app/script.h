@@ -96,6 +96,8 @@ Script parse_script_file(const std::string& path, const ScriptCommands& commands
 // Where `screenshot FILE` writes the window's picture; none (headless) makes the command log a
 // line and go on, so one script serves both ways of running.
 void set_screenshot_writer(std::function<bool(const std::string& path)> writer);
+// What `resize W H` asks of the window; none (headless) makes it set the screen's size itself.
+void set_window_resizer(std::function<bool(int width, int height)> resizer);
 
 // Helpers for factories. Outside text in a message goes through engine::quote_text.
 float parse_float(const std::string& word, const char* what);

@@ -24,6 +24,9 @@ TEST(Script, BadLinesStopWithFileLineAndWhatIsWrong) {
         {"expect nothing\n", "s.txt:1: usage: expect log TEXT | expect dump KEY VALUE"},
         {"await state\n", "s.txt:1: usage: await KEY VALUE [SECONDS]"},
         {"dump now\n", "s.txt:1: usage: dump"},
+        {"resize 600\n", "s.txt:1: usage: resize WIDTH HEIGHT"},
+        {"resize 600 63\n", "s.txt:1: HEIGHT must be from 64 to 8192 pixels, got \"63\""},
+        {"resize 9000 600\n", "s.txt:1: WIDTH must be from 64 to 8192 pixels, got \"9000\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -47,3 +47,33 @@ TEST(ReplayWindow, AGameRecordedInTheWindowReplaysHeadlessToTheSameState) {
     EXPECT_NE(r.out.find("checksums equal to the recording"), std::string::npos) << r.out;
     fs::remove_all(dir);
 }
+
+// A recording whose screen changed size mid-game (a resized window, here a headless script's) plays
+// back in the window at the recorded sizes: a tap made at the new size lands where it was made.
+TEST(ReplayWindow, TheWindowFollowsTheRecordedSizes) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("tossball_replay_resize_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "game.script") << "await state Game_MainMenu_State 10\n"
+                                          "click Button_Consent_No\n"
+                                          "wait 0.3\n"
+                                          "resize 900 640\n"
+                                          "tap ButtonStart\n"
+                                          "wait 2\n";
+    const std::string record = (dir / "game.rpl").string();
+    const auto recorded = testsupport::run_tossball(
+        "--headless --quiet --seed 4 --data-dir '" + (dir / "data").string() + "' --script '" +
+        (dir / "game.script").string() + "' --record '" + record + "'");
+    ASSERT_EQ(recorded.exit_code, 0) << recorded.out;
+
+    const int status = run_under_xvfb(
+        "", std::string("'") + TOSSBALL_BINARY + "' --replay '" + record + "' --window --verify",
+        dir / "window.log");
+    const std::string log = read_text(dir / "window.log");
+    if (log.find("this build has no window") != std::string::npos)
+        GTEST_SKIP() << "this tossball was built without its window";
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("checksums equal to the recording"), std::string::npos) << log;
+    fs::remove_all(dir);
+}

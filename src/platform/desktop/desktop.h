@@ -57,6 +57,9 @@ int run_window(World& world, const WindowOptions& options, std::function<bool(Wo
 // Writes the last frame shown in the open window as a PNG; false (and a log line) when no
 // window is open or the file cannot be written.
 bool write_screenshot(const std::string& png_path);
+// Resizes the open window as a user dragging its corner would: the world's screen follows when
+// the window has taken the size (at a later frame's events). False when no window is open.
+bool resize_window(int width, int height);
 
 // Reads a PNG back into a picture (tests look at screenshots with it); false when it cannot.
 bool read_png(const std::string& png_path, Picture& out);

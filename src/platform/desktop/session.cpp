@@ -390,6 +390,12 @@ bool write_screenshot(const std::string& png_path) {
     return g_open->screenshot(png_path);
 }
 
+bool resize_window(int width, int height) {
+    if (!g_open) return false;
+    g_open->resize(width, height);
+    return true;
+}
+
 bool read_png(const std::string& png_path, Picture& out) {
     SDL_Surface* loaded = IMG_Load(png_path.c_str());
     if (!loaded) return false;
