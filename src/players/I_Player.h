@@ -7,6 +7,7 @@
 namespace engine {
 class SceneObject;
 }
+class Player_Controller;
 
 // Operations returning a Routine hand back a routine that has not started yet: the caller
 // starts it on a host of its choice (and may co_await it).
@@ -31,4 +32,7 @@ public:
     virtual void win_to_mainmenu() = 0;
     virtual void Hide(bool state) = 0;
     virtual engine::SceneObject* r_GameObject() = 0;
+    // The player as the game's own controller, or null for any other kind: what a cast would
+    // answer, without the cast's cost in code that asks every frame.
+    virtual Player_Controller* as_controller() { return nullptr; }
 };

@@ -12,7 +12,7 @@ void Match_Framing::on_update() {
     std::vector<engine::Vec3>& points = view->keep_in_view;
     points.clear();
     for (I_Player* p : GameManager::Players_Instances) {
-        auto* player = dynamic_cast<Player_Controller*>(p);
+        Player_Controller* player = p ? p->as_controller() : nullptr;
         // Hidden opponents (the bonus round, the shop) are not part of the picture.
         if (!player || !player->player_parent || !player->player_parent->active_in_hierarchy()) continue;
         const engine::Vec3 feet = player->transform().position();

@@ -39,7 +39,7 @@ void place_on_screen(engine::Text& text, engine::Vec2 pixel) {
     engine::Canvas* canvas = box->canvas();
     if (!canvas) return;
     const std::optional<engine::UiRect> unit = canvas->to_screen(engine::UiRect{{0.0f, 0.0f}, {1.0f, 1.0f}});
-    const std::optional<engine::UiRect> now = box->canvas_rect();
+    const std::optional<engine::UiRect> now = box->canvas_rect_in(*canvas);
     if (!unit || !now || !(unit->size.x > 0.0f)) return;
     const engine::Vec2 wanted = (pixel - unit->min) / unit->size.x;
     const engine::Vec2 pivot = now->min + box->pivot * now->size;
@@ -70,8 +70,24 @@ void Player_Controller::on_destroy() {
 
 void Player_Controller::on_update() {
     if (!Score || !headTarget || !cam) return;
-    const engine::Vec3 screen = cam->world_to_screen(headTarget->transform().position());
-    place_on_screen(*Score, engine::Vec2{screen.x, screen.y});
+    const engine::Vec3 head = headTarget->transform().position();
+    const engine::Transform& lens = cam->transform();
+    const engine::Vec3 eye = lens.position();
+    const engine::Quat turn = lens.rotation();
+    const engine::Screen& view = world().screen();
+    NameSpot& s = name_spot_;
+    if (!s.known || s.head != head || s.eye != eye || s.turn != turn || s.fov != cam->field_of_view ||
+        s.width != view.width || s.height != view.height) {
+        s = {true,
+             head,
+             eye,
+             turn,
+             cam->field_of_view,
+             view.width,
+             view.height,
+             engine::Camera::project(head, eye, turn, cam->field_of_view, view)};
+    }
+    place_on_screen(*Score, engine::Vec2{s.pixel.x, s.pixel.y});
 }
 
 // ---- set-up ----

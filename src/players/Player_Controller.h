@@ -91,6 +91,7 @@ public:
     void win_to_mainmenu() override;
     void Hide(bool state) override;
     engine::SceneObject* r_GameObject() override { return player_parent; }
+    Player_Controller* as_controller() override { return this; }
 
     // ---- the player's own operations ----
     engine::SceneObject* m_head_target() const { return headTarget; }
@@ -129,4 +130,16 @@ private:
     void end_bonus();
     bool reached_step_back_point() const;
     void tell_miss();
+
+    // Where the floating name's head point was last seen on screen, and from what: the same head
+    // point seen by the same camera lands on the same pixel, so it is not projected again.
+    struct NameSpot {
+        bool known = false;
+        engine::Vec3 head{0.0f}, eye{0.0f};
+        engine::Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+        float fov = 0.0f;
+        int width = 0, height = 0;
+        engine::Vec3 pixel{0.0f};
+    };
+    NameSpot name_spot_;
 };

@@ -1,6 +1,9 @@
 // Score cards, the winner's name and echoed texts: read from the players every frame.
 #include "score/Score_Card.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "flow/GameManager.h"
 #include "platform/core/preferences.h"
 #include "platform/ui/image.h"
@@ -17,18 +20,30 @@ constexpr const char* kHumanFallback = "You";
 
 Player_Controller* player_of(int id) {
     if (id < 0 || id >= static_cast<int>(GameManager::Players_Instances.size())) return nullptr;
-    return dynamic_cast<Player_Controller*>(GameManager::Players_Instances[static_cast<size_t>(id)]);
+    I_Player* p = GameManager::Players_Instances[static_cast<size_t>(id)];
+    return p ? p->as_controller() : nullptr;
 }
 
-std::string name_of(Player_Controller* p, int id) {
-    if (!p) return "";
+// The name as it is stored (the typed name, an identity's text), not copied: the card reads it
+// every frame and writes its text only when it differs.
+std::string_view name_view(Player_Controller* p, int id) {
+    if (!p) return {};
     if (p->m_isMainPlayer || id == GameManager::mainPlayer) {
-        const std::string typed = engine::Preferences::instance().get_string(kNameKey, "");
-        return typed.empty() || typed == kNoName ? kHumanFallback : typed;
+        const std::string* typed = engine::Preferences::instance().find_string(kNameKey);
+        return !typed || typed->empty() || *typed == kNoName ? std::string_view(kHumanFallback)
+                                                             : std::string_view(*typed);
     }
     if (p->m_Player_Ui_Manager && p->m_Player_Ui_Manager->Floating_Name)
         return p->m_Player_Ui_Manager->Floating_Name->text;
-    return "";
+    return {};
+}
+
+std::string name_of(Player_Controller* p, int id) {
+    return std::string(name_view(p, id));
+}
+
+void show(std::string& text, std::string_view wanted) {
+    if (text != wanted) text.assign(wanted);
 }
 
 } // namespace
@@ -47,12 +62,19 @@ void Score_Card::on_update() {
     Player_Controller* p = player_of(player_id); // looked up once: nothing below changes it
     if (card) card->color = human ? human_card : rival_card;
     if (name) {
-        name->text = name_of(p, player_id);
+        show(name->text, name_view(p, player_id));
         name->color = human ? human_text : rival_text;
     }
     if (count) {
         const int n = p ? p->Score_count : 0;
-        count->text = goal > 0 ? std::to_string(n) + "/" + std::to_string(goal) : std::to_string(n);
+        // "hits/goal" or the hits alone, as std::to_string writes them, built without allocating.
+        char buf[32];
+        char* end = std::to_chars(buf, buf + 12, n).ptr;
+        if (goal > 0) {
+            *end++ = '/';
+            end = std::to_chars(end, buf + sizeof buf, goal).ptr;
+        }
+        show(count->text, std::string_view(buf, static_cast<size_t>(end - buf)));
         count->color = human ? human_text : rival_text;
     }
     if (!flag) return;

@@ -75,6 +75,13 @@ std::optional<std::string> Preferences::get_string(std::string_view key) {
     return it->get<std::string>();
 }
 
+const std::string* Preferences::find_string(std::string_view key) {
+    ensure_loaded();
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_string()) return nullptr;
+    return it->get_ptr<const std::string*>();
+}
+
 void Preferences::set_int(std::string_view key, int value) {
     ensure_loaded();
     values_[std::string(key)] = value;

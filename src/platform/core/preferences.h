@@ -24,6 +24,9 @@ public:
     std::string get_string(std::string_view key, std::string fallback) {
         return get_string(key).value_or(std::move(fallback));
     }
+    // The stored string itself, without a copy (null when missing or not a string); good until
+    // the next change of the store. For code that reads a value every frame.
+    const std::string* find_string(std::string_view key);
     void set_int(std::string_view key, int value);
     void set_string(std::string_view key, std::string_view value);
     void delete_key(std::string_view key);

@@ -158,6 +158,9 @@ struct Body {
 
     // Statics that game code moves (and kinematic rigid bodies): the motion they carry.
     bool moving = false;
+    // A fixed body (a static that has never moved) whose broadphase box is the one worked out
+    // from its pose at the last step; false until that first step, and again once its pose is set.
+    bool box_known = false;
     btTransform synced_pose;
     btQuaternion synced_rotation; // synced_pose.getRotation(), worked out once
     double synced_at = -1.0;
@@ -220,12 +223,37 @@ struct LayerFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's world with one saving in the boxes it hands its broadphase each step: a fixed body's
+// box is the same step after step, so it is handed over again as it stands instead of being
+// worked out from the shape and pose again. Every body is still handed over, in the same order
+// and with the same box, so what the broadphase does with them is unchanged.
+struct StepWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            Body* b = static_cast<Body*>(o->getUserPointer());
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            if (b && b->box_known && proxy) {
+                const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+                m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
+                continue;
+            }
+            updateSingleAabb(o);
+            // A static's box always reaches the broadphase (Bullet keeps it whatever its size).
+            if (b && proxy && !b->rigidbody && !b->moving && o->isStaticObject()) b->box_known = true;
+        }
+    }
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0.0f, -9.81f, 0.0f};
 
     std::unordered_map<SceneObject*, ObjectEntry> objects;
@@ -404,6 +432,7 @@ void PhysicsWorld::Impl::rebuild(SceneObject* o) {
 
 void PhysicsWorld::Impl::make_moving(Body& b) {
     // Out and back in: Bullet keeps static and kinematic objects in different lists.
+    b.box_known = false;
     world.removeRigidBody(b.body.get());
     b.body->setCollisionFlags((b.body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                               btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -444,7 +473,10 @@ void PhysicsWorld::Impl::sync(double now, float dt, bool for_query) {
         }
         if (for_query) {
             // Queries see the pose now; the motion is measured at the next step.
-            if (changed) b.body->setWorldTransform(pose_of(tr));
+            if (changed) {
+                b.body->setWorldTransform(pose_of(tr));
+                b.box_known = false;
+            }
             continue;
         }
         const double elapsed = b.synced_at < 0.0 ? 0.0 : now - b.synced_at;

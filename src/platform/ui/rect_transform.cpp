@@ -46,7 +46,11 @@ UiBox box_below(const SceneObject& o, const SceneObject& canvas_object, const Ui
 std::optional<UiRect> RectTransform::canvas_rect() const {
     const Canvas* c = canvas();
     if (!c) return std::nullopt;
-    return box_below(object(), c->object(), UiBox{c->root_rect(world().screen())}).rect;
+    return canvas_rect_in(*c);
+}
+
+UiRect RectTransform::canvas_rect_in(const Canvas& c) const {
+    return box_below(object(), c.object(), UiBox{c.root_rect(world().screen())}).rect;
 }
 
 std::optional<UiRect> RectTransform::screen_rect() const {

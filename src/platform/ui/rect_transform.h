@@ -38,6 +38,8 @@ public:
     Canvas* canvas() const;
     // In canvas units; empty outside a canvas.
     std::optional<UiRect> canvas_rect() const;
+    // The same, for a caller that holds canvas() already (`c` must be what canvas() answers).
+    UiRect canvas_rect_in(const Canvas& c) const;
     // In screen pixels, origin bottom-left; empty outside an active canvas, or for a world
     // canvas whose camera cannot see it.
     std::optional<UiRect> screen_rect() const;
