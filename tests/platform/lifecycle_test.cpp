@@ -123,6 +123,41 @@ TEST_F(Lifecycle, InactiveObjectsGetNoCallbacksAndWakeOnActivation) {
     EXPECT_EQ(take(), (Calls{"c.enable", "c.update", "c.late"})) << "start runs once";
 }
 
+// Enables another component from its start step.
+class Waker : public Component {
+public:
+    Component* target = nullptr;
+    void on_start() override {
+        record("waker.start");
+        target->set_enabled(true);
+    }
+};
+
+// The start pass skips its walk while nothing came active; a component waiting for its start
+// still starts on the first frame after it comes active, also when that happens in the pass itself.
+TEST_F(Lifecycle, AWaitingComponentStartsTheFrameAfterItComesActive) {
+    World world;
+    auto& late = world.scene().create_object("late").add_component<Probe>("late");
+    late.set_enabled(false);
+    auto& w = world.scene().create_object("w").add_component<Probe>("w");
+    w.set_enabled(false);
+    world.scene().create_object("a").add_component<Waker>().target = &w;
+    take();
+
+    world.step(1.0f / 60);
+    EXPECT_EQ(take(), (Calls{"waker.start", "w.enable"})) << "w was walked past before the waker started";
+    world.step(1.0f / 60);
+    EXPECT_EQ(take(), (Calls{"w.start", "w.update", "w.late"}));
+
+    for (int i = 0; i < 3; ++i)
+        world.step(0.001f); // too short for a fixed step
+    take();
+    late.set_enabled(true);
+    take();
+    world.step(0.001f);
+    EXPECT_EQ(take(), (Calls{"late.start", "late.update", "w.update", "late.late", "w.late"}));
+}
+
 TEST_F(Lifecycle, DisabledComponentIsNotTickedButKeepsItsObject) {
     World world;
     SceneObject& o = world.scene().create_object("o");

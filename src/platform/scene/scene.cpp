@@ -112,6 +112,7 @@ void Scene::component_attached(Component* c) {
 }
 
 void Scene::activate_component(Component* c) {
+    ++activations_;
     if (c->destroyed_) return;
     if (loading()) {
         if (std::find(pending_create_.begin(), pending_create_.end(), c) == pending_create_.end())
@@ -183,6 +184,10 @@ void Scene::run_fixed_updates() {
 void Scene::run_starts() {
     // Components created by a start step start in the same pass. The two lists are kept
     // between frames, so a component waiting for its object costs no allocation a frame.
+    // With no activation since the last pass began, nothing new is queued and every component
+    // still waiting is still inactive: the walk would leave the list as it is.
+    if (activations_ == activations_seen_by_starts_) return;
+    activations_seen_by_starts_ = activations_; // those during this pass are seen by the next
     start_waiting_.clear();
     while (!pending_start_.empty()) {
         start_batch_.swap(pending_start_);

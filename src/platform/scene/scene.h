@@ -129,6 +129,10 @@ private:
     std::vector<Component*> pending_create_;
     std::vector<Component*> pending_start_;
     std::vector<Component*> start_batch_, start_waiting_; // run_starts' own, kept for their capacity
+    // Counts activate_component calls, the only way a component is queued for its start or a
+    // waiting one can come active; run_starts walks its list only when this moved.
+    unsigned long long activations_ = 0;
+    unsigned long long activations_seen_by_starts_ = 0;
     std::vector<SceneObject*> pending_destroy_;
     std::vector<Component*> pending_destroy_components_;
     std::vector<Component*> tick_lists_[pass_count];
