@@ -5,6 +5,7 @@
 #include "players/Player_Controller.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "flow/GameManager.h"
 #include "platform/anim/animator.h"
@@ -32,8 +33,14 @@ const engine::Vec3 kShopLookAtAbove{0.0f, 2.0f, 0.0f};
 const engine::Vec3 kStandBehindSpawn{0.0f, 0.0f, 1.0f};
 const engine::Vec3 kPathContainerLocal{0.0f, 0.5f, 0.0f};
 
+template <class T> bool same_bits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 // Pixels to the canvas units of the text's canvas, then the text moved so its pivot lands there.
-void place_on_screen(engine::Text& text, engine::Vec2 pixel) {
+// `placed` is what this placement read, kept to tell whether the next one can be skipped.
+void place_on_screen(engine::Text& text, engine::Vec2 pixel, Player_Controller::NamePlacement& placed) {
+    placed.still = false;
     auto* box = text.get_component<engine::RectTransform>();
     if (!box) return;
     engine::Canvas* canvas = box->canvas();
@@ -44,8 +51,56 @@ void place_on_screen(engine::Text& text, engine::Vec2 pixel) {
     const engine::Vec2 wanted = (pixel - unit->min) / unit->size.x;
     const engine::Vec2 pivot = now->min + box->pivot * now->size;
     const engine::Vec2 delta = wanted - pivot;
-    text.transform().set_local_position(text.transform().local_position() +
-                                        engine::Vec3{delta.x, delta.y, 0.0f});
+    const engine::Vec3 before = text.transform().local_position();
+    text.transform().set_local_position(before + engine::Vec3{delta.x, delta.y, 0.0f});
+
+    // Only a screen canvas: a world canvas's box on screen hangs on its camera too.
+    if (!same_bits(before, text.transform().local_position()) || canvas->mode != engine::CanvasMode::screen)
+        return;
+    int depth = 0;
+    for (const engine::SceneObject* o = &text.object(); o != &canvas->object(); o = o->parent()) {
+        if (depth == Player_Controller::NamePlacement::kMaxDepth) return;
+        const auto* rect = o->get_component<engine::RectTransform>();
+        placed.boxes[static_cast<size_t>(depth++)] =
+            rect ? Player_Controller::NamePlacement::Box{rect, rect->size, rect->anchor, rect->pivot}
+                 : Player_Controller::NamePlacement::Box{};
+    }
+    const engine::Screen& view = text.world().screen();
+    placed = {true,
+              &text,
+              pixel,
+              canvas,
+              canvas->reference_resolution,
+              static_cast<int>(canvas->scaling),
+              view.width,
+              view.height,
+              text.transform().version(),
+              text.scene().hierarchy_version(),
+              depth,
+              placed.boxes};
+}
+
+// Whether placing the text at `pixel` again reads exactly what the last placement read.
+bool placed_as_before(const engine::Text& text, engine::Vec2 pixel,
+                      const Player_Controller::NamePlacement& p) {
+    if (!p.still || p.text != &text || !same_bits(p.pixel, pixel)) return false;
+    // The same hierarchy keeps the same canvas and boxes alive and in place (a component added
+    // or destroyed, an object re-parented all move it); the version covers every pose above.
+    if (text.scene().hierarchy_version() != p.hierarchy || text.transform().version() != p.text_version)
+        return false;
+    const engine::Screen& view = text.world().screen();
+    if (view.width != p.width || view.height != p.height) return false;
+    const engine::Canvas& c = *p.canvas;
+    if (c.mode != engine::CanvasMode::screen || !same_bits(c.reference_resolution, p.reference) ||
+        static_cast<int>(c.scaling) != p.scaling)
+        return false;
+    for (int i = 0; i < p.depth; ++i) {
+        const Player_Controller::NamePlacement::Box& b = p.boxes[static_cast<size_t>(i)];
+        if (b.rect && (!same_bits(b.rect->size, b.size) || !same_bits(b.rect->anchor, b.anchor) ||
+                       !same_bits(b.rect->pivot, b.pivot)))
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -76,8 +131,8 @@ void Player_Controller::on_update() {
     const engine::Quat turn = lens.rotation();
     const engine::Screen& view = world().screen();
     NameSpot& s = name_spot_;
-    if (!s.known || s.head != head || s.eye != eye || s.turn != turn || s.fov != cam->field_of_view ||
-        s.width != view.width || s.height != view.height) {
+    if (!s.known || !same_bits(s.head, head) || !same_bits(s.eye, eye) || !same_bits(s.turn, turn) ||
+        !same_bits(s.fov, cam->field_of_view) || s.width != view.width || s.height != view.height) {
         s = {true,
              head,
              eye,
@@ -87,7 +142,8 @@ void Player_Controller::on_update() {
              view.height,
              engine::Camera::project(head, eye, turn, cam->field_of_view, view)};
     }
-    place_on_screen(*Score, engine::Vec2{s.pixel.x, s.pixel.y});
+    const engine::Vec2 pixel{s.pixel.x, s.pixel.y};
+    if (!placed_as_before(*Score, pixel, name_placed_)) place_on_screen(*Score, pixel, name_placed_);
 }
 
 // ---- set-up ----

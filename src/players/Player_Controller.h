@@ -5,6 +5,7 @@
 // The round lives in Player_Round.cpp.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@
 namespace engine {
 class Animator;
 class Camera;
+class Canvas;
 class MeshRenderer;
+class RectTransform;
 class SceneObject;
 class Text;
 } // namespace engine
@@ -111,6 +114,35 @@ public:
     void collisiontriggere(std::string name);
     engine::Routine Moving_Backward();
 
+    // Where the floating name's head point was last seen on screen, and from what: the same head
+    // point seen by the same camera lands on the same pixel, so it is not projected again.
+    struct NameSpot {
+        bool known = false;
+        engine::Vec3 head{0.0f}, eye{0.0f};
+        engine::Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+        float fov = 0.0f;
+        int width = 0, height = 0;
+        engine::Vec3 pixel{0.0f};
+    };
+    // What the last placement of the floating name read. When it left the text where it was
+    // (bit for bit) and nothing it read has changed since, placing it again would leave it there too.
+    struct NamePlacement {
+        struct Box {
+            const engine::RectTransform* rect = nullptr; // null for a plain grouping object
+            engine::Vec2 size{0.0f}, anchor{0.0f}, pivot{0.0f};
+        };
+        static constexpr int kMaxDepth = 8; // deeper texts are placed every frame
+        bool still = false;
+        const engine::Text* text = nullptr;
+        engine::Vec2 pixel{0.0f};
+        const engine::Canvas* canvas = nullptr;
+        engine::Vec2 reference{0.0f};
+        int scaling = 0, width = 0, height = 0;
+        unsigned long long text_version = 0, hierarchy = 0;
+        int depth = 0;
+        std::array<Box, kMaxDepth> boxes{};
+    };
+
 protected:
     void on_create() override;
     void on_start() override;
@@ -131,15 +163,6 @@ private:
     bool reached_step_back_point() const;
     void tell_miss();
 
-    // Where the floating name's head point was last seen on screen, and from what: the same head
-    // point seen by the same camera lands on the same pixel, so it is not projected again.
-    struct NameSpot {
-        bool known = false;
-        engine::Vec3 head{0.0f}, eye{0.0f};
-        engine::Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
-        float fov = 0.0f;
-        int width = 0, height = 0;
-        engine::Vec3 pixel{0.0f};
-    };
     NameSpot name_spot_;
+    NamePlacement name_placed_;
 };
