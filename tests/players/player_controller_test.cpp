@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -489,4 +490,52 @@ TEST_F(Match, ScoreTextFloatsOverTheHead) {
     ASSERT_TRUE(on_screen.has_value());
     EXPECT_NEAR(on_screen->center().x, head.x, 0.5f);
     EXPECT_NEAR(on_screen->center().y, head.y, 0.5f);
+}
+
+// The name is placed again only when something it is placed from changed: each change below
+// must bring it back over the head.
+TEST_F(Match, ScoreTextFollowsEveryChangeOfWhatPlacesIt) {
+    SceneObject& canvas_object = world.scene().create_object("canvas");
+    auto& canvas = canvas_object.add_component<Canvas>();
+    SceneObject& panel = world.scene().create_object("panel", &canvas_object);
+    auto& panel_box = panel.add_component<RectTransform>();
+    panel_box.size = {600.0f, 400.0f};
+    SceneObject& label = world.scene().create_object("score", &panel);
+    auto& box = label.add_component<RectTransform>();
+    box.anchor = {0.2f, 0.7f};
+    human().Score = &label.add_component<Text>();
+    Camera& lens = *Camera::main(world.scene());
+    Transform& camera = lens.transform();
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"the camera moves", [&] { camera.set_position(camera.position() + Vec3{1.0f, 0.5f, 0.0f}); }},
+        {"the camera turns", [&] { camera.rotate_around_world(vec3::up, 5.0f); }},
+        {"the lens widens", [&] { lens.field_of_view += 10.0f; }},
+        {"the player moves", [&] { players[1].root->transform().translate({0.5f, 0.0f, 1.0f}); }},
+        {"the screen changes shape", [&] { world.screen() = {800, 600}; }},
+        {"the text is moved away", [&] { label.transform().set_local_position({300.0f, -200.0f, 0.0f}); }},
+        {"its anchor changes", [&] { box.anchor = {0.9f, 0.1f}; }},
+        {"its pivot changes", [&] { box.pivot = {0.0f, 1.0f}; }},
+        {"its size changes", [&] { box.size = {10.0f, 300.0f}; }},
+        {"the panel's anchor changes", [&] { panel_box.anchor = {0.0f, 0.0f}; }},
+        {"the panel moves", [&] { panel.transform().set_local_position({-50.0f, 80.0f, 0.0f}); }},
+        {"the canvas's reference changes", [&] { canvas.reference_resolution = {720.0f, 1280.0f}; }},
+        {"the canvas's scaling changes", [&] { canvas.scaling = CanvasScaling::fit; }},
+        {"the text goes to another parent", [&] { label.set_parent(&canvas_object, false); }},
+    };
+    for (const auto& c : cases) {
+        frames(2); // settled: the second frame finds nothing changed
+        c.make();
+        frames(1);
+        const Vec3 head = lens.world_to_screen(human().headTarget->transform().position());
+        const std::optional<UiRect> on_screen = box.screen_rect();
+        ASSERT_TRUE(on_screen.has_value()) << c.change;
+        const Vec2 pivot = on_screen->min + box.pivot * on_screen->size; // what lands on the head
+        EXPECT_NEAR(pivot.x, head.x, 0.5f) << c.change;
+        EXPECT_NEAR(pivot.y, head.y, 0.5f) << c.change;
+    }
 }
