@@ -197,6 +197,14 @@ TEST_F(PhysicsTest, RayCastsHonourTheMaskTheDistanceAndTheTriggerSetting) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object().name(), "ground");
     EXPECT_NEAR(hit->distance, 6.0f, 1e-3f);
+
+    // One moved onto the ray from off it after a step has worked out where everything is.
+    SceneObject& aside = box("aside", {5, 0, 3}, {1, 1, 1});
+    steps(2);
+    aside.transform().set_position({0, 0, 3});
+    hit = physics.raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object().name(), "aside");
 }
 
 TEST_F(PhysicsTest, InactiveObjectsAreSilentAndComeBackWhereTheirTransformSays) {
