@@ -512,18 +512,48 @@ TEST_F(Match, ScoreTextFollowsEveryChangeOfWhatPlacesIt) {
         std::function<void()> make;
     } cases[] = {
         {"nothing", [] {}},
-        {"the camera moves", [&] { camera.set_position(camera.position() + Vec3{1.0f, 0.5f, 0.0f}); }},
+        {"the camera moves",
+         [&] {
+             camera.set_position(camera.position() + Vec3{1.0f, 0.5f, 0.0f});
+         }},
         {"the camera turns", [&] { camera.rotate_around_world(vec3::up, 5.0f); }},
         {"the lens widens", [&] { lens.field_of_view += 10.0f; }},
-        {"the player moves", [&] { players[1].root->transform().translate({0.5f, 0.0f, 1.0f}); }},
-        {"the screen changes shape", [&] { world.screen() = {800, 600}; }},
-        {"the text is moved away", [&] { label.transform().set_local_position({300.0f, -200.0f, 0.0f}); }},
-        {"its anchor changes", [&] { box.anchor = {0.9f, 0.1f}; }},
-        {"its pivot changes", [&] { box.pivot = {0.0f, 1.0f}; }},
-        {"its size changes", [&] { box.size = {10.0f, 300.0f}; }},
-        {"the panel's anchor changes", [&] { panel_box.anchor = {0.0f, 0.0f}; }},
-        {"the panel moves", [&] { panel.transform().set_local_position({-50.0f, 80.0f, 0.0f}); }},
-        {"the canvas's reference changes", [&] { canvas.reference_resolution = {720.0f, 1280.0f}; }},
+        {"the player moves",
+         [&] {
+             players[1].root->transform().translate({0.5f, 0.0f, 1.0f});
+         }},
+        {"the screen changes shape",
+         [&] {
+             world.screen() = {800, 600};
+         }},
+        {"the text is moved away",
+         [&] {
+             label.transform().set_local_position({300.0f, -200.0f, 0.0f});
+         }},
+        {"its anchor changes",
+         [&] {
+             box.anchor = {0.9f, 0.1f};
+         }},
+        {"its pivot changes",
+         [&] {
+             box.pivot = {0.0f, 1.0f};
+         }},
+        {"its size changes",
+         [&] {
+             box.size = {10.0f, 300.0f};
+         }},
+        {"the panel's anchor changes",
+         [&] {
+             panel_box.anchor = {0.0f, 0.0f};
+         }},
+        {"the panel moves",
+         [&] {
+             panel.transform().set_local_position({-50.0f, 80.0f, 0.0f});
+         }},
+        {"the canvas's reference changes",
+         [&] {
+             canvas.reference_resolution = {720.0f, 1280.0f};
+         }},
         {"the canvas's scaling changes", [&] { canvas.scaling = CanvasScaling::fit; }},
         {"the text goes to another parent", [&] { label.set_parent(&canvas_object, false); }},
     };
