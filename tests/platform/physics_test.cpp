@@ -102,6 +102,23 @@ TEST_F(PhysicsTest, BouncesOffAStaticFloorAndBothObjectsHearOfIt) {
     EXPECT_NEAR(rec(b).last.contacts[0].point.y, 0.0f, 0.05f);
 }
 
+// Far more pairs touching at once than a match ever has (and than the contact pools are made
+// for): every ball still lands, rests on the floor and hears of it once.
+TEST_F(PhysicsTest, ACrowdOnTheFloorAllLandsAndReports) {
+    SceneObject& floor = box("floor", {0, -0.5f, 0}, {40, 1, 40});
+    std::vector<SceneObject*> crowd;
+    for (int x = 0; x < 12; ++x)
+        for (int z = 0; z < 12; ++z)
+            crowd.push_back(
+                &ball("crowd", {static_cast<float>(x) - 6.0f, 0.5f, static_cast<float>(z) - 6.0f}));
+    steps(100);
+    for (SceneObject* b : crowd) {
+        ASSERT_EQ(rec(*b).collisions, std::vector<std::string>{"floor"});
+        EXPECT_NEAR(b->transform().position().y, 0.25f, 0.02f);
+    }
+    EXPECT_EQ(rec(floor).collisions.size(), crowd.size());
+}
+
 TEST_F(PhysicsTest, AMovingStaticColliderHitsLikeAKinematicBody) {
     // A paddle moved by game code at 5 units per second runs into a ball floating at rest.
     SceneObject& paddle = box("paddle", {-2, 0, 0}, {0.5f, 2, 2});

@@ -248,8 +248,21 @@ struct StepWorld : btDiscreteDynamicsWorld {
     }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, written through
+// when they are made: several megabytes before the first step. A match has a handful of pairs
+// touching at once (7 at most in hours of play); past its pools Bullet takes a pair's pieces
+// from the heap, so a bigger scene still plays the same, at an allocation per extra pair.
+namespace {
+btDefaultCollisionConstructionInfo sized_pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+}
+} // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{sized_pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
