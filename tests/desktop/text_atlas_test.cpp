@@ -81,7 +81,7 @@ TEST(TextAtlasChild, GlyphEdgesReadEmptyTexelsAndAFullAtlasGrows) {
 
     TextAtlas atlas;
     ASSERT_TRUE(atlas.open(kFont));
-    EXPECT_EQ(read_atlas(atlas.texture()).height, 1024) << "it starts half as tall as it may grow";
+    EXPECT_EQ(read_atlas(atlas.texture()).height, 512) << "it starts a quarter as tall as it may grow";
     fill_with_garbage(atlas.texture());
     const UiRect wide{{0.0f, 0.0f}, {4000.0f, 200.0f}};
     const TextLayout hello = atlas.layout("Hg0 Wq!|", 40.0f, wide, TextAlignment::upper_left);

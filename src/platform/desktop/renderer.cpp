@@ -171,9 +171,8 @@ void Renderer::warm_up(int width, int height) {
         glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     has_frame_ = true;
-    // Both ways a frame reaches the window, then the window is cleared again.
+    // The way a frame reaches the window, then the window is cleared again.
     present(width, height);
-    if (smooth_) smooth_edges(shown_, width, height);
     has_frame_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -207,14 +206,18 @@ void Renderer::resize_target(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, draw_depth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log::error("the window's frame target is incomplete");
-    if (samples_ > 1 || smooth_) {
-        glBindRenderbuffer(GL_RENDERBUFFER, shown_color_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, shown_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, shown_color_);
-    }
+    // The smoothing pass fills the plain image only for a screenshot: made at the first one.
+    if (samples_ > 1 || shown_made_) make_shown();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     has_frame_ = false;
+}
+
+void Renderer::make_shown() {
+    glBindRenderbuffer(GL_RENDERBUFFER, shown_color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shown_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, shown_color_);
+    shown_made_ = true;
 }
 
 GLuint Renderer::shown_target() const {
@@ -285,7 +288,10 @@ void Renderer::present(int window_width, int window_height) {
 bool Renderer::read_frame(Picture& out) {
     if (!has_frame_) return false;
     // The window shows the smoothed frame without keeping it; a screenshot makes it again.
-    if (smooth_) smooth_edges(shown_, width_, height_);
+    if (smooth_) {
+        if (!shown_made_) make_shown();
+        smooth_edges(shown_, width_, height_);
+    }
     out = Picture("frame", width_, height_);
     std::vector<std::uint8_t> bottom_up(out.rgba.size());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_target());

@@ -22,8 +22,8 @@ namespace engine::desktop {
 // shown can still be read back for a screenshot. Smooth edges come from multisampling
 // (samples > 1, resolved into a plain image that is copied to the window) or, at one sample, from
 // an edge-smoothing pass that draws the frame into the window (and, for a screenshot, into the
-// plain image): on a software renderer four samples cost several times the whole frame, the pass
-// a fraction.
+// plain image, which is then made): on a software renderer four samples cost several times the
+// whole frame, the pass a fraction.
 // Needs a current GL 3.3 context for its whole life.
 class Renderer {
 public:
@@ -44,6 +44,7 @@ public:
 
 private:
     void resize_target(int width, int height);
+    void make_shown(); // gives `shown_` its storage at the target's size
     void warm_up(int width, int height);
     GLuint shown_target() const;
     void smooth_edges(GLuint target, int width, int height);
@@ -58,7 +59,8 @@ private:
     GLuint draw_ = 0, draw_color_ = 0, draw_depth_ = 0;
     GLuint draw_texture_ = 0; // the frame's colour when the smoothing pass reads it
     GLuint shown_ = 0, shown_color_ = 0;
-    GLuint empty_vao_ = 0; // full-screen passes make their corners from the vertex number
+    bool shown_made_ = false; // with multisampling from the start, else at the first screenshot
+    GLuint empty_vao_ = 0;    // full-screen passes make their corners from the vertex number
     int samples_ = 1;
     bool smooth_ = false;
     int width_ = 0, height_ = 0;

@@ -31,8 +31,8 @@ struct TextLayout {
 
 // The font is opened at a few pixel sizes and a text takes the nearest one at or above the size
 // it is drawn at, so a glyph is rasterised once per size and every text after that is quads.
-// The atlas starts over when it fills up (one frame may then show missing letters): the first
-// time at twice its height, after that at the same size.
+// The atlas starts over when it fills up (one frame may then show missing letters): at twice
+// its height while it may still grow, after that at the same size.
 class TextAtlas {
 public:
     TextAtlas() = default;
@@ -56,8 +56,9 @@ private:
         float advance = 0.0f;
     };
     static constexpr std::array<int, 4> kSizes{20, 40, 80, 160};
-    // A whole game's texts take a few hundred rows of the atlas: it starts half as tall as it
-    // may grow, which leaves it ample room and keeps a megabyte or two out of memory.
+    // A whole game's texts take under two hundred rows of the atlas (182 in long random plays):
+    // it starts a quarter as tall as it may grow, which leaves it ample room and keeps three
+    // megabytes out of memory (a software renderer clears the whole of it).
     static constexpr int kAtlasWidth = 2048;
     static constexpr int kAtlasMaxHeight = 2048;
 
@@ -69,7 +70,7 @@ private:
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     GLuint texture_ = 0;
     int shelf_x_ = 0, shelf_y_ = 0, shelf_height_ = 0;
-    int atlas_height_ = kAtlasMaxHeight / 2;
+    int atlas_height_ = kAtlasMaxHeight / 4;
 };
 
 // UTF-8 to code points, with a malformed byte read as U+FFFD.
