@@ -70,8 +70,10 @@ double ms_since(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// The floor: what any SDL2 + GL 3.3 core window of this size costs.
-Figures empty_window() {
+// The floor: what any SDL2 + GL 3.3 core window of this size costs. With `triangle`, each frame
+// also draws one triangle with the smallest program there is: what drawing anything at all costs
+// on top (a software renderer compiles the program's machine code when it is first drawn).
+Figures empty_window(bool triangle = false) {
     Figures f;
     const auto t0 = Clock::now();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) std::exit(3);
@@ -84,12 +86,33 @@ Figures empty_window() {
     SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
     if (!c) std::exit(3);
     SDL_GL_SetSwapInterval(0);
+    GLuint program = 0, vao = 0;
+    if (triangle) {
+        const char* vs = "#version 330 core\nvoid main() { gl_Position = vec4(float(gl_VertexID & 1), "
+                         "float(gl_VertexID >> 1), 0.0, 1.0); }\n";
+        const char* fs = "#version 330 core\nout vec4 o;\nvoid main() { o = vec4(1.0, 0.5, 0.2, 1.0); }\n";
+        program = glCreateProgram();
+        for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+            const GLuint shader = glCreateShader(kind);
+            glShaderSource(shader, 1, &source, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program, shader);
+            glDeleteShader(shader);
+        }
+        glLinkProgram(program);
+        glGenVertexArrays(1, &vao);
+    }
     auto frame = [&] {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
         glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+        if (triangle) {
+            glUseProgram(program);
+            glBindVertexArray(vao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         SDL_GL_SwapWindow(w);
     };
     frame();
@@ -106,6 +129,10 @@ Figures empty_window() {
     std::sort(times.begin(), times.end());
     f.frame_ms = times[times.size() / 2];
     f.resident_mib = resident_mib();
+    if (triangle) {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteProgram(program);
+    }
     SDL_GL_DeleteContext(c);
     SDL_DestroyWindow(w);
     SDL_Quit();
@@ -247,10 +274,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     MinMedian es, em, ef, ec, gs, gm, gu, gd, gp, gt, gc, gw, gx;
-    MinMedian sb, sw, sr, sa, sf, mb, mo, mf;
+    MinMedian sb, sw, sr, sa, sf, mb, mo, mf, tm;
     for (int r = 0; r < rounds; ++r) {
-        Figures e, g;
-        if (!in_child(e, empty_window) || !in_child(g, [&] { return game_window(samples, plain, frames); })) {
+        Figures e, g, t;
+        if (!in_child(e, [] { return empty_window(); }) ||
+            !in_child(g, [&] { return game_window(samples, plain, frames); }) ||
+            !in_child(t, [] { return empty_window(true); })) {
             std::printf("window bench: a window could not be opened\n");
             return 1;
         }
@@ -261,6 +290,7 @@ int main(int argc, char** argv) {
         gt.add(g.update_ms + g.draw_ms + g.present_ms);
         sb.add(g.build_ms), sw.add(g.window_ms), sr.add(g.renderer_ms), sa.add(g.audio_ms);
         sf.add(g.first_frame_ms), mb.add(g.built_mib), mo.add(g.opened_mib), mf.add(g.first_frame_mib);
+        tm.add(t.resident_mib);
     }
     std::printf("window %dx%d, game samples %s, %d rounds (min / median)\n", kWidth, kHeight,
                 samples ? std::to_string(samples).c_str() : "default", rounds);
@@ -274,6 +304,9 @@ int main(int argc, char** argv) {
                 gm.min(), gm.median(), em.min(), em.median(), gm.median() - em.median());
     std::printf("  game's memory (medians): world built %.1f, window open %.1f, first frame %.1f MiB\n",
                 mb.median(), mo.median(), mf.median());
+    std::printf("  the empty window drawing one triangle: %.1f MiB (the least a window that draws costs; "
+                "the game over it %.1f MiB)\n",
+                tm.median(), gm.median() - tm.median());
     std::printf("match frame:             %5.2f / %5.2f ms (update %.2f, draw %.2f, present %.2f, medians)\n",
                 gt.min(), gt.median(), gu.median(), gd.median(), gp.median());
     std::printf(
