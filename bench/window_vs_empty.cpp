@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
+#include "app/game_window.h"
 #include "app/options.h"
 #include "bench_support.h"
 #include "platform/core/files.h"
@@ -46,11 +46,12 @@ struct Figures {
     double cpu_ms = 0;     // processor time a frame, every thread of the process (llvmpipe's too)
     double slowest_ms = 0; // the game: its slowest frame after the first (a stall shows here)
     double shop_ms = 0;    // the game: its slowest frame while the shop first shows
-    // The game's start step by step: its world built as headless, the window and GL context,
-    // the renderer, the sound device, the first frame (its first draw uploads what it shows).
-    double build_ms = 0, window_ms = 0, renderer_ms = 0, audio_ms = 0, first_frame_ms = 0;
-    // Resident memory after the world is built, after the window opened and after the first frame.
-    double built_mib = 0, opened_mib = 0, first_frame_mib = 0;
+    // The game's start step by step, as `tossball` starts: the sound device, then its world built
+    // on a thread of its own while the window and GL context and the renderer are made, what the
+    // window then waited for the world, the first frame (its first draw uploads what it shows).
+    double audio_ms = 0, build_ms = 0, window_ms = 0, renderer_ms = 0, wait_ms = 0, first_frame_ms = 0;
+    // Resident memory once the window is open with the world built, and after the first frame.
+    double opened_mib = 0, first_frame_mib = 0;
 };
 
 using bench::resident_mib;
@@ -144,27 +145,27 @@ template <class W> void set_plain(W& window) {
     if constexpr (requires { window.smooth_edges; }) window.smooth_edges = false;
 }
 
-// The game as `tossball` opens it, then into a match by its start control.
+// The game as `tossball` opens it (app::open_game_window), then into a match by its start control.
 Figures game_window(int samples, bool plain, int frames) {
     Figures f;
     engine::log::set_console(false);
     char dir[] = "/tmp/tossball-window-XXXXXX";
     const char* made = ::mkdtemp(dir);
     engine::data_folder::set(made ? made : "/tmp");
-    const auto t0 = Clock::now();
-    engine::World world;
-    app::Options options;
-    app::build_game(world, options);
-    f.build_ms = ms_since(t0);
-    f.built_mib = resident_mib();
     engine::desktop::WindowOptions window;
     window.vsync = false;
     if (samples > 0) window.samples = samples;
     if (plain) set_plain(window);
-    std::string why;
-    auto session = engine::desktop::Session::open(world, window, &why);
-    if (!session) std::exit(3);
+    const auto t0 = Clock::now();
+    engine::World world;
+    app::Options options;
+    app::GameWindow game = app::open_game_window(world, options, window);
+    if (!game.session) std::exit(3);
+    auto& session = game.session;
     const auto opened = Clock::now();
+    f.audio_ms = game.audio_ms;
+    f.build_ms = game.build_ms;
+    f.wait_ms = game.wait_ms;
     f.opened_mib = resident_mib();
     session->pump_events();
     session->frame(1.0f / 60);
@@ -173,7 +174,7 @@ Figures game_window(int samples, bool plain, int frames) {
     f.first_frame_ms = ms_since(opened);
     f.first_frame_mib = resident_mib();
     const auto steps = session->start_times();
-    f.window_ms = steps.window_ms, f.renderer_ms = steps.renderer_ms, f.audio_ms = steps.audio_ms;
+    f.window_ms = steps.window_ms, f.renderer_ms = steps.renderer_ms;
     auto timed_frame = [&] {
         session->pump_events();
         session->frame(1.0f / 60);
@@ -274,7 +275,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     MinMedian es, em, ef, ec, gs, gm, gu, gd, gp, gt, gc, gw, gx;
-    MinMedian sb, sw, sr, sa, sf, mb, mo, mf, tm;
+    MinMedian sb, sw, sr, sj, sa, sf, mo, mf, tm;
     for (int r = 0; r < rounds; ++r) {
         Figures e, g, t;
         if (!in_child(e, [] { return empty_window(); }) ||
@@ -288,8 +289,8 @@ int main(int argc, char** argv) {
         gs.add(g.startup_ms), gm.add(g.resident_mib);
         gu.add(g.update_ms), gd.add(g.draw_ms), gp.add(g.present_ms);
         gt.add(g.update_ms + g.draw_ms + g.present_ms);
-        sb.add(g.build_ms), sw.add(g.window_ms), sr.add(g.renderer_ms), sa.add(g.audio_ms);
-        sf.add(g.first_frame_ms), mb.add(g.built_mib), mo.add(g.opened_mib), mf.add(g.first_frame_mib);
+        sb.add(g.build_ms), sw.add(g.window_ms), sr.add(g.renderer_ms), sj.add(g.wait_ms), sa.add(g.audio_ms);
+        sf.add(g.first_frame_ms), mo.add(g.opened_mib), mf.add(g.first_frame_mib);
         tm.add(t.resident_mib);
     }
     std::printf("window %dx%d, game samples %s, %d rounds (min / median)\n", kWidth, kHeight,
@@ -297,13 +298,13 @@ int main(int argc, char** argv) {
     std::printf(
         "start-up to first frame: game %6.1f / %6.1f ms   empty %6.1f / %6.1f ms   ratio %4.2f / %4.2f\n",
         gs.min(), gs.median(), es.min(), es.median(), gs.min() / es.min(), gs.median() / es.median());
-    std::printf("  game's start (medians): world built %.1f, window + context %.1f, renderer %.1f, "
-                "sound device %.1f, first frame %.1f ms\n",
-                sb.median(), sw.median(), sr.median(), sa.median(), sf.median());
+    std::printf("  game's start (medians): sound device %.1f; world built %.1f on its own thread, meanwhile "
+                "window + context %.1f and renderer %.1f; waited for the world %.1f; first frame %.1f ms\n",
+                sa.median(), sb.median(), sw.median(), sr.median(), sj.median(), sf.median());
     std::printf("resident memory:         game %6.1f / %6.1f MiB  empty %6.1f / %6.1f MiB  extra %5.1f MiB\n",
                 gm.min(), gm.median(), em.min(), em.median(), gm.median() - em.median());
-    std::printf("  game's memory (medians): world built %.1f, window open %.1f, first frame %.1f MiB\n",
-                mb.median(), mo.median(), mf.median());
+    std::printf("  game's memory (medians): window open and world built %.1f, first frame %.1f MiB\n",
+                mo.median(), mf.median());
     std::printf("  the empty window drawing one triangle: %.1f MiB (the least a window that draws costs; "
                 "the game over it %.1f MiB)\n",
                 tm.median(), gm.median() - tm.median());

@@ -16,6 +16,7 @@
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/game_setup.h"
+#include "app/game_window.h"
 #include "app/inspect_save.h"
 #include "app/monkey.h"
 #include "app/options.h"
@@ -202,20 +203,26 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
         std::fprintf(stderr, "%s\n", no_window_hint(why).c_str());
         return 2;
     }
-    engine::World world;
-    engine::desktop::install_audio(world); // before the scene, so the ambient loop reaches the speakers
-    if (!build_game(world, options)) return kBadDataExit;
-    if (g_signal) return stopped_by_signal(); // stopped while the level was built: no window to flash
-    add_bot(world, options);
-    if (recording) recording->attach(world);
-    set_screenshot_writer([](const std::string& path) { return engine::desktop::write_screenshot(path); });
-    set_window_resizer([](int width, int height) { return engine::desktop::resize_window(width, height); });
-
     engine::desktop::WindowOptions window;
     window.width = options.width;
     window.height = options.height;
     window.screenshot_on_exit = options.screenshot_on_exit;
     window.max_frames = frame_limit(options);
+    window.max_fps = options.max_fps;
+
+    engine::World world;
+    GameWindow opened = open_game_window(world, options, window);
+    if (opened.code == kBadDataExit) return kBadDataExit;
+    if (!opened.session) {
+        std::fprintf(stderr, "tossball: %s; use --headless to play without a window\n", opened.error.c_str());
+        return 2;
+    }
+    if (g_signal) return stopped_by_signal(); // stopped while the level was built: no frame shown
+    add_bot(world, options);
+    if (recording) recording->attach(world);
+    set_screenshot_writer([](const std::string& path) { return engine::desktop::write_screenshot(path); });
+    set_window_resizer([](int width, int height) { return engine::desktop::resize_window(width, height); });
+
     if (recording) {
         window.frame_time = [&](float dt) {
             recording->before_step(world, dt);
@@ -223,10 +230,9 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
         };
         window.after_frame = [&] { recording->after_step(world); };
     }
-    window.max_fps = options.max_fps;
     ScriptPlayer player(script, world, capture);
     std::optional<int> script_code;
-    const int code = engine::desktop::run_window(world, window, [&](engine::World& w) {
+    const int code = engine::desktop::run_window(*opened.session, world, window, [&](engine::World& w) {
         if (g_signal) return false;
         // Escape in the main menu is the phone's back button there: it leaves the game. (The window
         // keeps an Escape that closes a focused text field to itself.)
@@ -238,6 +244,7 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
         script_code = player.before_frame();
         return !script_code.has_value();
     });
+    opened.session.reset(); // the window closes here, as it did when run_window opened it
     set_screenshot_writer(nullptr);
     set_window_resizer(nullptr);
     if (g_signal) return stopped_by_signal();

@@ -8,6 +8,7 @@
 #include "platform/core/math.h"
 
 namespace engine {
+class AudioBackend;
 class World;
 struct Picture;
 } // namespace engine
@@ -43,10 +44,17 @@ struct WindowOptions {
 // Whether a window can be opened here; `why` gets the reason when it cannot.
 bool display_available(std::string* why = nullptr);
 
-// Puts an SDL2_mixer backend under the world's AudioSystem. Call it before the scene is built, so
-// sounds started while loading (the ambient loop) reach the speakers. Without an audio device the
-// game plays silently and one line is logged. Safe to call twice; run_window calls it too.
+// Puts an SDL2_mixer backend under the world's AudioSystem; what already plays in the world (the
+// ambient loop of a scene built first) starts again on it. Without an audio device the game plays
+// silently and one line is logged. Safe to call twice; run_window calls it too.
 void install_audio(World& world);
+
+// The sound device opened before the world it is for is built (its one line, when there is none,
+// comes out first); null without one. Asked once a process.
+std::unique_ptr<AudioBackend> open_audio_device();
+// Puts a device from open_audio_device() under the world, as install_audio(world) does; a null
+// device, or a world that has one already, leaves the world as it is.
+void install_audio(World& world, std::unique_ptr<AudioBackend> device);
 
 // Opens the window, then runs frames until the window closes, the game asks to quit, max_frames
 // have run or before_frame returns false. before_frame runs before every frame, after that
@@ -75,7 +83,8 @@ struct FrameTimes {
 struct StartTimes {
     double window_ms = 0.0;   // the video system, the window and its GL context
     double renderer_ms = 0.0; // the renderer's programs, targets and caches
-    double audio_ms = 0.0;    // opening the sound device
+    double waited_ms = 0.0;   // the window, ready, waiting for what ran alongside its start
+    double audio_ms = 0.0;    // attaching the world: opening the sound device, unless it had one
 };
 
 // The open window, for programs that drive the frames themselves (benchmarks, tests).
@@ -85,7 +94,18 @@ public:
     // Null, with `error` set, when no window can be opened.
     static std::unique_ptr<Session> open(World& world, const WindowOptions& options,
                                          std::string* error = nullptr);
+    // The window, its GL context and the renderer (its programs compiled and drawn once) before
+    // there is a world. `alongside` runs on a thread of its own meanwhile (the game builds its
+    // world there: nothing here touches a world or the game), once the video system is up, and
+    // has ended when this returns; it runs, on this thread, even when no window opens.
+    // attach() a world before the first frame; until then the window is not shown.
+    static std::unique_ptr<Session> open_window(const WindowOptions& options, std::string* error = nullptr,
+                                                const std::function<void()>& alongside = {});
     virtual ~Session() = default;
+
+    // The world the window shows and feeds: its screen size, input, drawing and sound (a device
+    // is opened for it unless it has one). Once; open() does it.
+    virtual void attach(World& world) = 0;
 
     // Window events into the world's input; false once the window was asked to close.
     virtual bool pump_events() = 0;
@@ -103,5 +123,10 @@ public:
     virtual StartTimes start_times() const = 0;
     virtual bool vsync() const = 0;
 };
+
+// The frames of run_window in a window already open (Session::open_window); `world` is attached
+// first.
+int run_window(Session& session, World& world, const WindowOptions& options,
+               std::function<bool(World&)> before_frame = {});
 
 } // namespace engine::desktop

@@ -170,10 +170,15 @@ void Renderer::warm_up(int width, int height) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shown_);
         glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    has_frame_ = true;
-    // The way a frame reaches the window, then the window is cleared again.
-    present(width, height);
-    has_frame_ = false;
+    // The way a frame reaches the window, a pixel of it (the program and states are those of a
+    // whole frame), then the window is cleared again.
+    if (smooth_) {
+        smooth_edges(0, 1, 1);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_target());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -106,10 +106,11 @@ DesktopSession* g_open = nullptr;
 
 class DesktopSession : public Session {
 public:
-    DesktopSession(World& world, const WindowOptions& options) : world_(world), options_(options) {}
+    explicit DesktopSession(const WindowOptions& options) : options_(options) {}
     ~DesktopSession() override;
 
-    bool start(std::string* error);
+    bool start(std::string* error, const std::function<void()>& alongside);
+    void attach(World& world) override;
     bool pump_events() override;
     void frame(float dt) override;
     float wait_next_frame() override;
@@ -125,7 +126,7 @@ public:
 private:
     void refresh_sizes();
 
-    World& world_;
+    World* world_ = nullptr; // from attach(), before the first frame
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -148,14 +149,25 @@ void WindowRenderHook::render(World&) {
     if (session) session->draw_now();
 }
 
-bool DesktopSession::start(std::string* error) {
+bool DesktopSession::start(std::string* error, const std::function<void()>& alongside) {
     const auto t0 = Clock::now();
     std::string why;
     if (!init_video(&why)) {
+        if (alongside) alongside();
         if (error) *error = "cannot open a window: " + why;
         return false;
     }
     video_ = true;
+    // From here on nothing in the start sends stderr elsewhere (init_video does, for a moment), so
+    // what `alongside` logs reaches the terminal.
+    std::jthread beside;
+    if (alongside) beside = std::jthread(alongside);
+    const auto join = [&] {
+        if (!beside.joinable()) return;
+        const auto ready = Clock::now();
+        beside.join();
+        start_times_.waited_ms = ms_between(ready, Clock::now());
+    };
     // The first press on a window that is not in front is a touch like any other, as on a phone.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -165,14 +177,17 @@ bool DesktopSession::start(std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options_.width, options_.height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   SDL_WINDOW_HIDDEN);
     if (!window_) {
         if (error) *error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        join();
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         if (error) *error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        join();
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
@@ -180,9 +195,21 @@ bool DesktopSession::start(std::string* error) {
     if (!vsync_) SDL_GL_SetSwapInterval(0);
     const auto t1 = Clock::now();
     renderer_ = std::make_unique<Renderer>();
-    if (!renderer_->init(options_.samples, options_.smooth_edges, error)) return false;
-    const auto t2 = Clock::now();
+    const bool drawn = renderer_->init(options_.samples, options_.smooth_edges, error);
+    start_times_.window_ms = ms_between(t0, t1);
+    start_times_.renderer_ms = ms_between(t1, Clock::now());
+    join();
+    if (!drawn) return false;
+    // SDL starts with text input on; it follows the focused field from here.
+    SDL_StopTextInput();
+    g_open = this;
+    return true;
+}
 
+void DesktopSession::attach(World& world) {
+    if (world_) return;
+    world_ = &world;
+    const auto t0 = Clock::now();
     input_.overlay_showing = [] {
         auto network = std::dynamic_pointer_cast<sdk::TestAdNetwork>(sdk::ad_network());
         return network && network->showing().has_value();
@@ -193,27 +220,24 @@ bool DesktopSession::start(std::string* error) {
         const auto ad = network->showing();
         if (!ad || !ad->can_close() || !advert_close_button(drawable_w_, drawable_h_).contains(p))
             return true;
-        if (network->close()) world_.input().record_action("ad close");
+        if (network->close()) world_->input().record_action("ad close");
         return true;
     };
 
     // World canvases follow the main camera unless the game set its own projection.
-    UiSystem& ui = world_.service<UiSystem>();
+    UiSystem& ui = world.service<UiSystem>();
     if (!ui.world_to_screen())
         ui.set_world_to_screen([](const Component& c, Vec3 p) -> std::optional<Vec2> {
             const auto* camera = dynamic_cast<const Camera*>(&c);
             return camera ? camera->world_to_screen_visible(p) : std::nullopt;
         });
-    install_audio(world_);
-    start_times_ = {ms_between(t0, t1), ms_between(t1, t2), ms_between(t2, Clock::now())};
-
-    // SDL starts with text input on; it follows the focused field from here.
-    SDL_StopTextInput();
-    hook_ = &world_.service<WindowRenderHook>();
+    install_audio(world);
+    start_times_.audio_ms = ms_between(t0, Clock::now());
+    hook_ = &world.service<WindowRenderHook>();
     hook_->session = this;
+    // Shown once there is a world to draw: a start stopped by bad data files shows no window.
+    SDL_ShowWindow(window_);
     refresh_sizes();
-    g_open = this;
-    return true;
 }
 
 DesktopSession::~DesktopSession() {
@@ -229,21 +253,23 @@ void DesktopSession::refresh_sizes() {
     SDL_GetWindowSize(window_, &window_w_, &window_h_);
     SDL_GL_GetDrawableSize(window_, &drawable_w_, &drawable_h_);
     input_.set_sizes(window_w_, window_h_, drawable_w_, drawable_h_);
+    if (!world_) return;
     // The game reads the screen in drawable pixels, the same ones touches come in.
-    world_.screen().width = drawable_w_;
-    world_.screen().height = drawable_h_;
+    world_->screen().width = drawable_w_;
+    world_->screen().height = drawable_h_;
 }
 
 bool DesktopSession::pump_events() {
+    if (!world_) return true;
     refresh_sizes();
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refresh_sizes();
         if (!options_.live_input && e.type != SDL_QUIT) continue;
-        open = input_.handle(world_, e) && open;
+        open = input_.handle(*world_, e) && open;
     }
-    input_.follow_focus(world_);
+    input_.follow_focus(*world_);
     return open;
 }
 
@@ -262,14 +288,15 @@ void DesktopSession::push_mouse(Vec2 window_point, bool down) {
 
 void DesktopSession::draw_now() {
     const auto t0 = Clock::now();
-    renderer_->draw(world_, drawable_w_, drawable_h_);
+    renderer_->draw(*world_, drawable_w_, drawable_h_);
     draw_ms_ += ms_between(t0, Clock::now());
 }
 
 void DesktopSession::frame(float dt) {
+    if (!world_) return;
     draw_ms_ = 0.0;
     const auto t0 = Clock::now();
-    world_.step(dt);
+    world_->step(dt);
     const auto t1 = Clock::now();
     renderer_->present(drawable_w_, drawable_h_);
     SDL_GL_SwapWindow(window_);
@@ -283,7 +310,7 @@ void DesktopSession::frame(float dt) {
         ::malloc_trim(0);
 #endif
     }
-    input_.follow_focus(world_);
+    input_.follow_focus(*world_);
 }
 
 float DesktopSession::wait_next_frame() {
@@ -303,6 +330,7 @@ float DesktopSession::wait_next_frame() {
 }
 
 bool DesktopSession::screenshot(const std::string& path) {
+    if (!world_) return false;
     if (!renderer_->has_frame()) draw_now();
     Picture frame;
     if (!renderer_->read_frame(frame)) return false;
@@ -325,12 +353,10 @@ bool display_available(std::string* why) {
     return true;
 }
 
-void install_audio(World& world) {
-    AudioSystem& audio = AudioSystem::of(world);
-    if (!audio.headless()) return; // a device backend is in already
+std::unique_ptr<AudioBackend> open_audio_device() {
     // Asked once a process: a machine without sound says so once, not at every window.
     static bool tried_and_failed = false;
-    if (tried_and_failed) return;
+    if (tried_and_failed) return nullptr;
     std::string error;
     std::unique_ptr<MixerAudioBackend> backend;
     {
@@ -340,22 +366,40 @@ void install_audio(World& world) {
     if (!backend) {
         tried_and_failed = true;
         log::info("no audio device (" + error + "); the game plays silently");
-        return;
     }
-    audio.set_backend(std::move(backend));
+    return backend;
+}
+
+void install_audio(World& world) {
+    if (!AudioSystem::of(world).headless()) return; // a device backend is in already
+    install_audio(world, open_audio_device());
+}
+
+void install_audio(World& world, std::unique_ptr<AudioBackend> device) {
+    AudioSystem& audio = AudioSystem::of(world);
+    if (!device || !audio.headless()) return;
+    audio.set_backend(std::move(device));
     // Voices started on the silent backend were forgotten with it: what is still playing in game
     // time (the ambient loop, when the scene was built first) starts again on the device.
     for (AudioSource* source : world.scene().find_objects_of_type<AudioSource>())
         if (source->is_playing()) source->play();
 }
 
-std::unique_ptr<Session> Session::open(World& world, const WindowOptions& options, std::string* error) {
+std::unique_ptr<Session> Session::open_window(const WindowOptions& options, std::string* error,
+                                              const std::function<void()>& alongside) {
     if (g_open) {
+        if (alongside) alongside();
         if (error) *error = "a window is open already";
         return nullptr;
     }
-    auto session = std::make_unique<DesktopSession>(world, options);
-    if (!session->start(error)) return nullptr;
+    auto session = std::make_unique<DesktopSession>(options);
+    if (!session->start(error, alongside)) return nullptr;
+    return session;
+}
+
+std::unique_ptr<Session> Session::open(World& world, const WindowOptions& options, std::string* error) {
+    auto session = open_window(options, error);
+    if (session) session->attach(world);
     return session;
 }
 
@@ -366,17 +410,23 @@ int run_window(World& world, const WindowOptions& options, std::function<bool(Wo
         std::fprintf(stderr, "tossball: %s; use --headless to play without a window\n", error.c_str());
         return 2;
     }
+    return run_window(*session, world, options, std::move(before_frame));
+}
+
+int run_window(Session& session, World& world, const WindowOptions& options,
+               std::function<bool(World&)> before_frame) {
+    session.attach(world);
     long long frames = 0;
     float dt = 1.0f / 60.0f;
     while (options.max_frames < 0 || frames < options.max_frames) {
-        if (!session->pump_events()) break;
+        if (!session.pump_events()) break;
         if (before_frame && !before_frame(world)) break;
         if (world.quit_requested()) break;
         if (options.frame_time) dt = options.frame_time(dt);
-        session->frame(dt);
+        session.frame(dt);
         if (options.after_frame) options.after_frame();
         ++frames;
-        dt = session->wait_next_frame();
+        dt = session.wait_next_frame();
     }
     if (!options.screenshot_on_exit.empty()) write_screenshot(options.screenshot_on_exit);
     return 0;
