@@ -152,6 +152,9 @@ struct Body {
     std::vector<std::unique_ptr<btCollisionShape>> shapes; // the children, then the root
     btCollisionShape* shape = nullptr;
     std::vector<std::pair<const btConvexShape*, btTransform>> convex_parts; // for sweeps
+    // How far each part reaches from its own origin, whatever its turn: a sweep's boxes stay
+    // within that distance of the part's path.
+    std::vector<btScalar> part_reach;
     std::unique_ptr<btRigidBody> body;
     unsigned long long version = 0; // of the transform, when last applied
     Vec3 scale{1.0f};
@@ -280,7 +283,8 @@ struct PhysicsWorld::Impl {
     LayerMatrix layers;
     LayerFilter layer_filter;
     std::vector<const Body*> trigger_bodies; // what a trigger sweep can meet
-    bool trigger_bodies_stale = true;
+    std::vector<const Body*> solid_bodies;   // what a move's sweep can meet
+    bool sweep_lists_stale = true;           // a body was built or torn down since they were made
 
     Impl() {
         world.setGravity(bt(gravity));
@@ -306,6 +310,9 @@ struct PhysicsWorld::Impl {
     void sync(double now, float dt, bool for_query);
     void sweep(const Body& b, const btTransform& from, const btTransform& to, bool triggers, SweepHit hit);
     bool may_meet_a_trigger(const btConvexShape& shape, const btTransform& from, const btTransform& to);
+    void refresh_sweep_lists();
+    bool path_may_meet(const Body& self, const btVector3& from, const btVector3& to, btScalar reach,
+                       bool triggers);
     void drive_moves(float dt);
     void finish_moves_and_write_back();
     void sweep_triggers();
@@ -326,7 +333,7 @@ void PhysicsWorld::Impl::teardown(ObjectEntry& e) {
             b->rigidbody->angular_velocity_ = to_vec3(b->body->getAngularVelocity());
         }
         if (b->rigidbody) b->rigidbody->body_ = nullptr;
-        if (b->trigger) trigger_bodies_stale = true;
+        sweep_lists_stale = true;
         world.removeRigidBody(b->body.get());
         bodies.erase(
             std::remove_if(bodies.begin(), bodies.end(), [b](const auto& p) { return p.get() == b; }),
@@ -415,7 +422,14 @@ Body& PhysicsWorld::Impl::build(SceneObject& o, std::vector<Collider*> parts, Ri
         world.addRigidBody(b.body.get(), btBroadphaseProxy::StaticFilter,
                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     }
-    if (trigger) trigger_bodies_stale = true;
+    sweep_lists_stale = true;
+    for (const auto& [part, local] : b.convex_parts) {
+        btVector3 lo, hi;
+        part->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 far = lo.absolute();
+        far.setMax(hi.absolute());
+        b.part_reach.push_back(far.length());
+    }
     bodies.push_back(std::move(owned));
     return b;
 }
@@ -565,14 +579,49 @@ struct SweepAll : btCollisionWorld::ConvexResultCallback {
 
 // A trigger sweep finds only triggers whose broadphase box the swept box reaches (Bullet's own
 // search walks those boxes); when no trigger is near, the sweep is not run at all.
+void PhysicsWorld::Impl::refresh_sweep_lists() {
+    if (!sweep_lists_stale) return;
+    trigger_bodies.clear();
+    solid_bodies.clear();
+    for (const auto& owned : bodies)
+        (owned->trigger ? trigger_bodies : solid_bodies).push_back(owned.get());
+    sweep_lists_stale = false;
+}
+
+// Whether a part that reaches `reach` from its origin, swept from one point to another, may come
+// near a body its sweep could report (a trigger, or a solid). The box tested holds every box
+// Bullet's own search tests for that sweep (and the trigger test's below), with room to spare,
+// so a miss here is a miss there: the sweep would find nothing and is not run. Bodies the sweep
+// never reports (itself, its own object's) are left out.
+bool PhysicsWorld::Impl::path_may_meet(const Body& self, const btVector3& from, const btVector3& to,
+                                       btScalar reach, bool triggers) {
+    refresh_sweep_lists();
+    const std::vector<const Body*>& near = triggers ? trigger_bodies : solid_bodies;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const btVector3 out(reach, reach, reach);
+    lo -= out;
+    hi += out;
+    const btScalar spare = reach * btScalar(0.01) + btScalar(0.02);
+    const btVector3 pad = (hi - lo) * btScalar(0.01) + btVector3(spare, spare, spare);
+    lo -= pad;
+    hi += pad;
+    for (const Body* t : near) {
+        if (t == &self || t->object == self.object) continue;
+        const btBroadphaseProxy* proxy = t->body->getBroadphaseHandle();
+        if (!proxy) continue; // not in the world: the search cannot reach it either
+        const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+        const btVector3 leaf_lo = leaf ? leaf->volume.Mins() : proxy->m_aabbMin;
+        const btVector3 leaf_hi = leaf ? leaf->volume.Maxs() : proxy->m_aabbMax;
+        if (TestAabbAgainstAabb2(lo, hi, leaf_lo, leaf_hi)) return true;
+    }
+    return false;
+}
+
 bool PhysicsWorld::Impl::may_meet_a_trigger(const btConvexShape& shape, const btTransform& from,
                                             const btTransform& to) {
-    if (trigger_bodies_stale) {
-        trigger_bodies.clear();
-        for (const auto& owned : bodies)
-            if (owned->trigger) trigger_bodies.push_back(owned.get());
-        trigger_bodies_stale = false;
-    }
+    refresh_sweep_lists();
     if (trigger_bodies.empty()) return false;
     btVector3 lo, hi, lo_to, hi_to;
     shape.getAabb(from, lo, hi);
@@ -600,6 +649,8 @@ void PhysicsWorld::Impl::sweep(const Body& b, const btTransform& from, const btT
         const auto& [shape, local] = b.convex_parts[i];
         Collider* mine = b.collider_at(static_cast<int>(i));
         if (!mine) continue;
+        if (!path_may_meet(b, from * local.getOrigin(), to * local.getOrigin(), b.part_reach[i], triggers))
+            continue;
         if (triggers && !may_meet_a_trigger(*shape, from * local, to * local)) continue;
         SweepAll cb;
         cb.self = &b;
@@ -701,6 +752,15 @@ void PhysicsWorld::Impl::sweep_triggers() {
         if (!b.dynamic() && !b.driven) continue;
         const btTransform& end = b.body->getWorldTransform();
         if ((end.getOrigin() - b.start.getOrigin()).length2() < 1e-10f) continue;
+        // The sweep starts turned as it ends; no trigger near the path, no sweep (and no turn
+        // worked out for it).
+        bool near = false;
+        for (size_t i = 0; i < b.convex_parts.size() && !near; ++i) {
+            const btVector3 local = b.convex_parts[i].second.getOrigin();
+            near = path_may_meet(b, end.getBasis() * local + b.start.getOrigin(), end * local, b.part_reach[i],
+                                 true);
+        }
+        if (!near) continue;
         const btTransform from(end.getRotation(), b.start.getOrigin());
         sweep(b, from, end, true, [&](const btCollisionWorld::LocalConvexResult& r, Collider& mine) {
             Body* other = body_of(r.m_hitCollisionObject);
