@@ -176,6 +176,22 @@ TEST_F(PhysicsTest, MovePositionStopsAtTheFirstSolidOnTheWay) {
     EXPECT_TRUE(rec(beyond).triggers.empty());
 }
 
+// A big ball whose centre passes well clear of a body but whose side reaches it: its move still
+// meets it (a sweep is left out only when nothing lies near the ball's whole path).
+TEST_F(PhysicsTest, AMoveThatOnlyGrazesABodyWithItsSideStillMeetsIt) {
+    SceneObject& gate = box("gate", {5, 1.1f, 0}, {0.01f, 1, 2}, true); // from 0.6 up, the ball reaches 1
+    SceneObject& passing = ball("passing", {0, 0, 0}, 1.0f, false);
+    SceneObject& wall = box("wall", {3, 1.1f, 10}, {0.1f, 1, 2});
+    SceneObject& stopped = ball("stopped", {0, 0, 10}, 1.0f, false);
+    body(passing).move_position({8, 0, 0});
+    body(stopped).move_position({6, 0, 10});
+    steps(1);
+    EXPECT_EQ(rec(gate).triggers, (std::vector<std::string>{"passing"}));
+    EXPECT_EQ(passing.transform().position(), Vec3(8, 0, 0));
+    EXPECT_LT(stopped.transform().position().x, 3.0f);
+    EXPECT_EQ(rec(wall).collisions, (std::vector<std::string>{"stopped"}));
+}
+
 TEST_F(PhysicsTest, RayCastsHonourTheMaskTheDistanceAndTheTriggerSetting) {
     SceneObject& near_box = box("near", {0, 0, 5}, {1, 1, 1});
     SceneObject& far_box = box("far", {0, 0, 10}, {1, 1, 1});
