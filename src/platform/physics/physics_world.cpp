@@ -757,8 +757,8 @@ void PhysicsWorld::Impl::sweep_triggers() {
         bool near = false;
         for (size_t i = 0; i < b.convex_parts.size() && !near; ++i) {
             const btVector3 local = b.convex_parts[i].second.getOrigin();
-            near = path_may_meet(b, end.getBasis() * local + b.start.getOrigin(), end * local, b.part_reach[i],
-                                 true);
+            near = path_may_meet(b, end.getBasis() * local + b.start.getOrigin(), end * local,
+                                 b.part_reach[i], true);
         }
         if (!near) continue;
         const btTransform from(end.getRotation(), b.start.getOrigin());
