@@ -26,16 +26,19 @@ void Animator::set_controller(std::shared_ptr<const AnimatorController> controll
 }
 
 void Animator::number_the_names() {
-    leaves_.clear();
-    leads_to_.clear();
+    tried_from_.clear();
     condition_parameter_.clear();
     first_condition_.clear();
     if (!controller_) return;
-    for (const AnimatorTransition& t : controller_->transitions) {
-        for (const AnimatorState& state : controller_->states) {
-            leaves_.push_back(t.from == state.name);
-            leads_to_.push_back(t.to == state.name);
-        }
+    const auto& transitions = controller_->transitions;
+    for (const AnimatorState& state : controller_->states) {
+        std::vector<size_t>& tried = tried_from_.emplace_back();
+        for (size_t i = 0; i < transitions.size(); ++i)
+            if (transitions[i].from.empty() && transitions[i].to != state.name) tried.push_back(i);
+        for (size_t i = 0; i < transitions.size(); ++i)
+            if (!transitions[i].from.empty() && transitions[i].from == state.name) tried.push_back(i);
+    }
+    for (const AnimatorTransition& t : transitions) {
         first_condition_.push_back(condition_parameter_.size());
         for (const AnimatorCondition& c : t.conditions) {
             const auto& names =
@@ -150,19 +153,12 @@ bool Animator::conditions_hold(size_t transition) const {
 
 void Animator::advance(float dt) {
     if (!controller_ || state_ < 0) return;
-    const size_t states = controller_->states.size();
-    const size_t current = static_cast<size_t>(state_);
     const auto& transitions = controller_->transitions;
     size_t taken = transitions.size();
-    for (int pass = 0; pass < 2 && taken == transitions.size(); ++pass)
-        for (size_t i = 0; i < transitions.size(); ++i) {
-            const bool any = transitions[i].from.empty();
-            if (pass == 0 ? !any : (any || !leaves_[i * states + current])) continue;
-            if (any && leads_to_[i * states + current]) continue;
-            if (conditions_hold(i)) {
-                taken = i;
-                break;
-            }
+    for (size_t i : tried_from_[static_cast<size_t>(state_)])
+        if (conditions_hold(i)) {
+            taken = i;
+            break;
         }
     if (taken < transitions.size()) {
         const AnimatorTransition& t = transitions[taken];

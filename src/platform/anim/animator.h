@@ -69,9 +69,10 @@ private:
     std::vector<bool> triggers_;
     std::vector<bool> booleans_;
     // The controller's names as numbers, worked out when it is set (its data never changes):
-    // per transition and state, whether the transition leaves that state and whether it leads
-    // to it; per condition, in transition order, its parameter's number (-1: none).
-    std::vector<unsigned char> leaves_, leads_to_;
+    // per state, the transitions tried from it, in the order they are tried (those from any
+    // state that do not lead to it, then those that leave it); per condition, in transition
+    // order, its parameter's number (-1: none).
+    std::vector<std::vector<size_t>> tried_from_;
     std::vector<int> condition_parameter_;
     std::vector<size_t> first_condition_;
     std::unordered_map<std::string, std::function<void()>> bound_;

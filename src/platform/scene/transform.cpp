@@ -101,7 +101,8 @@ Mat4 Transform::world_to_local() const {
 Vec3 Transform::position() const {
     const Transform* p = parent();
     if (!p) return local_position_;
-    return Vec3(p->local_to_world() * Vec4(local_position_, 1.0f));
+    p->refresh_matrix();
+    return Vec3(p->world_matrix_ * Vec4(local_position_, 1.0f));
 }
 
 Quat Transform::rotation() const {

@@ -7,6 +7,7 @@
 #include "platform/sdk/test_ad_network.h"
 
 #include <mutex>
+#include <typeinfo>
 
 #include "platform/core/log.h"
 #include "platform/sdk/event_thread.h"
@@ -306,7 +307,11 @@ TestAdNetwork::~TestAdNetwork() {
 }
 
 std::shared_ptr<TestAdNetwork> TestAdNetwork::current() {
-    return std::dynamic_pointer_cast<TestAdNetwork>(ad_network());
+    std::shared_ptr<AdNetwork> network = ad_network();
+    // Asked every frame: the stand-in itself is told by its type alone, without the cast's search.
+    if (network && typeid(*network) == typeid(TestAdNetwork))
+        return std::static_pointer_cast<TestAdNetwork>(std::move(network));
+    return std::dynamic_pointer_cast<TestAdNetwork>(std::move(network));
 }
 
 void TestAdNetwork::initialize(std::string app_id, std::function<void(InitializationStatus)> on_done) {
