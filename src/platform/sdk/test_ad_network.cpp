@@ -309,7 +309,7 @@ TestAdNetwork::~TestAdNetwork() {
 std::shared_ptr<TestAdNetwork> TestAdNetwork::current() {
     std::shared_ptr<AdNetwork> network = ad_network();
     // Asked every frame: the stand-in itself is told by its type alone, without the cast's search.
-    if (network && typeid(*network) == typeid(TestAdNetwork))
+    if (const AdNetwork* raw = network.get(); raw && typeid(*raw) == typeid(TestAdNetwork))
         return std::static_pointer_cast<TestAdNetwork>(std::move(network));
     return std::dynamic_pointer_cast<TestAdNetwork>(std::move(network));
 }
