@@ -588,6 +588,21 @@ void PhysicsWorld::Impl::refresh_sweep_lists() {
     sweep_lists_stale = false;
 }
 
+namespace {
+
+// Whether the box a body holds in the broadphase's tree (what Bullet's own searches test) meets
+// the box from lo to hi. A body not in the world meets nothing: no search can reach it either.
+bool tree_box_meets(const Body& t, const btVector3& lo, const btVector3& hi) {
+    const btBroadphaseProxy* proxy = t.body->getBroadphaseHandle();
+    if (!proxy) return false;
+    const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+    const btVector3 leaf_lo = leaf ? leaf->volume.Mins() : proxy->m_aabbMin;
+    const btVector3 leaf_hi = leaf ? leaf->volume.Maxs() : proxy->m_aabbMax;
+    return TestAabbAgainstAabb2(lo, hi, leaf_lo, leaf_hi);
+}
+
+} // namespace
+
 // Whether a part that reaches `reach` from its origin, swept from one point to another, may come
 // near a body its sweep could report (a trigger, or a solid). The box tested holds every box
 // Bullet's own search tests for that sweep (and the trigger test's below), with room to spare,
@@ -609,12 +624,7 @@ bool PhysicsWorld::Impl::path_may_meet(const Body& self, const btVector3& from, 
     hi += pad;
     for (const Body* t : near) {
         if (t == &self || t->object == self.object) continue;
-        const btBroadphaseProxy* proxy = t->body->getBroadphaseHandle();
-        if (!proxy) continue; // not in the world: the search cannot reach it either
-        const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
-        const btVector3 leaf_lo = leaf ? leaf->volume.Mins() : proxy->m_aabbMin;
-        const btVector3 leaf_hi = leaf ? leaf->volume.Maxs() : proxy->m_aabbMax;
-        if (TestAabbAgainstAabb2(lo, hi, leaf_lo, leaf_hi)) return true;
+        if (tree_box_meets(*t, lo, hi)) return true;
     }
     return false;
 }
@@ -632,14 +642,8 @@ bool PhysicsWorld::Impl::may_meet_a_trigger(const btConvexShape& shape, const bt
     const btVector3 pad = (hi - lo) * btScalar(0.01) + btVector3(0.01f, 0.01f, 0.01f);
     lo -= pad;
     hi += pad;
-    for (const Body* t : trigger_bodies) {
-        const btBroadphaseProxy* proxy = t->body->getBroadphaseHandle();
-        if (!proxy) continue; // not in the world: the search cannot reach it either
-        const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
-        const btVector3 leaf_lo = leaf ? leaf->volume.Mins() : proxy->m_aabbMin;
-        const btVector3 leaf_hi = leaf ? leaf->volume.Maxs() : proxy->m_aabbMax;
-        if (TestAabbAgainstAabb2(lo, hi, leaf_lo, leaf_hi)) return true;
-    }
+    for (const Body* t : trigger_bodies)
+        if (tree_box_meets(*t, lo, hi)) return true;
     return false;
 }
 
