@@ -11,8 +11,6 @@
 
 #include <unistd.h>
 
-#include <unistd.h>
-
 #include "platform/core/picture.h"
 
 namespace desktop_test {
@@ -30,6 +28,8 @@ inline std::string self_path() {
     return fs::read_symlink("/proc/self/exe").string();
 }
 
+inline std::string read_text(const fs::path& p);
+
 // Runs `command` under a fresh virtual display with software GL; returns its exit status.
 inline int run_under_xvfb(const std::string& env, const std::string& command, const fs::path& log) {
     // Mesa's GL driver is loaded by GLX and unloaded when the display closes, so what it keeps
@@ -43,10 +43,22 @@ inline int run_under_xvfb(const std::string& env, const std::string& command, co
     const std::string line =
         "env " + env + " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy" + preload +
         " ASAN_OPTIONS=verify_asan_link_order=0 LSAN_OPTIONS=suppressions=" + std::string(TOSSBALL_TEST_DIR) +
-        // Tests run side by side: each starts its search for a free display somewhere else.
-        "/desktop/lsan.supp xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
-        " -s '-screen 0 1280x1024x24' " + command + " > '" + log.string() + "' 2>&1";
-    return std::system(line.c_str());
+        "/desktop/lsan.supp xvfb-run -a -n ";
+    const std::string rest = " -s '-screen 0 1280x1024x24' " + command + " > '" + log.string() + "' 2>&1";
+    // Tests run side by side: each starts its search for a free display somewhere else. Two
+    // searches can still take the same number at once; the one whose server lost then hands its
+    // program a display that refuses it (SDL falls back to no display), and nothing ran: again,
+    // from another number.
+    int status = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int first = 100 + (::getpid() + attempt * 277) % 800;
+        status = std::system((line + std::to_string(first) + rest).c_str());
+        const std::string said = read_text(log);
+        if (said.find("no display answered") == std::string::npos &&
+            said.find("Xvfb failed to start") == std::string::npos)
+            break;
+    }
+    return status;
 }
 
 inline std::string read_text(const fs::path& p) {
