@@ -44,7 +44,12 @@ inline int run_under_xvfb(const std::string& env, const std::string& command, co
         "env " + env + " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy" + preload +
         " ASAN_OPTIONS=verify_asan_link_order=0 LSAN_OPTIONS=suppressions=" + std::string(TOSSBALL_TEST_DIR) +
         "/desktop/lsan.supp xvfb-run -a -n ";
-    const std::string rest = " -s '-screen 0 1280x1024x24' " + command + " > '" + log.string() + "' 2>&1";
+    // The display's key file is ours, beside the log: left to itself, xvfb-run makes a folder
+    // for it and fails the run (exit 5, after the program ended well) when removing that folder
+    // does not work out, which a busy machine has shown.
+    const fs::path key = log.string() + ".xauth";
+    const std::string rest = " -f '" + key.string() + "' -s '-screen 0 1280x1024x24' " + command + " > '" +
+                             log.string() + "' 2>&1";
     // Tests run side by side: each starts its search for a free display somewhere else. Two
     // searches can still take the same number at once; the one whose server lost then hands its
     // program a display that refuses it (SDL falls back to no display), and nothing ran: again,
@@ -53,6 +58,8 @@ inline int run_under_xvfb(const std::string& env, const std::string& command, co
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int first = 100 + (::getpid() + attempt * 277) % 800;
         status = std::system((line + std::to_string(first) + rest).c_str());
+        std::error_code ec;
+        fs::remove(key, ec);
         const std::string said = read_text(log);
         if (said.find("no display answered") == std::string::npos &&
             said.find("Xvfb failed to start") == std::string::npos)
