@@ -2,6 +2,7 @@
 // error line and take the safe way out.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -60,6 +61,12 @@ const Misuse kMisuses[] = {
 
 TEST(EngineMisuse, IsReportedWithWhatWasMisused) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A stopped child leaves its world's data folder behind: the children make theirs in a
+    // folder of this test's, removed with what they left.
+    testsupport::TempDir scratch;
+    const char* old_tmp = std::getenv("TMPDIR");
+    const std::string kept = old_tmp ? old_tmp : "";
+    ::setenv("TMPDIR", scratch.str().c_str(), 1);
     for (const Misuse& m : kMisuses) {
         SCOPED_TRACE(m.name);
         if constexpr (kMisuseStops) {
@@ -76,6 +83,10 @@ TEST(EngineMisuse, IsReportedWithWhatWasMisused) {
             EXPECT_TRUE(tw.log().contains(std::string("engine misuse: ") + m.message));
         }
     }
+    if (old_tmp)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 } // namespace
