@@ -23,6 +23,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/physics/broadphase_keep.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_object.h"
@@ -226,12 +227,38 @@ struct LayerFilter : btOverlapFilterCallback {
     }
 };
 
+bool keep_box_in_broadphase(btDbvtBroadphase& broadphase, btDbvtProxy& proxy) {
+    if (proxy.stage == btDbvtBroadphase::STAGECOUNT || !proxy.leaf) return false;
+    const btDbvtVolume box = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
+    if (!proxy.leaf->volume.Contain(box)) return false;
+    ++broadphase.m_updates_call;
+    // Out of its stage's list, then in at the head of the current one.
+    btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
+    if (proxy.links[0])
+        proxy.links[0]->links[1] = proxy.links[1];
+    else
+        from = proxy.links[1];
+    if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+    proxy.stage = broadphase.m_stageCurrent;
+    btDbvtProxy*& to = broadphase.m_stageRoots[broadphase.m_stageCurrent];
+    proxy.links[0] = nullptr;
+    proxy.links[1] = to;
+    if (to) to->links[0] = &proxy;
+    to = &proxy;
+    return true;
+}
+
 // Bullet's world with one saving in the boxes it hands its broadphase each step: a fixed body's
 // box is the same step after step, so it is handed over again as it stands instead of being
-// worked out from the shape and pose again. Every body is still handed over, in the same order
-// and with the same box, so what the broadphase does with them is unchanged.
+// worked out from the shape and pose again, and what the broadphase does with a box it already
+// holds is done in place (keep_box_in_broadphase). Every body is still handed over, in the same
+// order and with the same box, so what the broadphase does with them is unchanged.
 struct StepWorld : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    StepWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btConstraintSolver* solver,
+              btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), tree(broadphase) {}
+
+    btDbvtBroadphase* tree;
 
     void updateAabbs() override {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
@@ -240,6 +267,7 @@ struct StepWorld : btDiscreteDynamicsWorld {
             Body* b = static_cast<Body*>(o->getUserPointer());
             btBroadphaseProxy* proxy = o->getBroadphaseHandle();
             if (b && b->box_known && proxy) {
+                if (keep_box_in_broadphase(*tree, *static_cast<btDbvtProxy*>(proxy))) continue;
                 const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
                 m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
                 continue;
