@@ -56,6 +56,46 @@ TEST(LogRouting, TheConsoleShowsWhatItsFilterLets) {
     log::set_console_filter({});
 }
 
+// A line nobody would keep is known to be unkept, so its text need not be built; any reader
+// (the console at its filter, or a sink) makes it kept again.
+TEST(LogRouting, ALineIsKeptExactlyWhenTheConsoleOrASinkWouldTakeIt) {
+    struct Case {
+        bool console;
+        LogLevel least;
+        bool sink;
+        bool info, warning, error; // kept?
+    };
+    const Case cases[] = {
+        {false, LogLevel::info, false, false, false, false},
+        {true, LogLevel::info, false, true, true, true},
+        {true, LogLevel::warning, false, false, true, true},
+        {true, LogLevel::error, false, false, false, true},
+        {false, LogLevel::error, true, true, true, true},
+        {true, LogLevel::error, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        log::set_console(c.console);
+        log::set_console_filter({c.least, false});
+        auto capture = std::make_shared<LogCapture>();
+        if (c.sink) log::add_sink(capture);
+        EXPECT_EQ(log::kept(LogLevel::info), c.info);
+        EXPECT_EQ(log::kept(LogLevel::warning), c.warning);
+        EXPECT_EQ(log::kept(LogLevel::error), c.error);
+        log::remove_sink(capture);
+    }
+    log::set_console_filter({});
+    log::set_console(true);
+    EXPECT_TRUE(log::kept(LogLevel::info));
+    // With nobody reading, a line goes nowhere; a sink added after it does not see it.
+    log::set_console(false);
+    log::info("nobody reads this");
+    ScopedLogCapture capture;
+    log::info("read");
+    ASSERT_EQ(capture->lines().size(), 1u);
+    EXPECT_EQ(capture->lines().front().text, "read");
+    log::set_console(true);
+}
+
 TEST(LogRouting, TheFileKeepsEveryLineVerbatimAndThePreviousRunAsDotOne) {
     testsupport::TempDir dir;
     const std::string path = dir.str() + "/tossball.log";

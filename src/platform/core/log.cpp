@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +16,16 @@ struct LogState {
     std::vector<std::shared_ptr<LogSink>> sinks;
     bool console = true;
     ConsoleFilter filter;
+    // The lowest level anyone keeps (past error: nobody), kept up to date under the mutex and
+    // read without it.
+    std::atomic<int> least_kept{static_cast<int>(LogLevel::info)};
+
+    void readers_changed() {
+        int least = static_cast<int>(LogLevel::error) + 1;
+        if (console) least = static_cast<int>(filter.least);
+        if (!sinks.empty()) least = static_cast<int>(LogLevel::info);
+        least_kept.store(least, std::memory_order_relaxed);
+    }
 };
 
 LogState& state() {
@@ -84,8 +95,13 @@ std::string strip_rich_text(std::string_view line) {
 }
 
 namespace log {
+bool kept(LogLevel level) {
+    return static_cast<int>(level) >= state().least_kept.load(std::memory_order_relaxed);
+}
+
 void write(LogLevel level, std::string_view line) {
     LogState& s = state();
+    if (!kept(level)) return;
     std::lock_guard lock(s.mutex);
     if (s.console) write_console(s.filter, level, line);
     for (const auto& sink : s.sinks) {
@@ -117,18 +133,21 @@ void add_sink(std::shared_ptr<LogSink> sink) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.sinks.push_back(std::move(sink));
+    s.readers_changed();
 }
 
 void remove_sink(const std::shared_ptr<LogSink>& sink) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.sinks.erase(std::remove(s.sinks.begin(), s.sinks.end(), sink), s.sinks.end());
+    s.readers_changed();
 }
 
 void set_console(bool enabled) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.console = enabled;
+    s.readers_changed();
 }
 
 void set_console_filter(ConsoleFilter filter) {
@@ -136,6 +155,7 @@ void set_console_filter(ConsoleFilter filter) {
     std::lock_guard lock(s.mutex);
     std::fflush(stdout);
     s.filter = filter;
+    s.readers_changed();
 }
 } // namespace log
 

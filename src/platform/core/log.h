@@ -38,6 +38,9 @@ void info(std::string_view line);
 void warning(std::string_view line);
 void error(std::string_view line);
 void write(LogLevel level, std::string_view line);
+// Whether a line of this level would reach anyone now (the console shows it, or a sink is
+// installed). A line nobody keeps need not be built: `if (log::kept(...)) log::info(text...)`.
+bool kept(LogLevel level);
 void flush();
 
 void add_sink(std::shared_ptr<LogSink> sink);
