@@ -71,6 +71,12 @@ void Scene::stale_lists_of(Component& c, bool activity) {
             if (!list->stale && list->holds_kind(&c)) list->stale = true;
 }
 
+bool Scene::walk_reaches(const SceneObject& o) {
+    for (const SceneObject* at = &o; at; at = at->parent())
+        if (at->destroyed() || !at->active_in_hierarchy()) return false;
+    return true;
+}
+
 void Scene::hierarchy_changed(Component& c) {
     ++hierarchy_version_;
     stale_lists_of(c, false);

@@ -111,6 +111,9 @@ private:
     void hierarchy_changed(Component& c);
     void hierarchy_changed(const SceneObject& object, bool activity, bool with_children);
     void stale_lists_of(Component& c, bool activity);
+    // Whether a walk over the active objects reaches `o`: neither it nor any object above it is
+    // destroyed or inactive.
+    static bool walk_reaches(const SceneObject& o);
 
     struct TypeListBase {
         virtual ~TypeListBase() = default;
@@ -156,6 +159,15 @@ template <class T> const std::vector<T*>& Scene::objects_of_type(bool include_in
     auto& list = static_cast<TypeList<T>&>(*lists[number]);
     if (!list.stale) return list.items;
     list.items.clear();
+    if (!include_inactive) {
+        // Only which objects are active changes most often (effects shown and hidden), and the
+        // list over all objects does not hear of that: the active ones are picked from it, in
+        // its order, which is the walk's, by the walk's own test of each object on the way down.
+        for (T* t : objects_of_type<T>(true))
+            if (walk_reaches(t->object())) list.items.push_back(t);
+        list.stale = false;
+        return list.items;
+    }
     for (SceneObject* r : roots_)
         r->visit_children_first(include_inactive, [&](const SceneObject& o) {
             for (const auto& c : o.components())
