@@ -230,7 +230,8 @@ struct LayerFilter : btOverlapFilterCallback {
 bool keep_box_in_broadphase(btDbvtBroadphase& broadphase, btDbvtProxy& proxy) {
     if (proxy.stage == btDbvtBroadphase::STAGECOUNT || !proxy.leaf) return false;
     const btDbvtVolume box = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
-    if (!proxy.leaf->volume.Contain(box)) return false;
+    // Inside its leaf (and met by it: setAabb takes a box turned inside out as a jump).
+    if (!proxy.leaf->volume.Contain(box) || !Intersect(proxy.leaf->volume, box)) return false;
     ++broadphase.m_updates_call;
     // Out of its stage's list, then in at the head of the current one.
     btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
