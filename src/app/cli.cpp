@@ -255,7 +255,8 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
 
 } // namespace
 
-// Full log to tossball.log in the data folder (the previous run's kept as tossball.log.1). The
+// Full log to tossball.log in the data folder (the previous run's, or the earlier part of a run
+// past the file's limit, kept as tossball.log.1). The
 // terminal: every line headless (warnings and errors with --quiet), warnings and errors without
 // their rich-text tags in the window, where the player's terminal is not the game's screen.
 std::shared_ptr<engine::FileLogSink> route_log(const Options& options) {

@@ -118,6 +118,27 @@ TEST(LogRouting, TheFileKeepsEveryLineVerbatimAndThePreviousRunAsDotOne) {
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
+TEST(LogRouting, AFileAtItsLimitStartsAgainAndKeepsTheEarlierPartAsDotOne) {
+    testsupport::TempDir dir;
+    const std::string path = dir.str() + "/tossball.log";
+    log::set_console(false);
+    auto file = FileLogSink::open_rotating(path, nullptr, 200);
+    ASSERT_TRUE(file);
+    log::add_sink(file);
+    for (int i = 0; i < 100; ++i)
+        log::info("line " + std::to_string(i) + " of a game left running");
+    log::remove_sink(file);
+    file.reset();
+    log::set_console(true);
+    const std::string now = read_all(path), before = read_all(path + ".1");
+    EXPECT_LE(now.size(), 200u);
+    EXPECT_LE(before.size(), 200u + 40u) << "one line past the limit at most";
+    EXPECT_EQ(now.rfind("[info] the log goes on from tossball.log.1\n", 0), 0u) << now;
+    EXPECT_NE(now.find("line 99 of"), std::string::npos) << "the newest lines are kept";
+    EXPECT_NE(before.find("the log goes on from"), std::string::npos) << "the part before this one";
+    EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+}
+
 TEST(LogRouting, ABoundedCaptureKeepsTheLastLinesAndEveryWatchedText) {
     auto capture = std::make_shared<LogCapture>(4);
     capture->watch("opening line");

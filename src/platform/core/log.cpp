@@ -170,7 +170,8 @@ FileLogSink::~FileLogSink() {
     if (file_) std::fclose(file_);
 }
 
-std::shared_ptr<FileLogSink> FileLogSink::open_rotating(const std::string& path, std::string* error) {
+std::shared_ptr<FileLogSink> FileLogSink::open_rotating(const std::string& path, std::string* error,
+                                                        std::size_t limit) {
     const std::string previous = path + ".1";
     // rename() replaces an older ".1" at once; a missing log (the first run) is no problem.
     if (std::rename(path.c_str(), previous.c_str()) != 0 && errno != ENOENT) {
@@ -188,12 +189,32 @@ std::shared_ptr<FileLogSink> FileLogSink::open_rotating(const std::string& path,
         if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
         return nullptr;
     }
+    sink->path_ = path;
+    sink->limit_ = limit;
     return sink;
 }
 
 void FileLogSink::write(LogLevel level, std::string_view line) {
     if (!file_) return;
-    std::fprintf(file_, "[%s] %.*s\n", to_string(level), static_cast<int>(line.size()), line.data());
+    const int n =
+        std::fprintf(file_, "[%s] %.*s\n", to_string(level), static_cast<int>(line.size()), line.data());
+    if (n > 0) written_ += static_cast<std::size_t>(n);
+    if (limit_ > 0 && written_ >= limit_) start_again();
+}
+
+void FileLogSink::start_again() {
+    std::fclose(file_);
+    file_ = nullptr;
+    written_ = 0;
+    const std::string previous = path_ + ".1";
+    // Should the move fail, the file starts again in place: the log stays bounded either way.
+    std::rename(path_.c_str(), previous.c_str());
+    file_ = std::fopen(path_.c_str(), "w");
+    if (!file_) return;
+    std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
+    const std::string name = previous.substr(previous.find_last_of('/') + 1);
+    const int n = std::fprintf(file_, "[info] the log goes on from %s\n", name.c_str());
+    if (n > 0) written_ = static_cast<std::size_t>(n);
 }
 
 void FileLogSink::flush() {

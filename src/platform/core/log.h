@@ -1,6 +1,7 @@
 // The engine log: info, warning and error lines, kept verbatim, sent to the console and every sink.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -57,21 +58,32 @@ std::string strip_rich_text(std::string_view line);
 // Appends every line to a file, with its level ("[info] ...").
 class FileLogSink : public LogSink {
 public:
+    // What one file of a rotating log holds at most before it starts again (a game left running
+    // for days keeps two files of this size, not one that grows without end).
+    static constexpr std::size_t kFileLimit = 8u << 20;
+
     explicit FileLogSink(const std::string& path);
     ~FileLogSink() override;
     FileLogSink(const FileLogSink&) = delete;
     FileLogSink& operator=(const FileLogSink&) = delete;
 
     // Starts a fresh log at `path`, keeping the previous one as `path` + ".1" (an older ".1" goes).
-    // Null, with `error` set, when the file cannot be opened.
-    static std::shared_ptr<FileLogSink> open_rotating(const std::string& path, std::string* error = nullptr);
+    // Once the file holds `limit` bytes it is moved to ".1" the same way and a fresh one goes on,
+    // its first line saying so. Null, with `error` set, when the file cannot be opened.
+    static std::shared_ptr<FileLogSink> open_rotating(const std::string& path, std::string* error = nullptr,
+                                                      std::size_t limit = kFileLimit);
 
     void write(LogLevel level, std::string_view line) override;
     void flush() override;
     bool is_open() const { return file_ != nullptr; }
 
 private:
+    void start_again();
+
     std::FILE* file_ = nullptr;
+    std::string path_;
+    std::size_t limit_ = 0; // 0: no limit
+    std::size_t written_ = 0;
 };
 
 struct LogLine {
