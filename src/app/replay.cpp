@@ -13,6 +13,7 @@
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/game_setup.h"
+#include "app/game_window.h"
 #include "app/monkey.h"
 #include "app/watchdog.h"
 #include "platform/core/files.h"
@@ -381,7 +382,17 @@ int run_replay(const Options& options) {
 
     engine::World world;
     ReplayDriver driver(*reader, options.verify, {o.width, o.height});
+    bool size_ok = true;
+    bool built = false; // beside the window's start
 #ifdef TOSSBALL_HAVE_DESKTOP
+    bool go_on = true;
+    engine::desktop::WindowOptions window;
+    window.width = o.width;
+    window.height = o.height;
+    window.live_input = false;
+    window.frame_time = [&](float) { return driver.dt(); };
+    window.after_frame = [&] { go_on = driver.check(world); };
+    std::unique_ptr<engine::desktop::Session> session;
     if (options.replay_window) {
         std::string why;
         if (!engine::desktop::display_available(&why)) {
@@ -389,10 +400,19 @@ int run_replay(const Options& options) {
                          why.c_str());
             return 2;
         }
-        engine::desktop::install_audio(world);
+        // As the game starts in a window: the world is built while the window opens.
+        GameWindow opened = open_game_window(world, o, window);
+        if (opened.code == kBadDataExit) return kBadDataExit;
+        if (!opened.session) {
+            std::fprintf(stderr, "tossball: %s; use --headless to play without a window\n",
+                         opened.error.c_str());
+            return 2;
+        }
+        session = std::move(opened.session);
+        built = true;
     }
 #endif
-    if (!build_game(world, o)) return kBadDataExit;
+    if (!built && !build_game(world, o)) return kBadDataExit;
     if (o.autoplay) world.add_subsystem<Autoplay>(o.autoplay_error, header.seed);
     // A monkey run is played by the same monkey from the same seed, under the same watchdog, so a
     // breach it found shows again, at the same frame.
@@ -402,22 +422,14 @@ int run_replay(const Options& options) {
         world.add_subsystem<Monkey>(header.seed);
     }
 
-    bool size_ok = true;
     if (!o.headless) {
 #ifdef TOSSBALL_HAVE_DESKTOP
-        engine::desktop::WindowOptions window;
-        window.width = o.width;
-        window.height = o.height;
-        window.live_input = false;
-        window.frame_time = [&](float) { return driver.dt(); };
-        bool go_on = true;
-        window.after_frame = [&] { go_on = driver.check(world); };
         // The window follows the recording's size changes as a user dragging its corner would. The
         // game always runs at the recorded size; a window that has not taken it after a moment (a
         // window manager may refuse it) stops the replay.
         constexpr int kFramesToFollow = 60;
         int behind = 0;
-        const int code = engine::desktop::run_window(world, window, [&](engine::World& w) {
+        const int code = engine::desktop::run_window(*session, world, window, [&](engine::World& w) {
             if (!go_on) return false;
             const std::pair<int, int> shown{w.screen().width, w.screen().height};
             if (!driver.feed_next(w)) return false;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/run_binary.h"
 #include "support/temp_dir.h"
 #include "xvfb_run.h"
 
@@ -19,6 +20,7 @@ struct StartCase {
     bool bad_data;     // character.json broken in a copy of the assets
     const char* audio; // SDL's audio driver for the run
     int exit_code;
+    bool replay = false; // a recording (made with good data) played back in the window
 };
 
 } // namespace
@@ -28,6 +30,7 @@ TEST(WindowStart, BadDataStopsTheStartAndTheSoundDevicesLineComesBeforeTheWorlds
     const StartCase cases[] = {
         {"bad data", true, "dummy", 3},
         {"no sound device", false, "no_such_driver", 0},
+        {"replay in the window with bad data", true, "dummy", 3, true},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -42,16 +45,28 @@ TEST(WindowStart, BadDataStopsTheStartAndTheSoundDevicesLineComesBeforeTheWorlds
             j["path_points"].erase(0);
             std::ofstream(assets / "character.json") << j.dump(1);
         }
+        const std::string record = (dir.path() / "game.rpl").string();
+        if (c.replay) {
+            const auto recorded =
+                testsupport::run_tossball("--headless --seed 4 --frames 30 --data-dir '" +
+                                          (dir.path() / "recorded").string() + "' --record '" + record + "'");
+            ASSERT_EQ(recorded.exit_code, 0) << recorded.out;
+        }
         // Set inside the command: run_under_xvfb picks the dummy audio driver for every run.
         const std::string command = "env TOSSBALL_ASSETS='" + assets.string() +
                                     "' SDL_AUDIODRIVER=" + c.audio + " '" + TOSSBALL_BINARY +
-                                    "' --seed 4 --frames 30 --data-dir '" + data.string() + "'";
+                                    (c.replay ? "' --replay '" + record + "' --window"
+                                              : "' --seed 4 --frames 30 --data-dir '" + data.string() + "'");
         const int status = run_under_xvfb("", command, dir.path() / "terminal.txt");
         const std::string terminal = read_text(dir.path() / "terminal.txt");
         if (terminal.find("there is no window") != std::string::npos)
             GTEST_SKIP() << "this tossball was built without its window";
         ASSERT_TRUE(WIFEXITED(status)) << terminal;
         EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << terminal;
+        if (c.replay) {
+            EXPECT_NE(terminal.find("character.json: path_points"), std::string::npos) << terminal;
+            continue;
+        }
         const std::string log = read_text(data / "tossball.log");
         if (c.bad_data) {
             EXPECT_NE(terminal.find("character.json: path_points: has 4 points, a path needs an odd number"),

@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -88,6 +89,61 @@ bool init_video(std::string* why) {
     return false;
 }
 
+// The GL driver loads on a thread of its own while SDL meets the display: a software renderer
+// brings a whole compiler with it, tens of megabytes to map and relocate, which the window's first
+// GL call would otherwise wait for. The thread opens a display connection of its own and asks for
+// its GL extensions, which loads the driver for that display's screen; the window's own GL then
+// finds it loaded. It touches nothing of SDL's, the game's or the window's. Only for an X display
+// (SDL's first choice); when any of it fails, only the time is lost: the window's start loads
+// the driver itself as it always did.
+class DriverPreload {
+public:
+    DriverPreload() {
+        const char* display = std::getenv("DISPLAY");
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (!display || !*display || (driver && std::strcmp(driver, "x11") != 0)) return;
+        x11_ = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!x11_) return;
+        // Xlib from two threads; the libraries since 1.8 do this themselves.
+        if (auto init_threads = reinterpret_cast<int (*)()>(::dlsym(x11_, "XInitThreads"))) init_threads();
+        thread_ = std::jthread([this] { load(); });
+    }
+    ~DriverPreload() { finish(); }
+    DriverPreload(const DriverPreload&) = delete;
+    DriverPreload& operator=(const DriverPreload&) = delete;
+
+    // Once the window's GL context is made (the driver stays loaded under it), or on the way out.
+    void finish() {
+        if (thread_.joinable()) thread_.join();
+        if (display_) {
+            if (auto close = reinterpret_cast<int (*)(void*)>(::dlsym(x11_, "XCloseDisplay")))
+                close(display_);
+            display_ = nullptr;
+        }
+        if (gl_) ::dlclose(gl_);
+        if (x11_) ::dlclose(x11_);
+        gl_ = x11_ = nullptr;
+    }
+
+private:
+    void load() {
+        gl_ = ::dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
+        const auto open = reinterpret_cast<void* (*)(const char*)>(::dlsym(x11_, "XOpenDisplay"));
+        const auto screen = reinterpret_cast<int (*)(void*)>(::dlsym(x11_, "XDefaultScreen"));
+        const auto extensions =
+            gl_ ? reinterpret_cast<const char* (*)(void*, int)>(::dlsym(gl_, "glXQueryExtensionsString"))
+                : nullptr;
+        if (!open || !screen || !extensions) return;
+        display_ = open(nullptr);
+        if (display_) extensions(display_, screen(display_));
+    }
+
+    void* x11_ = nullptr;
+    void* gl_ = nullptr;
+    void* display_ = nullptr;
+    std::jthread thread_;
+};
+
 // ---- the render hook ----
 
 class DesktopSession;
@@ -151,6 +207,7 @@ void WindowRenderHook::render(World&) {
 
 bool DesktopSession::start(std::string* error, const std::function<void()>& alongside) {
     const auto t0 = Clock::now();
+    DriverPreload preload;
     std::string why;
     if (!init_video(&why)) {
         if (alongside) alongside();
@@ -185,6 +242,7 @@ bool DesktopSession::start(std::string* error, const std::function<void()>& alon
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
+    preload.finish();
     if (!context_) {
         if (error) *error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
         join();
