@@ -5,13 +5,16 @@
 // the other; the pair runs --rounds times (default 3), figures are min / median. Needs a display:
 //   xvfb-run -a -s '-screen 0 1280x1024x24' taskset -c 3 build/release/bench/bench_window_vs_empty
 // Options: --samples N (the game's samples per pixel; default: the game's own setting),
-// --frames N measured in the match (default 300), --plain (no edge smoothing).
+// --frames N measured in the match (default 300), --plain (no edge smoothing), --smaps PREFIX
+// (each side's /proc/self/smaps where its memory is measured, to PREFIX-game.txt, -empty.txt,
+// -triangle.txt: where the memory is, mapping by mapping).
 // The match is the first one of a new player: the advert question answered, the tutorial up.
 // llvmpipe starts one thread per processor of the machine; on a machine shared or pinned with
 // taskset, LP_NUM_THREADS=<cores given> is the fair setting.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,9 +55,46 @@ struct Figures {
     double audio_ms = 0, build_ms = 0, window_ms = 0, renderer_ms = 0, wait_ms = 0, first_frame_ms = 0;
     // Resident memory once the window is open with the world built, and after the first frame.
     double opened_mib = 0, first_frame_mib = 0;
+    // Where resident_mib is: pages of no file (heaps, driver buffers, stacks) and pages of files
+    // (code and data of the program and its libraries); of the C heap, what is allocated (blocks
+    // of their own mapping included) and what it holds freed (resident where it was touched).
+    double anonymous_mib = 0, file_mib = 0, heap_used_mib = 0, heap_free_mib = 0;
 };
 
 using bench::resident_mib;
+
+std::string g_smaps; // --smaps PREFIX
+
+// Fills the resident figures of `f` at this point; with --smaps, keeps the whole map as `side`.
+void measure_memory(Figures& f, const char* side) {
+    f.resident_mib = resident_mib();
+    double rss_kib = 0, anon_kib = 0;
+    if (FILE* in = std::fopen("/proc/self/smaps_rollup", "r")) {
+        char line[256];
+        double kib = 0;
+        while (std::fgets(line, sizeof line, in)) {
+            if (std::sscanf(line, "Rss: %lf kB", &kib) == 1) rss_kib = kib;
+            if (std::sscanf(line, "Anonymous: %lf kB", &kib) == 1) anon_kib = kib;
+        }
+        std::fclose(in);
+    }
+    f.anonymous_mib = anon_kib / 1024.0;
+    f.file_mib = (rss_kib - anon_kib) / 1024.0;
+#if defined(__GLIBC__)
+    const struct mallinfo2 m = ::mallinfo2();
+    f.heap_used_mib = static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+    f.heap_free_mib = static_cast<double>(m.fordblks) / (1024.0 * 1024.0);
+#endif
+    if (g_smaps.empty()) return;
+    FILE* in = std::fopen("/proc/self/smaps", "r");
+    FILE* out = std::fopen((g_smaps + "-" + side + ".txt").c_str(), "w");
+    char buffer[4096];
+    std::size_t n = 0;
+    while (in && out && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        std::fwrite(buffer, 1, n, out);
+    if (in) std::fclose(in);
+    if (out) std::fclose(out);
+}
 
 // User and system time of the whole process so far: on a busy machine the wall clock of a frame
 // swings with whatever else runs, the work it took does much less.
@@ -129,7 +169,7 @@ Figures empty_window(bool triangle = false) {
     f.cpu_ms = (cpu_ms_now() - cpu0) / 120.0;
     std::sort(times.begin(), times.end());
     f.frame_ms = times[times.size() / 2];
-    f.resident_mib = resident_mib();
+    measure_memory(f, triangle ? "triangle" : "empty");
     if (triangle) {
         glDeleteVertexArrays(1, &vao);
         glDeleteProgram(program);
@@ -219,7 +259,7 @@ Figures game_window(int samples, bool plain, int frames) {
     f.update_ms = median(u);
     f.draw_ms = median(d);
     f.present_ms = median(p);
-    f.resident_mib = resident_mib();
+    measure_memory(f, "game");
     session.reset();
     return f;
 }
@@ -268,6 +308,8 @@ int main(int argc, char** argv) {
             frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--plain"))
             plain = true;
+        else if (!std::strcmp(argv[i], "--smaps") && i + 1 < argc)
+            g_smaps = argv[++i];
     }
     std::string why;
     if (!engine::desktop::display_available(&why)) {
@@ -276,6 +318,7 @@ int main(int argc, char** argv) {
     }
     MinMedian es, em, ef, ec, gs, gm, gu, gd, gp, gt, gc, gw, gx;
     MinMedian sb, sw, sr, sj, sa, sf, mo, mf, tm;
+    MinMedian ga, gf, gh, gk, ea, ex, eh, ek, ta, tf, th, tk; // where the memory is
     for (int r = 0; r < rounds; ++r) {
         Figures e, g, t;
         if (!in_child(e, [] { return empty_window(); }) ||
@@ -292,6 +335,9 @@ int main(int argc, char** argv) {
         sb.add(g.build_ms), sw.add(g.window_ms), sr.add(g.renderer_ms), sj.add(g.wait_ms), sa.add(g.audio_ms);
         sf.add(g.first_frame_ms), mo.add(g.opened_mib), mf.add(g.first_frame_mib);
         tm.add(t.resident_mib);
+        ga.add(g.anonymous_mib), gf.add(g.file_mib), gh.add(g.heap_used_mib), gk.add(g.heap_free_mib);
+        ea.add(e.anonymous_mib), ex.add(e.file_mib), eh.add(e.heap_used_mib), ek.add(e.heap_free_mib);
+        ta.add(t.anonymous_mib), tf.add(t.file_mib), th.add(t.heap_used_mib), tk.add(t.heap_free_mib);
     }
     std::printf("window %dx%d, game samples %s, %d rounds (min / median)\n", kWidth, kHeight,
                 samples ? std::to_string(samples).c_str() : "default", rounds);
@@ -308,6 +354,18 @@ int main(int argc, char** argv) {
     std::printf("  the empty window drawing one triangle: %.1f MiB (the least a window that draws costs; "
                 "the game over it %.1f MiB)\n",
                 tm.median(), gm.median() - tm.median());
+    // Pages of no file hold the heaps and the driver's buffers; files' pages are code and data of
+    // the program and its libraries, touched as it runs.
+    auto where = [](const char* side, const MinMedian& anonymous, const MinMedian& file,
+                    const MinMedian& used, const MinMedian& held) {
+        std::printf(
+            "  %-13s no file's pages %5.1f MiB (allocated %5.1f, held freed %4.1f), files' pages %5.1f "
+            "MiB (medians)\n",
+            side, anonymous.median(), used.median(), held.median(), file.median());
+    };
+    where("game:", ga, gf, gh, gk);
+    where("empty:", ea, ex, eh, ek);
+    where("one triangle:", ta, tf, th, tk);
     std::printf("match frame:             %5.2f / %5.2f ms (update %.2f, draw %.2f, present %.2f, medians)\n",
                 gt.min(), gt.median(), gu.median(), gd.median(), gp.median());
     std::printf(
