@@ -173,7 +173,8 @@ template <class Fn> void Scene::tick(TickPass pass, Fn&& fn) {
     bool dropped = false;
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c->started_ && c->is_active_and_enabled()) {
+        // is_active_and_enabled(), spelt out: this runs for every ticking component, every frame.
+        if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_ && c->object_->active_in_hierarchy()) {
             fn(*c);
             dropped = dropped || (c->idle_ & idle);
         }

@@ -16,6 +16,14 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+// What refresh_world and refresh_matrix find first, tested before calling them.
+inline void Transform::ensure_world() const {
+    if (world_stale_ || owner_.destroyed()) refresh_world();
+}
+inline void Transform::ensure_matrix() const {
+    if (world_stale_ || matrix_stale_ || owner_.destroyed()) refresh_matrix();
+}
+
 void Transform::touch() {
     version_ = ++g_version;
     mark_world_stale();
@@ -37,7 +45,7 @@ void Transform::refresh_world() const {
     // reads its pose through the parent until the end of the frame: it is never cached.
     if (!world_stale_ && !owner_.destroyed()) return;
     if (const Transform* p = parent()) {
-        p->refresh_world();
+        p->ensure_world();
         world_rotation_ = glm::normalize(p->world_rotation_ * local_rotation_);
         world_scale_ = p->world_scale_ * local_scale_;
     } else {
@@ -49,11 +57,11 @@ void Transform::refresh_world() const {
 }
 
 void Transform::refresh_matrix() const {
-    refresh_world();
+    ensure_world();
     if (!matrix_stale_ && !owner_.destroyed()) return;
     const Mat4 local = trs(local_position_, local_rotation_, local_scale_);
     if (const Transform* p = parent()) {
-        p->refresh_matrix();
+        p->ensure_matrix();
         world_matrix_ = p->world_matrix_ * local;
     } else {
         world_matrix_ = local;
@@ -85,12 +93,12 @@ void Transform::set_local_scale(Vec3 s) {
 }
 
 Mat4 Transform::local_to_world() const {
-    refresh_matrix();
+    ensure_matrix();
     return world_matrix_;
 }
 
 Mat4 Transform::world_to_local() const {
-    refresh_matrix();
+    ensure_matrix();
     if (inverse_stale_) { // every new world matrix makes it stale
         world_to_local_ = glm::inverse(world_matrix_);
         inverse_stale_ = false;
@@ -101,17 +109,17 @@ Mat4 Transform::world_to_local() const {
 Vec3 Transform::position() const {
     const Transform* p = parent();
     if (!p) return local_position_;
-    p->refresh_matrix();
+    p->ensure_matrix();
     return Vec3(p->world_matrix_ * Vec4(local_position_, 1.0f));
 }
 
 Quat Transform::rotation() const {
-    refresh_world();
+    ensure_world();
     return world_rotation_;
 }
 
 Vec3 Transform::lossy_scale() const {
-    refresh_world();
+    ensure_world();
     return world_scale_;
 }
 

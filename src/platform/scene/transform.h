@@ -64,6 +64,9 @@ private:
     void mark_world_stale();
     void refresh_world() const;  // rotation and scale
     void refresh_matrix() const; // the world matrix, after them
+    // The same, asked before the call: most asks find the transform fresh already.
+    void ensure_world() const;
+    void ensure_matrix() const;
 
     SceneObject& owner_;
     Vec3 local_position_{0.0f};
