@@ -31,12 +31,18 @@ World* World::current() {
     return g_current;
 }
 
-template <class Fn> void World::for_each_subsystem(Fn&& fn) {
+template <class Fn> void World::for_each_subsystem(Subsystem::Hook hook, Fn&& fn) {
     // By index: a hook may create a service (a canvas built from a tween's completion adds the
     // UI service), which grows the list; the new one joins from its next hook.
-    const size_t n = subsystems_.size();
-    for (size_t i = 0; i < n; ++i)
-        fn(*subsystems_[i]);
+    std::vector<Subsystem*>& walk = hook_walks_[hook];
+    const size_t n = walk.size();
+    bool dropped = false;
+    for (size_t i = 0; i < n; ++i) {
+        Subsystem* s = walk[i];
+        fn(*s);
+        dropped = dropped || s->idle_in(hook);
+    }
+    if (dropped) std::erase_if(walk, [hook](const Subsystem* s) { return s->idle_in(hook); });
 }
 
 void World::step(float dt) {
@@ -58,7 +64,7 @@ void World::step(float dt) {
 
     // 1. input
     input_.begin_frame();
-    for_each_subsystem([this](Subsystem& s) { s.begin_frame(*this); });
+    for_each_subsystem(Subsystem::begin_frame_hook, [this](Subsystem& s) { s.begin_frame(*this); });
 
     // 2. fixed steps, as many as keep fixed time at or behind frame time
     const double fixed = time_.fixed_delta();
@@ -66,7 +72,7 @@ void World::step(float dt) {
         time_.fixed_time += fixed;
         time_.in_fixed_step = true;
         scene_->run_fixed_updates();
-        for_each_subsystem([this](Subsystem& s) { s.fixed_step(*this); });
+        for_each_subsystem(Subsystem::fixed_step_hook, [this](Subsystem& s) { s.fixed_step(*this); });
         routines_->resume_fixed_step();
         time_.in_fixed_step = false;
     }
@@ -74,24 +80,24 @@ void World::step(float dt) {
     // 3. starts, then per-frame ticks
     scene_->run_starts();
     scene_->run_updates();
-    for_each_subsystem([this](Subsystem& s) { s.update(*this); });
+    for_each_subsystem(Subsystem::update_hook, [this](Subsystem& s) { s.update(*this); });
 
     // 4. routines waiting for a frame, seconds or a condition
     routines_->resume_frame();
 
     // 5. tweens, animation
-    for_each_subsystem([this](Subsystem& s) { s.animate(*this); });
+    for_each_subsystem(Subsystem::animate_hook, [this](Subsystem& s) { s.animate(*this); });
 
     // 6. late ticks
     scene_->run_late_updates();
-    for_each_subsystem([this](Subsystem& s) { s.late_update(*this); });
+    for_each_subsystem(Subsystem::late_update_hook, [this](Subsystem& s) { s.late_update(*this); });
 
     // 7. render
-    for_each_subsystem([this](Subsystem& s) { s.render(*this); });
+    for_each_subsystem(Subsystem::render_hook, [this](Subsystem& s) { s.render(*this); });
 
     // 8. end of frame
     routines_->resume_end_of_frame();
-    for_each_subsystem([this](Subsystem& s) { s.end_frame(*this); });
+    for_each_subsystem(Subsystem::end_frame_hook, [this](Subsystem& s) { s.end_frame(*this); });
 
     // 9. deferred destruction
     scene_->flush_destroyed();

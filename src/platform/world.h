@@ -17,16 +17,40 @@ class World;
 
 // An engine service that joins the frame loop at fixed points (physics, tweens, animation,
 // cameras, rendering...). Services run in the order they were added.
+//
+// The engine's own hooks do nothing and say so: a service is left out of a hook's walk from the
+// first time its hook turns out to be the engine's. A service that overrides a hook must not
+// call `Subsystem::update()` (or the others) from it.
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
-    virtual void begin_frame(World&) {} // 1: platform events become input state
-    virtual void fixed_step(World&) {}  // 2: after the fixed ticks: simulate, then dispatch contacts
-    virtual void update(World&) {}      // 3: after the per-frame ticks
-    virtual void animate(World&) {}     // 5: tweens and animation advance
-    virtual void late_update(World&) {} // 6: after the late ticks
-    virtual void render(World&) {}      // 7
-    virtual void end_frame(World&) {}   // after the end-of-frame routines, before destruction
+    virtual void begin_frame(World&) { idle(begin_frame_hook); } // 1: platform events become input state
+    virtual void fixed_step(World&) {
+        idle(fixed_step_hook);
+    } // 2: after the fixed ticks: simulate, then dispatch contacts
+    virtual void update(World&) { idle(update_hook); }           // 3: after the per-frame ticks
+    virtual void animate(World&) { idle(animate_hook); }         // 5: tweens and animation advance
+    virtual void late_update(World&) { idle(late_update_hook); } // 6: after the late ticks
+    virtual void render(World&) { idle(render_hook); }           // 7
+    virtual void end_frame(World&) {
+        idle(end_frame_hook);
+    } // after the end-of-frame routines, before destruction
+
+private:
+    friend class World;
+    enum Hook {
+        begin_frame_hook,
+        fixed_step_hook,
+        update_hook,
+        animate_hook,
+        late_update_hook,
+        render_hook,
+        end_frame_hook,
+        hook_count
+    };
+    void idle(Hook hook) { idle_ |= 1u << hook; }
+    bool idle_in(Hook hook) const { return (idle_ >> hook) & 1u; }
+    unsigned idle_ = 0;
 };
 
 struct Screen {
@@ -68,6 +92,8 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         by_type_[std::type_index(typeid(T))] = owned.get();
+        for (std::vector<Subsystem*>& walk : hook_walks_)
+            walk.push_back(owned.get());
         subsystems_.push_back(std::move(owned));
         return ref;
     }
@@ -85,13 +111,15 @@ public:
     bool quit_requested() const { return quit_requested_; }
 
 private:
-    template <class Fn> void for_each_subsystem(Fn&& fn);
+    template <class Fn> void for_each_subsystem(Subsystem::Hook hook, Fn&& fn);
 
     Time time_;
     Input input_;
     Screen screen_;
     // Subsystems outlive the scene: components release their handles in on_destroy.
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    // Per hook, the services whose hook may do something, in the order they were added.
+    std::vector<Subsystem*> hook_walks_[Subsystem::hook_count];
     std::unordered_map<std::type_index, Subsystem*> by_type_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<Scene> scene_;

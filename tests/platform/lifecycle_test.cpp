@@ -102,6 +102,38 @@ TEST_F(Lifecycle, FrameRunsTheNineStepsInOrder) {
                      "routine.frame", "tweens", "p.late", "host.late", "render", "routine.eof"}));
 }
 
+// Services run their own hooks every frame, in the order they were added, whichever hooks they
+// leave to the engine; one added from a hook joins from its next hook, that very frame.
+TEST_F(Lifecycle, ServicesRunEveryHookTheyHaveInTheOrderTheyWereAdded) {
+    struct Late : Subsystem {
+        void update(World&) override { record("late.update"); }
+        void end_frame(World&) override { record("late.end"); }
+    };
+    struct Some : Subsystem {
+        void update(World& w) override {
+            record("some.update");
+            if (!w.subsystem<Late>()) w.add_subsystem<Late>();
+        }
+        void render(World&) override { record("some.render"); }
+    };
+    struct Few : Subsystem {
+        void update(World&) override { record("few.update"); }
+    };
+    World world;
+    world.add_subsystem<StepProbe>();
+    world.add_subsystem<Some>();
+    world.add_subsystem<Few>();
+    const Calls frame{"input",  "physics", "some.update", "few.update", "late.update",
+                      "tweens", "render",  "some.render", "late.end"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        world.step(0.02f);
+        Calls expected = frame;
+        if (i == 0) std::erase(expected, std::string("late.update")); // added during the walk
+        EXPECT_EQ(take(), expected);
+    }
+}
+
 TEST_F(Lifecycle, InactiveObjectsGetNoCallbacksAndWakeOnActivation) {
     World world;
     SceneObject& parent = world.scene().create_object("parent");
