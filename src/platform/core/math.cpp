@@ -20,9 +20,6 @@ Vec2 normalize(Vec2 v) {
     return v / len;
 }
 
-float length(Vec3 v) {
-    return glm::length(v);
-}
 float distance(Vec3 a, Vec3 b) {
     return glm::length(a - b);
 }
@@ -33,9 +30,6 @@ Vec3 cross(Vec3 a, Vec3 b) {
     return glm::cross(a, b);
 }
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
 float lerp(float a, float b, float t) {
     return a + (b - a) * clamp01(t);
 }
@@ -136,9 +130,6 @@ Quat look_rotation(Vec3 forward, Vec3 up) {
 
 Quat slerp(Quat a, Quat b, float t) {
     return glm::slerp(a, b, clamp01(t));
-}
-Quat inverse(Quat q) {
-    return glm::inverse(q);
 }
 
 float angle_between(Quat a, Quat b) {

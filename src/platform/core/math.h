@@ -28,7 +28,9 @@ inline constexpr float kNormalizeEpsilon = 0.00001f;
 // Zero when the length is at or below 0.00001, so a degenerate direction never becomes NaN.
 Vec3 normalize(Vec3 v);
 Vec2 normalize(Vec2 v);
-float length(Vec3 v);
+inline float length(Vec3 v) {
+    return glm::length(v);
+}
 float distance(Vec3 a, Vec3 b);
 float dot(Vec3 a, Vec3 b);
 Vec3 cross(Vec3 a, Vec3 b);
@@ -38,7 +40,10 @@ float lerp(float a, float b, float t);
 Vec3 lerp(Vec3 a, Vec3 b, float t);
 Vec3 lerp_unclamped(Vec3 a, Vec3 b, float t);
 float inverse_lerp(float a, float b, float v);
-float clamp01(float v);
+// As std::clamp(v, 0, 1): a NaN stays NaN.
+inline float clamp01(float v) {
+    return v < 0.0f ? 0.0f : 1.0f < v ? 1.0f : v;
+}
 float move_towards(float current, float target, float max_delta);
 Vec3 move_towards(Vec3 current, Vec3 target, float max_delta);
 // Smallest signed difference between two angles in degrees, in (-180, 180].
@@ -63,7 +68,9 @@ Quat angle_axis(float degrees, Vec3 axis);
 // A zero forward gives the identity.
 Quat look_rotation(Vec3 forward, Vec3 up = vec3::up);
 Quat slerp(Quat a, Quat b, float t); // t clamped to [0, 1]
-Quat inverse(Quat q);
+inline Quat inverse(Quat q) {
+    return glm::inverse(q);
+}
 float angle_between(Quat a, Quat b); // degrees
 float angle_between(Vec3 a, Vec3 b); // degrees, unsigned
 Vec3 rotate(Quat q, Vec3 v);
