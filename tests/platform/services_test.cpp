@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/delegate.h"
 #include "platform/core/files.h"
@@ -62,6 +63,34 @@ TEST_F(PrefsTest, ReadsFollowTheDataFolderAndAWriteMakesAVanishedFolderAgain) {
     p.reload();
     EXPECT_EQ(p.get_int("fret"), 1);
     EXPECT_EQ(p.get_string("Name"), "Ann");
+}
+
+// A string read every frame without a copy follows every change of the store and of the folder.
+TEST_F(PrefsTest, AStringReadInPlaceFollowsEveryChange) {
+    Preferences& p = Preferences::instance();
+    auto read = [&](std::string_view key) -> std::string {
+        const std::string* s = p.find_string(key);
+        return s ? *s : "<none>";
+    };
+    EXPECT_EQ(read("Name"), "<none>");
+    const std::pair<std::function<void()>, const char*> steps[] = {
+        {[&] { p.set_string("Name", "Ann"); }, "Ann"}, {[] {}, "Ann"},
+        {[&] { p.set_string("Name", "Bo"); }, "Bo"},   {[&] { p.set_int("Name", 3); }, "<none>"},
+        {[&] { p.set_string("Name", "Cy"); }, "Cy"},   {[&] { p.delete_key("Name"); }, "<none>"},
+        {[&] { p.set_string("Name", "Di"); }, "Di"},   {[&] { p.delete_all(); }, "<none>"},
+        {[&] { p.set_string("Name", "Ed"); }, "Ed"},   {[&] { p.reload(); }, "Ed"},
+    };
+    for (const auto& [change, wanted] : steps) {
+        change();
+        EXPECT_EQ(read("Name"), wanted);
+        EXPECT_EQ(read("Other"), "<none>") << "another key between two reads";
+        EXPECT_EQ(read("Name"), wanted);
+    }
+    testsupport::TempDir other;
+    data_folder::set(other.str());
+    EXPECT_EQ(read("Name"), "<none>") << "another folder, another file";
+    data_folder::set(dir.str());
+    EXPECT_EQ(read("Name"), "Ed");
 }
 
 TEST_F(PrefsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {

@@ -19,6 +19,7 @@ std::string Preferences::file_path() const {
 void Preferences::reload() {
     loaded_ = false;
     values_ = nlohmann::json::object();
+    changed();
 }
 
 void Preferences::ensure_loaded() {
@@ -31,6 +32,7 @@ void Preferences::ensure_loaded() {
     loaded_ = true;
     loaded_from_ = path;
     values_ = nlohmann::json::object();
+    changed();
     if (!file_exists(path)) return;
     auto text = read_file(path, 1u << 20);
     nlohmann::json parsed;
@@ -77,32 +79,39 @@ std::optional<std::string> Preferences::get_string(std::string_view key) {
 
 const std::string* Preferences::find_string(std::string_view key) {
     ensure_loaded();
+    if (found_known_ && found_key_ == key) return found_;
     auto it = values_.find(key);
-    if (it == values_.end() || !it->is_string()) return nullptr;
-    return it->get_ptr<const std::string*>();
+    found_ = it == values_.end() || !it->is_string() ? nullptr : it->get_ptr<const std::string*>();
+    found_key_.assign(key);
+    found_known_ = true;
+    return found_;
 }
 
 void Preferences::set_int(std::string_view key, int value) {
     ensure_loaded();
     values_[std::string(key)] = value;
+    changed();
     save();
 }
 
 void Preferences::set_string(std::string_view key, std::string_view value) {
     ensure_loaded();
     values_[std::string(key)] = std::string(value);
+    changed();
     save();
 }
 
 void Preferences::delete_key(std::string_view key) {
     ensure_loaded();
     values_.erase(std::string(key));
+    changed();
     save();
 }
 
 void Preferences::delete_all() {
     ensure_loaded();
     values_ = nlohmann::json::object();
+    changed();
     save();
 }
 

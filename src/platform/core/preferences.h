@@ -39,11 +39,17 @@ public:
 private:
     void ensure_loaded();
     void save();
+    // Every change of values_ forgets the last find_string answer.
+    void changed() { found_known_ = false; }
 
     nlohmann::json values_ = nlohmann::json::object();
     std::string loaded_from_;
     std::string loaded_folder_; // the data folder loaded_from_ is in
     bool loaded_ = false;
+    // The last find_string: a frame's reads ask for the same key again and again.
+    bool found_known_ = false;
+    std::string found_key_;
+    const std::string* found_ = nullptr;
 };
 
 } // namespace engine
