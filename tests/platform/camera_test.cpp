@@ -163,4 +163,24 @@ TEST_F(CameraRig, DampingLagsBehindAMovingTargetAndCatchesUp) {
     expect_near(pos(), {10, 0, -5}, 1e-2f);
 }
 
+// Each step closes 1 - exp(-dt / damping) of the gap, for the damping and the step's time of that
+// very step, however they change from one step to the next.
+TEST_F(CameraRig, EachStepDampsByItsOwnTimeAndTheDampingSetThen) {
+    VirtualCamera& v = make_view("Game", {0, 0, -5}, 60, true);
+    v.look_at = nullptr;
+    world.step(kFrame);
+    const std::pair<float, float> steps[] = {{0.5f, kFrame}, {0.5f, kFrame},  {0.5f, 0.05f},
+                                             {0.25f, 0.05f}, {0.25f, kFrame}, {0.0f, kFrame}};
+    float x = pos().x;
+    for (const auto& [damping, dt] : steps) {
+        SCOPED_TRACE(damping);
+        v.position_damping = damping;
+        player.transform().set_position({x + 4.0f, 0, 0});
+        world.step(dt);
+        const float expected = damping > 0.0f ? x + 4.0f * (1.0f - std::exp(-dt / damping)) : x + 4.0f;
+        EXPECT_NEAR(pos().x, expected, 1e-4f);
+        x = pos().x;
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 
 #include "platform/scene/scene_object.h"
@@ -18,6 +19,12 @@ float damp_factor(float damping, float dt) {
     return 1.0f - std::exp(-dt / damping);
 }
 } // namespace
+
+template <class F> float VirtualCamera::memo(Memo& m, float a, float b, F&& f) {
+    const auto ab = std::bit_cast<std::uint32_t>(a), bb = std::bit_cast<std::uint32_t>(b);
+    if (!m.known || m.a != ab || m.b != bb) m = {true, ab, bb, f(a, b)};
+    return m.value;
+}
 
 void VirtualCamera::on_enable() {
     enabled_order_ = ++g_enable_counter;
@@ -46,7 +53,9 @@ float VirtualCamera::back_off(Vec3 from, Quat turn) const {
     const Screen& screen = world().screen();
     const float aspect =
         screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
-    const float tan_v = std::tan(field_of_view * 0.5f * 3.14159265f / 180.0f) * frame_fill;
+    const float tan_v = memo(half_height_, field_of_view, frame_fill, [](float fov, float fill) {
+        return std::tan(fov * 0.5f * 3.14159265f / 180.0f) * fill;
+    });
     const float tan_h = tan_v * aspect;
     if (tan_v <= 0.0f) return 0.0f;
     const Quat inv = inverse(turn);
@@ -68,10 +77,13 @@ void VirtualCamera::step(float dt) {
         const Quat turn = wanted_rotation(wanted);
         wanted -= (turn * vec3::forward) * back_off(wanted, turn);
     }
-    const Vec3 position = jump ? wanted : lerp(self.position(), wanted, damp_factor(position_damping, dt));
+    const Vec3 position =
+        jump ? wanted
+             : lerp(self.position(), wanted, memo(position_damp_, position_damping, dt, damp_factor));
     const Quat wanted_turn = wanted_rotation(position);
     const Quat rotation =
-        jump ? wanted_turn : slerp(self.rotation(), wanted_turn, damp_factor(rotation_damping, dt));
+        jump ? wanted_turn
+             : slerp(self.rotation(), wanted_turn, memo(rotation_damp_, rotation_damping, dt, damp_factor));
     self.set_position_and_rotation(position, rotation);
 }
 

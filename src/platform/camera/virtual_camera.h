@@ -64,6 +64,17 @@ private:
 
     bool snap_ = true;
     std::uint64_t enabled_order_ = 0;
+
+    // The last answer of a pure function of two floats (a damping for the step's time, the view's
+    // half-height for its angle and fill): the same inputs, bit for bit, give it again.
+    struct Memo {
+        bool known = false;
+        std::uint32_t a = 0, b = 0;
+        float value = 0.0f;
+    };
+    template <class F> static float memo(Memo& m, float a, float b, F&& f);
+    Memo position_damp_, rotation_damp_;
+    mutable Memo half_height_;
 };
 
 } // namespace engine
