@@ -267,6 +267,12 @@ bool build_programs(Programs& out) {
     SmoothProgram& f = out.smooth;
     f.id = link(kSmoothVertex, kSmoothFragment, "smooth");
     if (!out.mesh.id || !out.textured_mesh.id || !s.id || !p.id || !f.id) return false;
+    // Every program the window draws with is built: the compiler's own library (its built-in
+    // functions, 6.5 MiB on the software renderer) goes before the warm-up and the frames take
+    // memory, so what they take lands in its place. A later compile would load it again. (GL 4.1
+    // or the ES 2 compatibility extension has the call; a 3.3 context may not.)
+    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+        glReleaseShaderCompiler();
     f.frame = glGetUniformLocation(f.id, "u_frame");
     f.texel = glGetUniformLocation(f.id, "u_texel");
 
