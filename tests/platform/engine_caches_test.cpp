@@ -283,6 +283,60 @@ TEST(WorldPose, FollowsEveryParentMoveAfterBeingRead) {
     }
 }
 
+// The world position kept from the last read is never an old one: after each change anywhere
+// above (or of the object itself), read once and again, it equals the parent's matrix applied to
+// the local position, bit for bit, also when two changes come before a read.
+TEST(WorldPose, AKeptPositionEqualsAFreshOneAfterEveryChange) {
+    World world;
+    Scene& scene = world.scene();
+    SceneObject& root = scene.create_object("root");
+    SceneObject& mid = scene.create_object("mid", &root);
+    SceneObject& leaf = scene.create_object("leaf", &mid);
+    SceneObject& other = scene.create_object("other");
+    leaf.transform().set_local_position({0.3f, 1.7f, -2.1f});
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"root moved",
+         [&] {
+             root.transform().set_local_position({0.1f, 0, 5});
+         }},
+        {"root turned", [&] { root.transform().set_local_rotation(from_euler(10, 37, 0)); }},
+        {"root scaled",
+         [&] {
+             root.transform().set_local_scale({2.0f, 1.5f, 1.0f});
+         }},
+        {"mid moved twice, then root",
+         [&] {
+             mid.transform().set_local_position({1, 0, 0});
+             mid.transform().set_local_position({1, 2, 0});
+             root.transform().set_local_position({0, 0, -3});
+         }},
+        {"leaf moved",
+         [&] {
+             leaf.transform().set_position({4, 4, 4});
+         }},
+        {"mid re-parented keeping its pose", [&] { mid.set_parent(&other); }},
+        {"other moved",
+         [&] {
+             other.transform().set_position({0, -10, 0.25f});
+         }},
+        {"leaf re-parented as it stands", [&] { leaf.set_parent(&root, false); }},
+        {"root turned again", [&] { root.transform().set_rotation(from_euler(0, -71, 5)); }},
+    };
+    auto fresh = [&] {
+        const Transform* p = leaf.transform().parent();
+        return p ? p->transform_point(leaf.transform().local_position()) : leaf.transform().local_position();
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        (void)leaf.transform().position(); // read before the change, so there is one to keep
+        change();
+        const Vec3 first = leaf.transform().position();
+        EXPECT_EQ(first, fresh());
+        EXPECT_EQ(leaf.transform().position(), first);
+    }
+}
+
 TEST(DelegateList, ChangesDuringACallTakeEffectOnTheNextCall) {
     Delegate<void(int)> event;
     std::vector<int> heard;

@@ -32,6 +32,7 @@ void Transform::touch() {
 void Transform::mark_world_stale() {
     // A stale transform's children are stale already: a child is refreshed through its parent.
     // The matrix is stale whenever the rotation and scale are.
+    position_known_ = false;
     if (world_stale_) return;
     world_stale_ = true;
     matrix_stale_ = true;
@@ -109,8 +110,12 @@ Mat4 Transform::world_to_local() const {
 Vec3 Transform::position() const {
     const Transform* p = parent();
     if (!p) return local_position_;
+    // A destroyed object no longer hears of its parent's moves: it is never kept.
+    if (position_known_ && !owner_.destroyed()) return world_position_;
     p->ensure_matrix();
-    return Vec3(p->world_matrix_ * Vec4(local_position_, 1.0f));
+    world_position_ = Vec3(p->world_matrix_ * Vec4(local_position_, 1.0f));
+    position_known_ = true;
+    return world_position_;
 }
 
 Quat Transform::rotation() const {

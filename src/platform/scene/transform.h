@@ -79,6 +79,10 @@ private:
     mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 world_scale_{1.0f};
     mutable bool inverse_stale_ = true; // world_to_local_ is of an older world matrix
+    // position() as last worked out through the parent. Any change of this transform or of one
+    // above it marks the path down to here (mark_world_stale), which forgets it.
+    mutable bool position_known_ = false;
+    mutable Vec3 world_position_{0.0f};
     mutable Mat4 world_to_local_{1.0f};
 };
 
