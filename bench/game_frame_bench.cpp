@@ -21,8 +21,7 @@ using bench::resident_mib;
 
 void run(benchmark::State& state, bool play) {
     engine::log::set_console(false);
-    char dir[] = "/tmp/tossball-bench-XXXXXX";
-    engine::data_folder::set(::mkdtemp(dir));
+    bench::DataFolder data;
     engine::random::seed(7);
     {
         engine::World world;

@@ -315,12 +315,6 @@ std::pair<Figure, Figure> race(Game& game, BareWorld& bare, int rounds, int fram
 
 using bench::resident_mib;
 
-std::string fresh_data_dir() {
-    char dir[] = "/tmp/tossball-bench-XXXXXX";
-    const char* made = ::mkdtemp(dir);
-    return made ? made : "/tmp";
-}
-
 // The match frame against the bare world, the scaling table (movers_only: the +128 line alone).
 void match_figures(int rounds, int frames, bool movers_only) {
     std::printf("match frame vs bare Bullet, %d rounds x %d steps of %.2f s, per step in us (min / median)\n",
@@ -397,12 +391,14 @@ int main(int argc, char** argv) {
             level_only = no_fork = true;
     }
     engine::log::set_console(false);
-    engine::data_folder::set(fresh_data_dir());
-    if (!level_only) match_figures(rounds, frames, movers_only);
+    if (!level_only) {
+        bench::DataFolder data;
+        match_figures(rounds, frames, movers_only);
+    }
 
     // The whole first level played by the bot at the headless 60 frames per second.
     auto play_level = [&] {
-        engine::data_folder::set(fresh_data_dir());
+        bench::DataFolder data;
         engine::random::seed(1);
         engine::World world;
         app::Options options;

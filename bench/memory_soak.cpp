@@ -42,9 +42,7 @@ int main(int argc, char** argv) {
             scripted = true;
     }
     engine::log::set_console(false);
-    char dir[] = "/tmp/tossball-soak-XXXXXX";
-    const char* made = ::mkdtemp(dir);
-    engine::data_folder::set(made ? made : "/tmp");
+    bench::DataFolder data;
     engine::random::seed(3);
 
     engine::World world;

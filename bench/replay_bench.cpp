@@ -10,6 +10,7 @@
 #include "app/dump.h"
 #include "app/game_setup.h"
 #include "app/replay.h"
+#include "bench_support.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -24,14 +25,13 @@ double g_bare_us = 0.0;
 
 // Microseconds per frame over the timed stretch of one fresh game.
 double one_game(bool record) {
-    char dir[] = "/tmp/tossball-bench-XXXXXX";
-    engine::data_folder::set(::mkdtemp(dir));
+    bench::DataFolder data;
     engine::random::seed(7);
     app::Options options;
     options.headless = true;
     options.autoplay = true;
     std::unique_ptr<app::Recording> recording;
-    const std::string file = std::string(dir) + "/bench.rpl";
+    const std::string file = data.path() + "/bench.rpl";
     if (record) recording = app::Recording::start(file, app::make_replay_header(options, 7));
     double us = 0.0;
     {
@@ -82,8 +82,7 @@ void BM_MatchFrames_Recording(benchmark::State& state) {
 // what it adds to each.
 void BM_StateChecksum(benchmark::State& state) {
     engine::log::set_console(false);
-    char dir[] = "/tmp/tossball-bench-XXXXXX";
-    engine::data_folder::set(::mkdtemp(dir));
+    bench::DataFolder data;
     engine::random::seed(7);
     {
         engine::World world;

@@ -189,9 +189,7 @@ template <class W> void set_plain(W& window) {
 Figures game_window(int samples, bool plain, int frames) {
     Figures f;
     engine::log::set_console(false);
-    char dir[] = "/tmp/tossball-window-XXXXXX";
-    const char* made = ::mkdtemp(dir);
-    engine::data_folder::set(made ? made : "/tmp");
+    bench::DataFolder data;
     engine::desktop::WindowOptions window;
     window.vsync = false;
     if (samples > 0) window.samples = samples;

@@ -24,17 +24,21 @@ class World;
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
-    virtual void begin_frame(World&) { idle(begin_frame_hook); } // 1: platform events become input state
-    virtual void fixed_step(World&) {
-        idle(fixed_step_hook);
-    } // 2: after the fixed ticks: simulate, then dispatch contacts
-    virtual void update(World&) { idle(update_hook); }           // 3: after the per-frame ticks
-    virtual void animate(World&) { idle(animate_hook); }         // 5: tweens and animation advance
-    virtual void late_update(World&) { idle(late_update_hook); } // 6: after the late ticks
-    virtual void render(World&) { idle(render_hook); }           // 7
-    virtual void end_frame(World&) {
-        idle(end_frame_hook);
-    } // after the end-of-frame routines, before destruction
+    // The frame's points, in the order a frame meets them:
+    // 1: platform events become input state
+    virtual void begin_frame(World&) { idle(begin_frame_hook); }
+    // 2: after the fixed ticks: simulate, then dispatch contacts
+    virtual void fixed_step(World&) { idle(fixed_step_hook); }
+    // 3: after the per-frame ticks
+    virtual void update(World&) { idle(update_hook); }
+    // 5: tweens and animation advance
+    virtual void animate(World&) { idle(animate_hook); }
+    // 6: after the late ticks
+    virtual void late_update(World&) { idle(late_update_hook); }
+    // 7: the frame is drawn
+    virtual void render(World&) { idle(render_hook); }
+    // after the end-of-frame routines, before destruction
+    virtual void end_frame(World&) { idle(end_frame_hook); }
 
 private:
     friend class World;
