@@ -259,11 +259,13 @@ void add_play_screens(Scene& scene, SceneObject& canvas, Screens& out) {
     out.timer = &add_screen(scene, canvas, "Game_Ui_Timer");
     // Nothing on the play screens but their controls stops a touch: a swipe that starts on a card
     // still throws.
-    hud::card(scene, *out.timer, "Timer_Card", {0.0f, -300.0f}, {300.0f, 130.0f}, hud::kCard, {0.5f, 1.0f})
-        .get_component<engine::Image>()
-        ->raycast_target = false;
-    out.timer_text =
-        &add_text(scene, *out.timer, "Timer_Text", {0.0f, -300.0f}, {280.0f, 110.0f}, 90.0f, {0.5f, 1.0f});
+    // The countdown's number sits on its own card, so the clock's end (which hides the number)
+    // leaves no empty card on screen.
+    SceneObject& countdown = hud::card(scene, *out.timer, "Timer_Text", {0.0f, -300.0f}, {300.0f, 130.0f},
+                                       hud::kCard, {0.5f, 1.0f});
+    countdown.get_component<engine::Image>()->raycast_target = false;
+    out.timer_text = &countdown.add_component<engine::Text>();
+    out.timer_text->font_size = 90.0f;
     SceneObject& board = add_element(scene, *out.timer, "Timer_Board", {0.0f, -480.0f},
                                      {1040.0f, hud::kCardHeight}, {0.5f, 1.0f});
     hud::score_cards(scene, board, {0.0f, 0.0f}, 0, "Timer");

@@ -323,6 +323,8 @@ TEST_F(GameSceneTest, TheManagersHaveTheirScreensAndDisplays) {
     Ui_Manager& ui = *Ui_Manager::instance;
     EXPECT_EQ(ui.Max_Time, 30.0f);
     ASSERT_NE(ui.timer_txt, nullptr);
+    EXPECT_NE(ui.timer_txt->object().get_component<Image>(), nullptr)
+        << "the countdown's card goes and comes with its number";
     ASSERT_FALSE(ui.Game_Ui_Normal.empty());
     EXPECT_NE(ui.Game_Ui_Normal[0]->get_component<Image>(), nullptr) << "the scoring panel's image";
     ASSERT_EQ(ui.m_Single_Player_Score.size(), 3u);
