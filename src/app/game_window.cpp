@@ -18,6 +18,8 @@ GameWindow open_game_window(engine::World& world, const Options& options,
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     GameWindow out;
+    // The window's GL driver loads meanwhile.
+    engine::desktop::preload_window_driver();
     // Before the build starts, so a machine without sound says so first, as it always did; the
     // device goes under the world once it is built (what plays by then starts again on it).
     const auto asked = Clock::now();
@@ -35,6 +37,8 @@ GameWindow open_game_window(engine::World& world, const Options& options,
         engine::desktop::Session::open_window(window, &out.error, [&] {
             try {
                 built = build_game(world, options);
+                // The menu's letters, while the window still makes its programs.
+                if (built) engine::desktop::prepare_texts(world, window);
             } catch (...) {
                 failure = std::current_exception();
             }

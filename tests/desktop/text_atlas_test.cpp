@@ -1,5 +1,6 @@
 // The glyph atlas in a real GL context: what filtering a glyph's edges reads is always empty,
-// whatever the driver left in the rest of the atlas, and a full atlas starts over taller.
+// whatever the driver left in the rest of the atlas, a full atlas starts over taller, and the
+// letters of a world's texts prepared ahead go in at the first layout without being rasterised.
 //
 // The parent test re-runs this executable under xvfb-run with only the child test selected.
 #include <epoxy/gl.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_scene.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/text_atlas.h"
 #include "platform/world.h"
@@ -104,6 +106,79 @@ TEST(TextAtlasChild, GlyphEdgesReadEmptyTexelsAndAFullAtlasGrows) {
     check_glyphs(again, read_atlas(atlas.texture()), lit_ring, blank);
     EXPECT_EQ(lit_ring, 0);
     EXPECT_EQ(blank, 0);
+}
+
+TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
+    if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs inside the atlas test";
+    World window_world;
+    std::string error;
+    auto session = Session::open(window_world, {}, &error);
+    ASSERT_TRUE(session) << error;
+
+    // A canvas at half its reference size on the window's screen: a text shown, one on a screen
+    // not shown yet, and a name in the 3D scene.
+    World world;
+    Scene& scene = world.scene();
+    SceneObject& canvas = scene.create_object("Canvas");
+    canvas.add_component<Canvas>();
+    using desktop_test::ui_box;
+    auto& shown =
+        ui_box(scene, "Shown", canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {800.0f, 200.0f}).add_component<Text>();
+    shown.text = "Play <b>now</b>";
+    shown.font_size = 80.0f; // 40 pixels
+    SceneObject& later = ui_box(scene, "Later", canvas, {0.0f, 0.0f}, {0.0f, 300.0f}, {800.0f, 200.0f});
+    later.add_component<Text>().text = "Quit?"; // 40 units: 20 pixels
+    later.set_active(false);
+    scene.create_object("Name").add_component<Text3D>().text = "Rhea"; // 1 unit
+    prepare_texts(world, {});
+
+    TextAtlas atlas;
+    ASSERT_TRUE(atlas.open_game_font());
+    fill_with_garbage(atlas.texture());
+    const UiRect wide{{0.0f, 0.0f}, {4000.0f, 200.0f}};
+    struct Case {
+        const char* text;
+        float pixels;
+    };
+    int lit_ring = 0, blank = 0;
+    std::vector<TextLayout> layouts;
+    for (const Case& c : {Case{"Play now", 40.0f}, Case{"Quit?", 20.0f}, Case{"Rhea", 1.0f},
+                          Case{"2048", 40.0f}, Case{"90210", 20.0f}})
+        layouts.push_back(atlas.layout(c.text, c.pixels, wide, TextAlignment::upper_left));
+    for (const TextLayout& layout : layouts)
+        check_glyphs(layout, read_atlas(atlas.texture()), lit_ring, blank);
+    EXPECT_EQ(atlas.counts().rasterised, 0) << "the texts' letters and the numbers were prepared";
+    EXPECT_EQ(atlas.counts().uploads, 1) << "they went into the texture together";
+    EXPECT_EQ(lit_ring, 0);
+    EXPECT_EQ(blank, 0);
+
+    // What was not prepared is rasterised as it is first laid out, as before.
+    atlas.layout("Exit", 40.0f, wide, TextAlignment::upper_left);
+    EXPECT_EQ(atlas.counts().rasterised, 4);
+    EXPECT_EQ(atlas.counts().uploads, 2);
+
+    // The same letters as an atlas that rasterised them itself, in the same cells.
+    TextAtlas own;
+    ASSERT_TRUE(own.open_game_font());
+    const TextLayout mine = own.layout("Play now", 40.0f, wide, TextAlignment::upper_left);
+    EXPECT_EQ(own.counts().rasterised, 8) << "seven letters and the space";
+    const AtlasTexels a = read_atlas(atlas.texture()), b = read_atlas(own.texture());
+    ASSERT_EQ(mine.glyphs.size(), layouts[0].glyphs.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < mine.glyphs.size(); ++i) {
+        const GlyphQuad &p = layouts[0].glyphs[i], &q = mine.glyphs[i];
+        EXPECT_TRUE(p.max - p.min == q.max - q.min);
+        const int ax = static_cast<int>(p.uv_min.x * a.width + 0.5f),
+                  ay = static_cast<int>(p.uv_max.y * a.height + 0.5f);
+        const int bx = static_cast<int>(q.uv_min.x * b.width + 0.5f),
+                  by = static_cast<int>(q.uv_max.y * b.height + 0.5f);
+        const int w = static_cast<int>((p.uv_max.x - p.uv_min.x) * a.width + 0.5f);
+        const int h = static_cast<int>((p.uv_min.y - p.uv_max.y) * a.height + 0.5f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differ += a.at(ax + x, ay + y) != b.at(bx + x, by + y);
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(TextAtlas, GlyphEdgesReadEmptyTexelsAndAFullAtlasGrows) {

@@ -44,6 +44,10 @@ struct WindowOptions {
 // Whether a window can be opened here; `why` gets the reason when it cannot.
 bool display_available(std::string* why = nullptr);
 
+// Starts loading the GL driver for the window about to open, on a thread of its own, for a program
+// with other work before it opens the window (the window's start does it itself otherwise).
+void preload_window_driver();
+
 // Puts an SDL2_mixer backend under the world's AudioSystem; what already plays in the world (the
 // ambient loop of a scene built first) starts again on it. Without an audio device the game plays
 // silently and one line is logged. Safe to call twice; run_window calls it too.
@@ -55,6 +59,11 @@ std::unique_ptr<AudioBackend> open_audio_device();
 // Puts a device from open_audio_device() under the world, as install_audio(world) does; a null
 // device, or a world that has one already, leaves the world as it is.
 void install_audio(World& world, std::unique_ptr<AudioBackend> device);
+
+// Rasterises, on the calling thread, the letters the texts of `world`'s screen canvases show at the
+// window's size, for the first frame of the next window (it then rasterises none of them itself).
+// For the thread that builds the world while the window opens; reads the world, changes nothing.
+void prepare_texts(World& world, const WindowOptions& window);
 
 // Opens the window, then runs frames until the window closes, the game asks to quit, max_frames
 // have run or before_frame returns false. before_frame runs before every frame, after that

@@ -2,9 +2,7 @@
 #include "platform/desktop/renderer.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <glm/gtc/type_ptr.hpp>
-#include <iterator>
 
 #include "platform/core/log.h"
 #include "platform/core/picture.h"
@@ -13,16 +11,6 @@
 #include "platform/world.h"
 
 namespace engine::desktop {
-
-namespace {
-// A bold rounded face first; DejaVu where it is not installed.
-constexpr const char* kFonts[] = {
-    "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
-    "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
-} // namespace
 
 Renderer::~Renderer() {
     // The passes and caches hold GL names; they go while the context is still current.
@@ -49,10 +37,7 @@ bool Renderer::init(int samples, bool smooth, std::string* error) {
     cache_ = std::make_unique<GpuCache>();
     sprites_ = std::make_unique<SpriteBatch>(programs_.sprite);
     text_ = std::make_unique<TextAtlas>();
-    // Without any font the game still plays, only its texts are missing.
-    for (const char* font : kFonts)
-        if (std::filesystem::exists(font) && text_->open(font)) break;
-    if (!text_->ready()) text_->open(kFonts[std::size(kFonts) - 1]); // says in the log what is missing
+    text_->open_game_font();
     scene_ = std::make_unique<ScenePass>(programs_, *cache_, *sprites_, *text_);
     ui_ = std::make_unique<UiPass>(*cache_, *sprites_, *text_);
     GLint most = 1;

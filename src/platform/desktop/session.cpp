@@ -16,7 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -26,9 +30,13 @@
 #include "platform/desktop/input_mapping.h"
 #include "platform/desktop/mixer_audio_backend.h"
 #include "platform/desktop/renderer.h"
+#include "platform/desktop/text_atlas.h"
 #include "platform/render/camera.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/test_ad_network.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text3d.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_system.h"
 #include "platform/world.h"
 
@@ -144,6 +152,40 @@ private:
     std::jthread thread_;
 };
 
+// Started by preload_window_driver() for the next window's start, which takes it over.
+std::unique_ptr<DriverPreload> g_preload;
+
+// While a window is being made, up to its GL context, its thread and the driver's loading keep
+// two processors busy: work beside it that only needs a free one waits for the context.
+class WindowMaking {
+public:
+    void begin() {
+        const std::lock_guard lock(lock_);
+        ++making_;
+    }
+    void end() {
+        {
+            const std::lock_guard lock(lock_);
+            --making_;
+        }
+        made_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(lock_);
+        made_.wait(lock, [this] { return making_ == 0; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable made_;
+    int making_ = 0;
+};
+
+WindowMaking& window_making() {
+    static WindowMaking making;
+    return making;
+}
+
 // ---- the render hook ----
 
 class DesktopSession;
@@ -207,7 +249,8 @@ void WindowRenderHook::render(World&) {
 
 bool DesktopSession::start(std::string* error, const std::function<void()>& alongside) {
     const auto t0 = Clock::now();
-    DriverPreload preload;
+    std::unique_ptr<DriverPreload> preload = std::move(g_preload);
+    if (!preload) preload = std::make_unique<DriverPreload>();
     std::string why;
     if (!init_video(&why)) {
         if (alongside) alongside();
@@ -218,8 +261,20 @@ bool DesktopSession::start(std::string* error, const std::function<void()>& alon
     // From here on nothing in the start sends stderr elsewhere (init_video does, for a moment), so
     // what `alongside` logs reaches the terminal.
     std::jthread beside;
+    // Declared after the thread, so on any way out it is over before the thread is joined.
+    struct Making {
+        bool on = true;
+        Making() { window_making().begin(); }
+        ~Making() { done(); }
+        void done() {
+            if (on) window_making().end();
+            on = false;
+        }
+    } making;
+    const auto made = [&] { making.done(); };
     if (alongside) beside = std::jthread(alongside);
     const auto join = [&] {
+        made();
         if (!beside.joinable()) return;
         const auto ready = Clock::now();
         beside.join();
@@ -242,7 +297,8 @@ bool DesktopSession::start(std::string* error, const std::function<void()>& alon
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
-    preload.finish();
+    made();
+    preload->finish();
     if (!context_) {
         if (error) *error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
         join();
@@ -405,6 +461,10 @@ bool DesktopSession::screenshot(const std::string& path) {
 
 // ---- entry points ----
 
+void preload_window_driver() {
+    if (!g_preload) g_preload = std::make_unique<DriverPreload>();
+}
+
 bool display_available(std::string* why) {
     if (!init_video(why)) return false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -488,6 +548,36 @@ int run_window(Session& session, World& world, const WindowOptions& options,
     }
     if (!options.screenshot_on_exit.empty()) write_screenshot(options.screenshot_on_exit);
     return 0;
+}
+
+void prepare_texts(World& world, const WindowOptions& window) {
+    // The screen the window will give the world (its drawable size: the same here, and only time
+    // is lost on a screen of denser pixels), for as long as this takes.
+    Screen& screen = world.screen();
+    const Screen kept = screen;
+    screen = {window.width, window.height};
+    std::vector<std::pair<std::string, float>> texts;
+    // What the world shows now, at the sizes it is shown.
+    for (const UiDrawItem& item : build_draw_list(world))
+        if (item.kind == UiDrawItem::Kind::text && item.canvas && item.canvas->mode == CanvasMode::screen)
+            texts.emplace_back(item.text, item.font_pixels);
+    // Every text of the canvases, shown or not (the first frame switches the menu on), at its
+    // canvas's scale, and the names in the 3D scene.
+    for (const Canvas* canvas : canvases_in_draw_order(world.scene())) {
+        const float scale = canvas->mode == CanvasMode::screen ? canvas->scale_factor(screen) : 1.0f;
+        for (const Text* text : canvas->object().get_components_in_children<Text>(true))
+            texts.emplace_back(text->text, text->font_size * scale);
+    }
+    for (const Text3D* text : world.scene().objects_of_type<Text3D>())
+        texts.emplace_back(text->text, text->size);
+    screen = kept;
+    // The rasterising itself waits for a processor the window's making leaves free.
+    window_making().wait();
+    // Numbers, which the game writes as it goes (scores, coins, levels), at each of those sizes.
+    const std::size_t named = texts.size();
+    for (std::size_t i = 0; i < named; ++i)
+        texts.emplace_back("0123456789", texts[i].second);
+    prepare_glyphs(texts);
 }
 
 bool write_screenshot(const std::string& png_path) {

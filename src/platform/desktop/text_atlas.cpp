@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/core/log.h"
 
@@ -62,33 +66,124 @@ std::string strip_rich_text(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// A bold rounded face first; DejaVu where it is not installed.
+constexpr const char* kFonts[] = {
+    "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+    "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+// Every font shares the one font library, whose faces open and close one at a time; once open,
+// different fonts rasterise on different threads at once.
+std::mutex& font_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+TTF_Font* open_font(const std::string& path, int size, std::string* why) {
+    const std::lock_guard lock(font_lock());
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        if (why) *why = TTF_GetError();
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font) {
+        if (why) *why = "cannot open " + path + ": " + TTF_GetError();
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    return font;
+}
+
+void close_font(TTF_Font* font) {
+    if (!font) return;
+    const std::lock_guard lock(font_lock());
+    TTF_CloseFont(font);
+}
+
+TextAtlas::Raster rasterise(TTF_Font* font, std::uint64_t key) {
+    const auto code = static_cast<Uint32>(key & 0xFFFFFFFFu);
+    TextAtlas::Raster out;
+    out.key = key;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font, code, &minx, &maxx, &miny, &maxy, &advance) == 0)
+        out.advance = static_cast<float>(advance);
+    SDL_Surface* rendered =
+        code == U' ' ? nullptr : TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (rendered) SDL_FreeSurface(rendered);
+    if (!rgba) return out;
+    const int w = rgba->w, h = rgba->h, ring_w = w + 2;
+    out.width = w;
+    out.height = h;
+    out.ringed.assign(static_cast<std::size_t>(ring_w) * static_cast<std::size_t>(h + 2), 0);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < w; ++x)
+            out.ringed[static_cast<std::size_t>((y + 1) * ring_w + x + 1)] = row[x * 4 + 3];
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+// What prepare_glyphs() made, until an atlas on the same font takes it.
+struct Prepared {
+    std::mutex lock;
+    std::string font_path;
+    std::vector<TextAtlas::Raster> glyphs;
+};
+
+Prepared& prepared() {
+    static Prepared p;
+    return p;
+}
+
+} // namespace
+
 TextAtlas::~TextAtlas() {
     for (TTF_Font*& f : fonts_)
-        if (f) TTF_CloseFont(f);
+        close_font(f);
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
 bool TextAtlas::open(const std::string& font_path) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        log::warning(std::string("text is not drawn: ") + TTF_GetError());
-        return false;
-    }
     for (std::size_t i = 0; i < kSizes.size(); ++i) {
-        fonts_[i] = TTF_OpenFont(font_path.c_str(), kSizes[i]);
+        std::string why;
+        fonts_[i] = open_font(font_path, kSizes[i], &why);
         if (!fonts_[i]) {
-            log::warning("text is not drawn: cannot open " + font_path + ": " + TTF_GetError());
+            log::warning("text is not drawn: " + why);
+            for (TTF_Font*& f : fonts_) {
+                close_font(f);
+                f = nullptr;
+            }
             return false;
         }
-        TTF_SetFontHinting(fonts_[i], TTF_HINTING_LIGHT);
     }
+    font_path_ = font_path;
     glGenTextures(1, &texture_);
     reset_atlas();
     return true;
 }
 
+bool TextAtlas::open_game_font() {
+    // Without any font the game still plays, only its texts are missing.
+    for (const char* font : kFonts)
+        if (std::filesystem::exists(font) && open(font)) return true;
+    return open(kFonts[std::size(kFonts) - 1]); // says in the log what is missing
+}
+
 void TextAtlas::reset_atlas() {
     glyphs_.clear();
-    shelf_x_ = shelf_y_ = shelf_height_ = 0;
+    pending_.clear();
+    // Every glyph's ring is inside the atlas: one at its edge would be filtered against its own
+    // edge texels instead, and so look a little different by where it happened to land.
+    shelf_x_ = shelf_y_ = 1;
+    shelf_height_ = 0;
     // Left uncleared: a glyph comes with the empty ring round it that its edges are filtered
     // with, and nothing else of the atlas is ever read, so the driver need not touch (or the
     // process keep) the pages no glyph has reached yet.
@@ -100,7 +195,7 @@ void TextAtlas::reset_atlas() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-int TextAtlas::pick_size(float pixels) const {
+int TextAtlas::pick_size(float pixels) {
     for (std::size_t i = 0; i < kSizes.size(); ++i)
         if (static_cast<float>(kSizes[i]) >= pixels * 0.9f) return static_cast<int>(i);
     return static_cast<int>(kSizes.size()) - 1;
@@ -109,70 +204,127 @@ int TextAtlas::pick_size(float pixels) const {
 const TextAtlas::Glyph& TextAtlas::glyph(int size_index, char32_t code) {
     const std::uint64_t key = (static_cast<std::uint64_t>(size_index) << 32) | code;
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    ++counts_.rasterised;
+    return place(rasterise(fonts_[static_cast<std::size_t>(size_index)], key));
+}
 
-    TTF_Font* font = fonts_[static_cast<std::size_t>(size_index)];
+const TextAtlas::Glyph& TextAtlas::place(Raster raster) {
     Glyph g;
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (TTF_GlyphMetrics32(font, static_cast<Uint32>(code), &minx, &maxx, &miny, &maxy, &advance) == 0)
-        g.advance = static_cast<float>(advance);
-    SDL_Surface* rendered = code == U' ' ? nullptr
-                                         : TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(code),
-                                                                     SDL_Color{255, 255, 255, 255});
-    SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (rendered) SDL_FreeSurface(rendered);
-    if (!rgba) return glyphs_.emplace(key, g).first->second;
-
-    const int w = rgba->w, h = rgba->h;
+    g.advance = raster.advance;
+    if (raster.ringed.empty()) return glyphs_.emplace(raster.key, g).first->second;
+    const int w = raster.width, h = raster.height;
     if (shelf_x_ + w + 1 > kAtlasWidth) {
-        shelf_x_ = 0;
+        shelf_x_ = 1;
         shelf_y_ += shelf_height_ + 1;
         shelf_height_ = 0;
     }
     if (shelf_y_ + h + 1 > atlas_height_) {
-        SDL_FreeSurface(rgba);
         // Full: it starts over, twice as tall while it may still grow.
         atlas_height_ = std::min(atlas_height_ * 2, kAtlasMaxHeight);
         reset_atlas();
-        return glyph(size_index, code);
+        return place(std::move(raster));
     }
-    // Row 0 of the surface is its top; the atlas keeps the glyph upright by swapping v below.
-    // The glyph goes in with a ring of empty texels round it (inside the gaps the shelves leave,
-    // or off the atlas's edge), which is all a filtered read at its edges reaches.
-    const int ring_w = w + 2, ring_h = h + 2;
-    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(ring_w) * static_cast<std::size_t>(ring_h),
-                                       0);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < w; ++x)
-            coverage[static_cast<std::size_t>((y + 1) * ring_w + x + 1)] = row[x * 4 + 3];
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-
-    const int skip_x = shelf_x_ == 0 ? 1 : 0, skip_y = shelf_y_ == 0 ? 1 : 0;
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, ring_w);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, shelf_x_ - 1 + skip_x, shelf_y_ - 1 + skip_y, ring_w - skip_x,
-                    ring_h - skip_y, GL_RED, GL_UNSIGNED_BYTE,
-                    coverage.data() + static_cast<std::size_t>(skip_y * ring_w + skip_x));
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // Row 0 of the raster is its top; the atlas keeps the glyph upright by swapping v.
     const float inv_w = 1.0f / static_cast<float>(kAtlasWidth),
                 inv_h = 1.0f / static_cast<float>(atlas_height_);
     g.uv_min = {static_cast<float>(shelf_x_) * inv_w, static_cast<float>(shelf_y_ + h) * inv_h};
     g.uv_max = {static_cast<float>(shelf_x_ + w) * inv_w, static_cast<float>(shelf_y_) * inv_h};
     g.width = static_cast<float>(w);
     g.height = static_cast<float>(h);
+    const std::uint64_t key = raster.key;
+    pending_.push_back({shelf_x_, shelf_y_, std::move(raster)});
     shelf_x_ += w + 1;
     shelf_height_ = std::max(shelf_height_, h);
     return glyphs_.emplace(key, g).first->second;
+}
+
+void TextAtlas::upload_pending() {
+    // The glyphs of one shelf sit side by side: one band from the first one's ring to the last
+    // one's, holding only their cells and the gaps round them (the empty rings), goes up at once.
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::size_t first = 0; first < pending_.size();) {
+        std::size_t end = first;
+        int bottom = 0;
+        for (; end < pending_.size() && pending_[end].y == pending_[first].y; ++end)
+            bottom = std::max(bottom, pending_[end].y + pending_[end].raster.height + 1);
+        const Pending& last = pending_[end - 1];
+        const int left = pending_[first].x - 1, top = pending_[first].y - 1;
+        const int band_w = last.x + last.raster.width + 1 - left, band_h = bottom - top;
+        std::vector<std::uint8_t> band(static_cast<std::size_t>(band_w) * static_cast<std::size_t>(band_h),
+                                       0);
+        for (std::size_t i = first; i < end; ++i) {
+            const Pending& p = pending_[i];
+            const int ring_w = p.raster.width + 2, ring_h = p.raster.height + 2;
+            for (int y = 0; y < ring_h; ++y)
+                std::copy_n(p.raster.ringed.begin() + static_cast<std::ptrdiff_t>(y) * ring_w, ring_w,
+                            band.begin() + static_cast<std::ptrdiff_t>(p.y - 1 + y - top) * band_w +
+                                (p.x - 1 - left));
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, band_w, band_h, GL_RED, GL_UNSIGNED_BYTE, band.data());
+        ++counts_.uploads;
+        first = end;
+    }
+    pending_.clear();
+}
+
+void TextAtlas::take_prepared() {
+    took_prepared_ = true;
+    Prepared& p = prepared();
+    std::vector<Raster> glyphs;
+    {
+        const std::lock_guard lock(p.lock);
+        if (p.font_path != font_path_) return;
+        glyphs = std::move(p.glyphs);
+        p.glyphs.clear();
+        p.font_path.clear();
+    }
+    for (Raster& r : glyphs)
+        if (!glyphs_.contains(r.key)) place(std::move(r));
+}
+
+void prepare_glyphs(const std::vector<std::pair<std::string, float>>& texts) {
+    // The font the window's atlas opens: the first of the game's that opens at every size.
+    std::array<TTF_Font*, TextAtlas::kSizes.size()> fonts{};
+    std::string font_path;
+    for (const char* path : kFonts) {
+        if (!std::filesystem::exists(path)) continue;
+        bool all = true;
+        for (std::size_t i = 0; i < fonts.size() && all; ++i)
+            all = (fonts[i] = open_font(path, TextAtlas::kSizes[i], nullptr)) != nullptr;
+        if (all) {
+            font_path = path;
+            break;
+        }
+        for (TTF_Font*& f : fonts) {
+            close_font(f);
+            f = nullptr;
+        }
+    }
+    if (font_path.empty()) return;
+    std::vector<TextAtlas::Raster> glyphs;
+    std::unordered_set<std::uint64_t> seen;
+    for (const auto& [text, pixels] : texts) {
+        const int size_index = TextAtlas::pick_size(pixels);
+        for (char32_t code : decode_utf8(strip_rich_text(text))) {
+            const std::uint64_t key = (static_cast<std::uint64_t>(size_index) << 32) | code;
+            if (code == U'\n' || !seen.insert(key).second) continue;
+            glyphs.push_back(rasterise(fonts[static_cast<std::size_t>(size_index)], key));
+        }
+    }
+    for (TTF_Font* f : fonts)
+        close_font(f);
+    Prepared& p = prepared();
+    const std::lock_guard lock(p.lock);
+    p.font_path = font_path;
+    p.glyphs = std::move(glyphs);
 }
 
 TextLayout TextAtlas::layout(std::string_view text, float line_height, const UiRect& box,
                              TextAlignment alignment) {
     TextLayout out;
     if (!ready() || line_height <= 0.0f) return out;
+    if (!took_prepared_) take_prepared();
     const int size_index = pick_size(line_height);
     TTF_Font* font = fonts_[static_cast<std::size_t>(size_index)];
     const float scale = line_height / static_cast<float>(std::max(1, TTF_FontHeight(font)));
@@ -236,6 +388,7 @@ TextLayout TextAtlas::layout(std::string_view text, float line_height, const UiR
         out.caret = {pen, line_top - cell};
         out.caret_height = cell;
     }
+    if (!pending_.empty()) upload_pending();
     return out;
 }
 

@@ -4,9 +4,11 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/text.h"
@@ -31,6 +33,9 @@ struct TextLayout {
 
 // The font is opened at a few pixel sizes and a text takes the nearest one at or above the size
 // it is drawn at, so a glyph is rasterised once per size and every text after that is quads.
+// The glyphs a layout adds go into the texture together once it is done (each upload may make a
+// software renderer finish what it has queued first), and the glyphs prepared beforehand by
+// prepare_glyphs() go in with the first layout, without being rasterised here.
 // The atlas starts over when it fills up (one frame may then show missing letters): at twice
 // its height while it may still grow, after that at the same size.
 class TextAtlas {
@@ -42,6 +47,8 @@ public:
 
     // False (and a log line) when the font cannot be opened; texts are then not drawn.
     bool open(const std::string& font_path);
+    // The game's face: the first of its fonts that opens here (the log says when none does).
+    bool open_game_font();
     bool ready() const { return texture_ != 0; }
     GLuint texture() const { return texture_; }
 
@@ -49,11 +56,31 @@ public:
     // Rich-text tags (<b>, <i>, <color=...>, <size=...>) are left out of what is drawn.
     TextLayout layout(std::string_view text, float line_height, const UiRect& box, TextAlignment alignment);
 
+    // Glyphs this atlas rasterised itself and uploads into its texture, since it opened.
+    struct Counts {
+        int rasterised = 0;
+        int uploads = 0;
+    };
+    Counts counts() const { return counts_; }
+
+    // A glyph's coverage, rasterised, with the empty ring round it that its edges are filtered with.
+    struct Raster {
+        std::uint64_t key = 0; // size index and code point
+        float advance = 0.0f;
+        int width = 0, height = 0;        // the glyph's cell; 0 for one with no ink (a space)
+        std::vector<std::uint8_t> ringed; // (width + 2) x (height + 2), row 0 the top
+    };
+
 private:
     struct Glyph {
         Vec2 uv_min{0.0f}, uv_max{0.0f};
         float width = 0.0f, height = 0.0f; // pixels of the cell at the font's size
         float advance = 0.0f;
+    };
+    // A placed glyph waiting for the upload at the end of the layout.
+    struct Pending {
+        int x = 0, y = 0; // its cell's top left corner in the atlas
+        Raster raster;
     };
     static constexpr std::array<int, 4> kSizes{20, 40, 80, 160};
     // A whole game's texts take under two hundred rows of the atlas (182 in long random plays):
@@ -62,16 +89,31 @@ private:
     static constexpr int kAtlasWidth = 2048;
     static constexpr int kAtlasMaxHeight = 2048;
 
-    int pick_size(float pixels) const;
+    static int pick_size(float pixels);
     const Glyph& glyph(int size_index, char32_t code);
+    const Glyph& place(Raster raster);
+    void upload_pending();
+    void take_prepared();
     void reset_atlas();
 
     std::array<TTF_Font*, kSizes.size()> fonts_{};
+    std::string font_path_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    std::vector<Pending> pending_;
     GLuint texture_ = 0;
-    int shelf_x_ = 0, shelf_y_ = 0, shelf_height_ = 0;
+    int shelf_x_ = 1, shelf_y_ = 1, shelf_height_ = 0;
     int atlas_height_ = kAtlasMaxHeight / 4;
+    bool took_prepared_ = false;
+    Counts counts_;
+
+    friend void prepare_glyphs(const std::vector<std::pair<std::string, float>>& texts);
 };
+
+// Rasterises, on the calling thread, the glyphs of these texts (each with its line height in
+// pixels) in the game's font, for the next atlas opened on that font: its first layout takes them
+// all in at once. For the thread that builds the world while the window opens; any glyph it
+// misses is rasterised when first drawn, as always.
+void prepare_glyphs(const std::vector<std::pair<std::string, float>>& texts);
 
 // UTF-8 to code points, with a malformed byte read as U+FFFD.
 std::u32string decode_utf8(std::string_view text);
