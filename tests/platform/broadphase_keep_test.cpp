@@ -17,17 +17,19 @@ struct Twin {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase plain, kept;
     std::vector<btBroadphaseProxy*> plain_proxies, kept_proxies;
+    std::vector<engine::KeptBox> found; // by kept proxy
     int kept_quickly = 0;
 
     void add(btVector3 lo, btVector3 hi) {
         plain_proxies.push_back(plain.createProxy(lo, hi, BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &dispatcher));
         kept_proxies.push_back(kept.createProxy(lo, hi, BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &dispatcher));
+        found.emplace_back();
     }
     void keep(size_t i) {
         btBroadphaseProxy* p = plain_proxies[i];
         plain.setAabb(p, btVector3(p->m_aabbMin), btVector3(p->m_aabbMax), &dispatcher);
         auto* k = static_cast<btDbvtProxy*>(kept_proxies[i]);
-        if (engine::keep_box_in_broadphase(kept, *k)) {
+        if (engine::keep_box_in_broadphase(kept, *k, found[i])) {
             ++kept_quickly;
             return;
         }
@@ -36,6 +38,7 @@ struct Twin {
     void move(size_t i, btVector3 lo, btVector3 hi) {
         plain.setAabb(plain_proxies[i], lo, hi, &dispatcher);
         kept.setAabb(kept_proxies[i], lo, hi, &dispatcher);
+        found[i] = {};
     }
     void step() {
         plain.calculateOverlappingPairs(&dispatcher);

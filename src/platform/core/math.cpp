@@ -58,7 +58,8 @@ Vec3 move_towards(Vec3 current, Vec3 target, float max_delta) {
 }
 
 float wrap_degrees(float degrees) {
-    float r = std::fmod(degrees, 360.0f);
+    // fmod leaves an angle inside (-360, 360) exactly as it is, so only one outside pays for it.
+    float r = degrees > -360.0f && degrees < 360.0f ? degrees : std::fmod(degrees, 360.0f);
     if (r < 0.0f) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f; // fmod of a tiny negative can round up to 360
     return r;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -140,6 +141,83 @@ private:
     std::vector<PairKey> pairs_;
 };
 
+// Bit-for-bit equality, the test for reusing an answer worked out from the same values.
+bool same_bits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool same_bits(Quat a, Quat b) {
+    return same_bits(a.w, b.w) && same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z);
+}
+bool same_bits(const btQuaternion& a, const btQuaternion& b) {
+    return same_bits(a.x(), b.x()) && same_bits(a.y(), b.y()) && same_bits(a.z(), b.z()) &&
+           same_bits(a.w(), b.w());
+}
+bool same_bits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (!same_bits(a[r][c], b[r][c])) return false;
+    return true;
+}
+
+// A moving body's turn as Bullet's maths last saw it, kept for the next step: a piece that only
+// slides keeps its turn bit for bit, step after step. Each kept answer goes with the inputs it
+// was worked out from, so reusing it gives what the same sums would give again.
+struct TurnKept {
+    // The basis built from a transform's turn, and the turn Bullet reads back from that basis.
+    bool basis_known = false;
+    Quat basis_from{1.0f, 0.0f, 0.0f, 0.0f};
+    btMatrix3x3 basis;
+    btQuaternion basis_read;
+    // The spin from one read-back turn to the next: its axis times its angle, if above 1e-6.
+    bool spin_known = false;
+    btQuaternion spin_to, spin_from;
+    bool spinning = false;
+    Vec3 axis_angle{0.0f};
+    // The basis of the pose a step earlier, for a body without spin.
+    bool still_known = false;
+    btQuaternion still_from;
+    btMatrix3x3 still_basis;
+
+    // btTransform(bt(q), origin).getBasis().
+    const btMatrix3x3& basis_of(Quat q) {
+        if (!basis_known || !same_bits(q, basis_from)) {
+            basis_from = q;
+            basis.setRotation(bt(q));
+            basis.getRotation(basis_read);
+            basis_known = true;
+        }
+        return basis;
+    }
+    // m.getRotation().
+    btQuaternion read(const btMatrix3x3& m) const {
+        if (basis_known && same_bits(m, basis)) return basis_read;
+        btQuaternion q;
+        m.getRotation(q);
+        return q;
+    }
+    // The spin that turns `from` into `to` over one second (radians), zero below 1e-6.
+    void spin(const btQuaternion& to, const btQuaternion& from) {
+        if (spin_known && same_bits(to, spin_to) && same_bits(from, spin_from)) return;
+        Quat d = to_quat(to) * inverse(to_quat(from));
+        if (d.w < 0.0f) d = -d;
+        const float angle = glm::angle(d);
+        spinning = angle > 1e-6f;
+        axis_angle = spinning ? glm::axis(d) * angle : vec3::zero;
+        spin_to = to;
+        spin_from = from;
+        spin_known = true;
+    }
+    // The basis of bt(inverse(no turn) * to_quat(q)): the turn a step earlier without spin.
+    const btMatrix3x3& still_basis_of(const btQuaternion& q) {
+        if (!still_known || !same_bits(q, still_from)) {
+            still_basis.setRotation(bt(inverse(quat::identity) * to_quat(q)));
+            still_from = q;
+            still_known = true;
+        }
+        return still_basis;
+    }
+};
+
 } // namespace
 
 // ---- Body, ObjectEntry, Impl ----
@@ -165,14 +243,20 @@ struct Body {
     // A fixed body (a static that has never moved) whose broadphase box is the one worked out
     // from its pose at the last step; false until that first step, and again once its pose is set.
     bool box_known = false;
+    KeptBox kept_box; // what the last quick hand-over of that box found
     btTransform synced_pose;
     btQuaternion synced_rotation; // synced_pose.getRotation(), worked out once
+    // What a moving body's turn last gave, kept for the next step: a piece that only slides
+    // keeps its turn bit for bit, and each answer is the one the same sums would give again
+    // (every input is compared bit for bit).
+    TurnKept turn;
+
     double synced_at = -1.0;
     Vec3 kinematic_velocity{0.0f};
     Vec3 kinematic_spin{0.0f};
 
     // This step.
-    btTransform start;
+    btTransform start; // rigid bodies only
     Vec3 motion_velocity{0.0f};
     bool driven = false;
     btVector3 drive_target{0, 0, 0};
@@ -227,11 +311,20 @@ struct LayerFilter : btOverlapFilterCallback {
     }
 };
 
-bool keep_box_in_broadphase(btDbvtBroadphase& broadphase, btDbvtProxy& proxy) {
-    if (proxy.stage == btDbvtBroadphase::STAGECOUNT || !proxy.leaf) return false;
-    const btDbvtVolume box = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
-    // Inside its leaf (and met by it: setAabb takes a box turned inside out as a jump).
-    if (!proxy.leaf->volume.Contain(box) || !Intersect(proxy.leaf->volume, box)) return false;
+bool keep_box_in_broadphase(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, KeptBox& kept) {
+    if (proxy.stage == btDbvtBroadphase::STAGECOUNT || !proxy.leaf) {
+        kept = {};
+        return false;
+    }
+    if (kept.proxy != &proxy || kept.leaf != proxy.leaf) {
+        const btDbvtVolume box = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
+        // Inside its leaf (and met by it: setAabb takes a box turned inside out as a jump).
+        if (!proxy.leaf->volume.Contain(box) || !Intersect(proxy.leaf->volume, box)) {
+            kept = {};
+            return false;
+        }
+        kept = {&proxy, proxy.leaf};
+    }
     ++broadphase.m_updates_call;
     // Out of its stage's list, then in at the head of the current one.
     btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
@@ -268,11 +361,12 @@ struct StepWorld : btDiscreteDynamicsWorld {
             Body* b = static_cast<Body*>(o->getUserPointer());
             btBroadphaseProxy* proxy = o->getBroadphaseHandle();
             if (b && b->box_known && proxy) {
-                if (keep_box_in_broadphase(*tree, *static_cast<btDbvtProxy*>(proxy))) continue;
+                if (keep_box_in_broadphase(*tree, *static_cast<btDbvtProxy*>(proxy), b->kept_box)) continue;
                 const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
                 m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
                 continue;
             }
+            if (b) b->kept_box = {};
             updateSingleAabb(o);
             // A static's box always reaches the broadphase (Bullet keeps it whatever its size).
             if (b && proxy && !b->rigidbody && !b->moving && o->isStaticObject()) b->box_known = true;
@@ -541,17 +635,15 @@ void PhysicsWorld::Impl::sync(double now, float dt, bool for_query) {
         std::optional<btQuaternion> set_rotation;
         if (changed) {
             if (!b.moving) make_moving(b);
-            const btTransform pose = pose_of(tr);
-            set_rotation = pose.getRotation();
+            const btTransform pose(b.turn.basis_of(tr.rotation()), bt(tr.position()));
+            set_rotation = b.turn.basis_read;
             if (elapsed > 0.0) {
                 // The motion since the last step, spread over the time it took (frames and
                 // fixed steps do not line up), is what a ball hitting it feels.
                 const float inv = static_cast<float>(1.0 / elapsed);
                 b.kinematic_velocity = to_vec3(pose.getOrigin() - b.synced_pose.getOrigin()) * inv;
-                Quat d = to_quat(*set_rotation) * inverse(to_quat(b.synced_rotation));
-                if (d.w < 0.0f) d = -d;
-                const float angle = glm::angle(d);
-                b.kinematic_spin = angle > 1e-6f ? glm::axis(d) * angle * inv : vec3::zero;
+                b.turn.spin(*set_rotation, b.synced_rotation);
+                b.kinematic_spin = b.turn.spinning ? b.turn.axis_angle * inv : vec3::zero;
             }
             b.body->setWorldTransform(pose);
             b.synced_pose = pose;
@@ -566,10 +658,14 @@ void PhysicsWorld::Impl::sync(double now, float dt, bool for_query) {
         // gives ours.
         const btTransform& pose = b.body->getWorldTransform();
         const float spin = length(b.kinematic_spin);
-        const Quat step = spin > 1e-6f ? glm::angleAxis(spin * dt, b.kinematic_spin / spin) : quat::identity;
-        btTransform before(bt(inverse(step) * to_quat(set_rotation ? *set_rotation : pose.getRotation())),
-                           pose.getOrigin() - bt(b.kinematic_velocity * dt));
-        b.body->setInterpolationWorldTransform(before);
+        const btQuaternion turn = set_rotation ? *set_rotation : b.turn.read(pose.getBasis());
+        const btVector3 origin = pose.getOrigin() - bt(b.kinematic_velocity * dt);
+        if (spin > 1e-6f) {
+            const Quat step = glm::angleAxis(spin * dt, b.kinematic_spin / spin);
+            b.body->setInterpolationWorldTransform(btTransform(bt(inverse(step) * to_quat(turn)), origin));
+        } else {
+            b.body->setInterpolationWorldTransform(btTransform(b.turn.still_basis_of(turn), origin));
+        }
         b.body->setLinearVelocity(bt(b.kinematic_velocity));
         b.body->setAngularVelocity(bt(b.kinematic_spin));
     }
@@ -699,10 +795,11 @@ void PhysicsWorld::Impl::sweep(const Body& b, const btTransform& from, const btT
 void PhysicsWorld::Impl::drive_moves(float dt) {
     for (auto& owned : bodies) {
         Body& b = *owned;
-        b.start = b.body->getWorldTransform();
         b.driven = false;
         b.motion_velocity = b.moving ? b.kinematic_velocity : to_vec3(b.body->getLinearVelocity());
-        if (!b.rigidbody || !b.rigidbody->move_target_) continue;
+        if (!b.rigidbody) continue; // where a step starts is read for rigid bodies only
+        b.start = b.body->getWorldTransform();
+        if (!b.rigidbody->move_target_) continue;
         const btVector3 start = b.start.getOrigin();
         btVector3 target = bt(*b.rigidbody->move_target_);
         b.rigidbody->move_target_.reset();

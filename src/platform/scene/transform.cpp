@@ -141,8 +141,15 @@ void Transform::set_rotation(Quat q) {
 }
 
 void Transform::set_position_and_rotation(Vec3 p, Quat q) {
-    set_position(p);
-    set_rotation(q);
+    // set_position then set_rotation, with one change: the first leaves the parent as it was.
+    if (const Transform* par = parent()) {
+        local_position_ = Vec3(par->world_to_local() * Vec4(p, 1.0f));
+        local_rotation_ = glm::normalize(inverse(par->rotation()) * q);
+    } else {
+        local_position_ = p;
+        local_rotation_ = glm::normalize(q);
+    }
+    touch();
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
