@@ -629,6 +629,10 @@ void PhysicsWorld::Impl::sync(double now, float dt, bool for_query) {
             }
             continue;
         }
+        if (!changed && !b.moving) { // a static that never moved: only when it was last seen
+            b.synced_at = now;
+            continue;
+        }
         const double elapsed = b.synced_at < 0.0 ? 0.0 : now - b.synced_at;
         b.synced_at = now;
         // The pose's rotation as Bullet reads it back from the basis, when this step set it.

@@ -8,9 +8,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const {
-    return object_->transform();
-}
 Scene& Component::scene() const {
     return object_->scene();
 }

@@ -35,7 +35,7 @@ public:
     ~Component() override = default;
 
     SceneObject& object() const { return *object_; }
-    Transform& transform() const;
+    inline Transform& transform() const; // defined below, with SceneObject
     Scene& scene() const;
     World& world() const;
     const std::string& name() const;
@@ -116,6 +116,10 @@ private:
 #include "platform/scene/scene_object.h"
 
 namespace engine {
+
+inline Transform& Component::transform() const {
+    return object_->transform();
+}
 
 namespace detail {
 // Per looked-up type T, by the exact type's number: how far the T inside such a component sits

@@ -139,4 +139,42 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// A transform's quick reads, here where its object's place in the hierarchy is known: they run
+// for every body in every physics step and for most game code's reads of a pose.
+
+inline Transform* Transform::parent() const {
+    SceneObject* p = owner_.parent_;
+    return p ? &p->transform_ : nullptr;
+}
+
+// What refresh_world finds first, tested before calling it.
+inline void Transform::ensure_world() const {
+    if (world_stale_ || owner_.destroyed_) refresh_world();
+}
+
+inline Vec3 Transform::position() const {
+    const Transform* p = parent();
+    if (!p) return local_position_;
+    // A destroyed object no longer hears of its parent's moves: it is never kept.
+    if (position_known_ && !owner_.destroyed_) return world_position_;
+    return position_through(*p);
+}
+
+inline Quat Transform::rotation() const {
+    ensure_world();
+    return world_rotation_;
+}
+
+inline Vec3 Transform::lossy_scale() const {
+    ensure_world();
+    return world_scale_;
+}
+
+inline unsigned long long Transform::version() const {
+    unsigned long long v = version_;
+    for (const SceneObject* p = owner_.parent_; p; p = p->parent_)
+        if (p->transform_.version_ > v) v = p->transform_.version_;
+    return v;
+}
+
 } // namespace engine

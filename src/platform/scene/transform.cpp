@@ -1,8 +1,6 @@
 // Transform: local pose storage and the world pose computed through the parents.
 #include "platform/scene/transform.h"
 
-#include <algorithm>
-
 #include "platform/scene/scene_object.h"
 
 namespace engine {
@@ -11,15 +9,7 @@ namespace {
 unsigned long long g_version = 0;
 }
 
-Transform* Transform::parent() const {
-    SceneObject* p = owner_.parent();
-    return p ? &p->transform() : nullptr;
-}
-
-// What refresh_world and refresh_matrix find first, tested before calling them.
-inline void Transform::ensure_world() const {
-    if (world_stale_ || owner_.destroyed()) refresh_world();
-}
+// What refresh_matrix finds first, tested before calling it (ensure_world is with SceneObject).
 inline void Transform::ensure_matrix() const {
     if (world_stale_ || matrix_stale_ || owner_.destroyed()) refresh_matrix();
 }
@@ -71,13 +61,6 @@ void Transform::refresh_matrix() const {
     inverse_stale_ = true;
 }
 
-unsigned long long Transform::version() const {
-    unsigned long long v = version_;
-    for (const Transform* p = parent(); p; p = p->parent())
-        v = std::max(v, p->version_);
-    return v;
-}
-
 void Transform::set_local_position(Vec3 p) {
     local_position_ = p;
     touch();
@@ -107,25 +90,11 @@ Mat4 Transform::world_to_local() const {
     return world_to_local_;
 }
 
-Vec3 Transform::position() const {
-    const Transform* p = parent();
-    if (!p) return local_position_;
-    // A destroyed object no longer hears of its parent's moves: it is never kept.
-    if (position_known_ && !owner_.destroyed()) return world_position_;
-    p->ensure_matrix();
-    world_position_ = Vec3(p->world_matrix_ * Vec4(local_position_, 1.0f));
+Vec3 Transform::position_through(const Transform& parent) const {
+    parent.ensure_matrix();
+    world_position_ = Vec3(parent.world_matrix_ * Vec4(local_position_, 1.0f));
     position_known_ = true;
     return world_position_;
-}
-
-Quat Transform::rotation() const {
-    ensure_world();
-    return world_rotation_;
-}
-
-Vec3 Transform::lossy_scale() const {
-    ensure_world();
-    return world_scale_;
 }
 
 void Transform::set_position(Vec3 p) {

@@ -16,7 +16,8 @@ public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
 
     SceneObject& object() const { return owner_; }
-    Transform* parent() const;
+    // These quick reads are defined with SceneObject (scene_object.h), which they look through.
+    inline Transform* parent() const;
 
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
@@ -27,9 +28,9 @@ public:
     Vec3 local_euler_angles() const { return to_euler(local_rotation_); }
     void set_local_euler_angles(Vec3 degrees) { set_local_rotation(from_euler(degrees)); }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossy_scale() const;
+    inline Vec3 position() const;
+    inline Quat rotation() const;
+    inline Vec3 lossy_scale() const;
     void set_position(Vec3 p);
     void set_rotation(Quat q);
     void set_position_and_rotation(Vec3 p, Quat q);
@@ -56,7 +57,7 @@ public:
 
     // Bumped on every change of this transform or any parent; the physics uses it to notice
     // colliders moved by game code.
-    unsigned long long version() const;
+    inline unsigned long long version() const;
 
 private:
     friend class SceneObject;
@@ -65,8 +66,9 @@ private:
     void refresh_world() const;  // rotation and scale
     void refresh_matrix() const; // the world matrix, after them
     // The same, asked before the call: most asks find the transform fresh already.
-    void ensure_world() const;
+    inline void ensure_world() const;
     void ensure_matrix() const;
+    Vec3 position_through(const Transform& parent) const; // position() when it is not kept
 
     SceneObject& owner_;
     Vec3 local_position_{0.0f};
@@ -87,3 +89,6 @@ private:
 };
 
 } // namespace engine
+
+// The quick reads declared inline above are defined there, with the object they look through.
+#include "platform/scene/scene_object.h"
