@@ -1,6 +1,9 @@
 // Physics: falling, bouncing off still and moving colliders, triggers, move-position, rays, activation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/plane_collider.h"
@@ -316,4 +319,49 @@ TEST(PhysicsLayers, LayersToldApartNeitherTouchNorReport) {
     for (int i = 0; i < 90; ++i)
         world.step(1.0f / 60);
     EXPECT_GT(c.hits, 0) << "a ball of another layer still meets them";
+}
+
+namespace {
+
+// Turns its object about up to `degrees` over the frames [from, to), then keeps setting that
+// same turn every frame, as an obstacle that swings and then only slides does.
+struct Turner : Component {
+    float degrees = 0.0f;
+    int from = 0, to = 0, frame = 0;
+    void on_update() override {
+        const float t =
+            static_cast<float>(std::clamp(frame - from, 0, to - from)) / static_cast<float>(to - from);
+        transform().set_rotation(angle_axis(degrees * t, vec3::up));
+        ++frame;
+    }
+};
+
+} // namespace
+
+TEST_F(PhysicsTest, AMovingBodysSpinFollowsItsTurnAndStopsWithIt) {
+    // A kinematic plank turns 30 degrees about up in 15 steps (2 degrees a step), then holds that
+    // turn; a ball lies on it a unit from the centre of the turn, where the turn drags it along.
+    SceneObject& plank = box("plank", {0, 0, 0}, {10, 0.2f, 10});
+    plank.get_component<BoxCollider>()->set_material({0.0f, 1.0f}); // a grip that drags
+    plank.add_component<Rigidbody>().set_kinematic(true);
+    Turner& turner = plank.add_component<Turner>();
+    turner.degrees = 30.0f;
+    turner.from = 10;
+    turner.to = 25;
+    SceneObject& b = ball("ball", {1, 0.36f, 0});
+    const float turning = glm::radians(2.0f) / kStep;
+    for (int frame = 0; frame < 90; ++frame) {
+        steps(1);
+        const Vec3 spin = body(plank).angular_velocity();
+        if (frame > 11 && frame < 24) {
+            EXPECT_NEAR(spin.y, turning, turning * 0.05f) << "frame " << frame;
+            EXPECT_NEAR(spin.x, 0.0f, 1e-3f) << "frame " << frame;
+        } else if (frame > 26 || frame < 10) {
+            EXPECT_EQ(spin, vec3::zero) << "frame " << frame;
+        }
+    }
+    // Once the plank holds still it drags the ball no more: the ball rolls no faster than the
+    // turn ever moved the plank under it, and still lies on it.
+    EXPECT_LT(length(body(b).velocity()), turning * 1.5f);
+    EXPECT_NEAR(b.transform().position().y, 0.35f, 0.05f);
 }
