@@ -1,7 +1,12 @@
 // Effects and looks: particle and trail emission on and off, primitive meshes, the sky.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/render/effects_system.h"
 #include "platform/render/mesh.h"
@@ -114,6 +119,118 @@ TEST_F(EffectsTest, WorldSpaceParticlesStayBehindLocalOnesRideAlongAndGravityPul
         EXPECT_NEAR(p.y, -0.5f * 9.81f * 0.25f, 0.1f) << "half g t squared after half a second";
         world.scene().destroy(ps.object());
         world.step(kFrame);
+    }
+}
+
+// Positions are worked out only when read: read every frame or after a long wait, the particles
+// are the same to the bit, and a lone particle follows the same sums as stepping it by hand.
+TEST_F(EffectsTest, ParticlesReadLateAreTheSameToTheBitAsParticlesReadEveryFrame) {
+    const auto same = [](const Particle& a, const Particle& b) {
+        const auto bits = [](const Particle& p) {
+            return std::array<std::uint32_t, 9>{
+                std::bit_cast<std::uint32_t>(p.position.x), std::bit_cast<std::uint32_t>(p.position.y),
+                std::bit_cast<std::uint32_t>(p.position.z), std::bit_cast<std::uint32_t>(p.velocity.x),
+                std::bit_cast<std::uint32_t>(p.velocity.y), std::bit_cast<std::uint32_t>(p.velocity.z),
+                std::bit_cast<std::uint32_t>(p.age),        std::bit_cast<std::uint32_t>(p.lifetime),
+                std::bit_cast<std::uint32_t>(p.size)};
+        };
+        return bits(a) == bits(b);
+    };
+    struct Case {
+        const char* name;
+        SimulationSpace space;
+        EmitShape shape;
+        float lifetime, other_lifetime; // switched every few frames: not every death is the oldest
+        float rate;
+        int frames;
+        std::vector<int> late_reads;
+    };
+    const Case cases[] = {
+        {"world, dying oldest first",
+         SimulationSpace::world,
+         EmitShape::sphere,
+         0.5f,
+         0.5f,
+         40.0f,
+         300,
+         {1, 2, 90, 299}},
+        {"world, mixed lifetimes",
+         SimulationSpace::world,
+         EmitShape::cone,
+         0.3f,
+         0.9f,
+         30.0f,
+         300,
+         {45, 46, 250}},
+        {"local, turning emitter",
+         SimulationSpace::local,
+         EmitShape::cone,
+         0.4f,
+         0.7f,
+         25.0f,
+         240,
+         {120, 239}},
+        {"long lives, a long wait",
+         SimulationSpace::world,
+         EmitShape::sphere,
+         40.0f,
+         40.0f,
+         2.0f,
+         1400,
+         {1300, 1399}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* each = nullptr;
+        ParticleSystem* late = nullptr;
+        for (ParticleSystem** ps : {&each, &late}) {
+            *ps = &make_system("emitter");
+            (*ps)->simulation_space = c.space;
+            (*ps)->shape = c.shape;
+            (*ps)->emission_rate = c.rate;
+            (*ps)->gravity_modifier = 0.7f;
+            (*ps)->duration = 0.35f;
+            (*ps)->play();
+        }
+        for (int f = 0; f < c.frames; ++f) {
+            for (ParticleSystem* ps : {each, late}) {
+                ps->start_lifetime = (f / 7) % 2 ? c.other_lifetime : c.lifetime;
+                ps->transform().set_position({std::sin(0.05f * f) * 3.0f, 0.1f * f, 1.0f});
+                ps->transform().set_rotation(angle_axis(3.0f * f, {0.0f, 1.0f, 0.0f}));
+            }
+            // Uneven frames, a paused one among them.
+            world.step(f % 50 == 17 ? 0.0f : kFrame * (1.0f + 0.25f * static_cast<float>(f % 3)));
+            ASSERT_EQ(each->particle_count(), late->particle_count()) << "frame " << f;
+            const std::vector<Particle>& seen = each->particles();
+            if (std::find(c.late_reads.begin(), c.late_reads.end(), f) == c.late_reads.end()) continue;
+            const std::vector<Particle>& read = late->particles();
+            ASSERT_GT(read.size(), 0u) << "frame " << f;
+            for (size_t i = 0; i < read.size(); ++i)
+                ASSERT_TRUE(same(seen[i], read[i])) << "frame " << f << ", particle " << i;
+        }
+        world.scene().destroy(each->object());
+        world.scene().destroy(late->object());
+        world.step(kFrame);
+    }
+
+    // One particle, stepped by hand alongside.
+    ParticleSystem& ps = make_system("drop");
+    ps.simulation_space = SimulationSpace::world;
+    ps.start_lifetime = 100.0f;
+    ps.start_speed = 2.0f;
+    ps.gravity_modifier = 1.3f;
+    ps.emit(1);
+    Particle hand = ps.particles()[0];
+    const Vec3 gravity = vec3::down * (9.81f * 1.3f);
+    for (int f = 0; f < 200; ++f) {
+        const float dt = kFrame * (1.0f + 0.5f * static_cast<float>(f % 4));
+        world.step(dt);
+        hand.age += dt;
+        hand.velocity += gravity * dt;
+        hand.position += hand.velocity * dt;
+        if (f % 37 == 5) {
+            ASSERT_TRUE(same(hand, ps.particles()[0])) << "frame " << f;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <utility>
 
@@ -14,6 +15,8 @@ namespace engine {
 
 namespace {
 constexpr float kGravity = 9.81f;
+// Steps kept for particles nobody has read; past this many they are made at once.
+constexpr std::size_t kMostPendingSteps = 1024;
 
 template <class Fn> void for_systems(ParticleSystem& self, bool with_children, Fn&& fn) {
     if (!with_children) {
@@ -36,7 +39,16 @@ void ParticleSystem::on_enable() {
 void ParticleSystem::on_disable() {
     awake_due_ = false;
     emitting_ = false;
+    drop_all();
+}
+
+void ParticleSystem::drop_all() {
+    ages_.clear();
+    lifetimes_.clear();
     particles_.clear();
+    made_.clear();
+    pending_.clear();
+    first_step_ = steps_;
 }
 
 void ParticleSystem::play(bool with_children) {
@@ -54,7 +66,7 @@ void ParticleSystem::stop(bool with_children) {
 }
 
 void ParticleSystem::clear(bool with_children) {
-    for_systems(*this, with_children, [](ParticleSystem& ps) { ps.particles_.clear(); });
+    for_systems(*this, with_children, [](ParticleSystem& ps) { ps.drop_all(); });
 }
 
 void ParticleSystem::start_playing() {
@@ -110,6 +122,9 @@ void ParticleSystem::spawn_one() {
         p.velocity = local_dir * start_speed;
     }
     particles_.push_back(p);
+    made_.push_back(steps_);
+    ages_.push_back(p.age);
+    lifetimes_.push_back(p.lifetime);
 }
 
 void ParticleSystem::simulate(float dt) {
@@ -119,12 +134,46 @@ void ParticleSystem::simulate(float dt) {
     if (simulation_space == SimulationSpace::local)
         gravity = transform().inverse_transform_direction(gravity);
 
-    for (Particle& p : particles_) {
-        p.age += dt;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
+    if (particles_.empty())
+        first_step_ = steps_ + 1;
+    else
+        pending_.push_back({dt, gravity * dt});
+    ++steps_;
+
+    // Ages now; positions when read. Dying in the order they were born is the common case.
+    const std::size_t n = ages_.size();
+    std::size_t dead = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ages_[i] += dt;
+        dead += ages_[i] >= lifetimes_[i];
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (dead > 0) {
+        std::size_t leading = 0;
+        while (leading < n && ages_[leading] >= lifetimes_[leading])
+            ++leading;
+        if (leading == dead) {
+            const auto cut = static_cast<std::ptrdiff_t>(dead);
+            ages_.erase(ages_.begin(), ages_.begin() + cut);
+            lifetimes_.erase(lifetimes_.begin(), lifetimes_.begin() + cut);
+            particles_.erase(particles_.begin(), particles_.begin() + cut);
+            made_.erase(made_.begin(), made_.begin() + cut);
+        } else {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (ages_[i] >= lifetimes_[i]) continue;
+                ages_[kept] = ages_[i];
+                lifetimes_[kept] = lifetimes_[i];
+                particles_[kept] = particles_[i];
+                made_[kept] = made_[i];
+                ++kept;
+            }
+            ages_.resize(kept);
+            lifetimes_.resize(kept);
+            particles_.resize(kept);
+            made_.resize(kept);
+        }
+    }
+    forget_made_steps();
 
     if (!emitting_) return;
     if (burst_due_) {
@@ -144,6 +193,45 @@ void ParticleSystem::simulate(float dt) {
     }
     cycle_time_ = std::fmod(cycle_time_, std::max(duration, 1e-4f));
     burst_due_ = true;
+}
+
+void ParticleSystem::forget_made_steps() {
+    if (particles_.empty()) {
+        pending_.clear();
+        first_step_ = steps_;
+        return;
+    }
+    if (pending_.size() > kMostPendingSteps) {
+        catch_up();
+        return;
+    }
+    // The oldest particle has made the fewest steps (those born later, or caught up, made more).
+    const std::uint64_t oldest = made_.front();
+    const std::size_t made_by_all = static_cast<std::size_t>(oldest - first_step_);
+    if (made_by_all == 0 || made_by_all * 2 < pending_.size()) return;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(made_by_all));
+    first_step_ = oldest;
+}
+
+void ParticleSystem::catch_up() const {
+    if (pending_.empty()) return;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        for (std::uint64_t k = made_[i]; k < steps_; ++k) {
+            const Step& s = pending_[static_cast<std::size_t>(k - first_step_)];
+            p.velocity += s.pull;
+            p.position += p.velocity * s.dt;
+        }
+        p.age = ages_[i];
+        made_[i] = steps_;
+    }
+    pending_.clear();
+    first_step_ = steps_;
+}
+
+const std::vector<Particle>& ParticleSystem::particles() const {
+    catch_up();
+    return particles_;
 }
 
 Vec3 ParticleSystem::world_position(const Particle& p) const {

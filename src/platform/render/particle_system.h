@@ -33,6 +33,11 @@ struct Particle {
 //
 // Space: in local space particles ride along with the emitter; in world space they stay where
 // they were emitted (a trail of sparks behind a flying ball). Gravity pulls along world down.
+//
+// Ages (and so which particles are alive) move on every step. Positions and velocities are only
+// looked at when something reads them (the renderer, a test), so each step's pull is kept and
+// particles() moves every particle through the steps it has not made yet, one by one in order:
+// the same sums as moving them every step, so the same values to the bit.
 class ParticleSystem : public Component {
 public:
     // ---- main ----
@@ -66,7 +71,8 @@ public:
     // Emitting, or particles still alive.
     bool is_alive() const { return emitting_ || !particles_.empty(); }
     int particle_count() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    // Every particle moved up to the last step (see above).
+    const std::vector<Particle>& particles() const;
     Vec3 world_position(const Particle& p) const;
     Color color_of(const Particle& p) const;
 
@@ -82,8 +88,27 @@ private:
     void start_playing();
     void spawn_one();
     float random01();
+    void drop_all();
+    // Moves every particle through the steps it has not made yet.
+    void catch_up() const;
+    void forget_made_steps();
 
-    std::vector<Particle> particles_;
+    // A step's time and gravity's pull over it (gravity * dt, in the simulation space).
+    struct Step {
+        float dt = 0.0f;
+        Vec3 pull{0.0f};
+    };
+    // Ages and lifetimes side by side, stepped every step. In particles_, size and lifetime are
+    // always current; position, velocity and age are those after the particle's first `made_[i]`
+    // steps of the system's life (steps are counted from 0).
+    std::vector<float> ages_;
+    std::vector<float> lifetimes_;
+    mutable std::vector<Particle> particles_;
+    mutable std::vector<std::uint64_t> made_;
+    // Steps first_step_ .. steps_ - 1; a particle's made_ is never below first_step_.
+    mutable std::vector<Step> pending_;
+    mutable std::uint64_t first_step_ = 0;
+    std::uint64_t steps_ = 0;
     bool emitting_ = false;
     bool awake_due_ = false;
     bool burst_due_ = false;
