@@ -205,3 +205,46 @@ TEST_F(AnimTest, RootMotionCarriesItsObjectWhileItsStatePlays) {
     character.set_active(true);
     EXPECT_NEAR(character.transform().position().x, parked.x, 1e-6f);
 }
+
+// Exit times: a transition goes on the first advance that starts at or past its exit time with its
+// conditions holding, however long nothing was due before and whenever a condition came to hold.
+TEST_F(AnimTest, ExitTimesLetTransitionsThroughOnTheFirstAdvancePastThem) {
+    auto c = std::make_shared<AnimatorController>();
+    c->states = {{"Hold", "", 1.0f, true, 1.0f, {}},
+                 {"Early", "", 1.0f, true, 1.0f, {}},
+                 {"Late", "", 1.0f, true, 1.0f, {}}};
+    c->triggers = {"Go"};
+    c->booleans = {"Ready"};
+    using K = AnimatorCondition::Kind;
+    // Listed first: "Early" (needs "Ready", from 0.5), then "Late" (from 0.8), then a trigger.
+    c->transitions = {{"Hold", "Early", {{K::is_true, "Ready"}}, 0.5f},
+                      {"Hold", "Late", {}, 0.8f},
+                      {"Hold", "Early", {{K::trigger, "Go"}}, 0.3f}};
+    struct Case {
+        const char* what;
+        int ready_at;   // frame of set_bool("Ready", true), -1: never
+        int trigger_at; // frame of set_trigger("Go"), -1: never
+        const char* state;
+        int entered_at; // the frame whose advance entered it
+    } cases[] = {
+        {"nothing set: the later exit time", -1, -1, "Late", 8},
+        {"ready before 0.5", 3, -1, "Early", 5},
+        {"ready after 0.5 passed", 6, -1, "Early", 6},
+        {"ready set on the last quiet frame", 7, -1, "Early", 7},
+        {"a trigger after its exit time", -1, 4, "Early", 4},
+        {"a trigger before its exit time", -1, 1, "Early", 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        anim.set_controller(c);
+        int entered = -1;
+        for (int f = 0; f < 12 && entered < 0; ++f) {
+            if (f == k.ready_at) anim.set_bool("Ready", true);
+            if (f == k.trigger_at) anim.set_trigger("Go");
+            world.step(0.1f); // a tenth of the state a frame: the advance of frame f starts at f / 10
+            if (anim.current_state_name() != "Hold") entered = f;
+        }
+        EXPECT_EQ(anim.current_state_name(), k.state);
+        EXPECT_EQ(entered, k.entered_at);
+    }
+}

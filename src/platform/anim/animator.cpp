@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/anim/animator_system.h"
 #include "platform/core/log.h"
@@ -26,12 +27,15 @@ void Animator::set_controller(std::shared_ptr<const AnimatorController> controll
 }
 
 void Animator::number_the_names() {
+    quiet_ = false;
+    moves_.clear();
     tried_from_.clear();
     condition_parameter_.clear();
     first_condition_.clear();
     if (!controller_) return;
     const auto& transitions = controller_->transitions;
     for (const AnimatorState& state : controller_->states) {
+        moves_.push_back(!(state.root_motion == Vec3{0.0f}));
         std::vector<size_t>& tried = tried_from_.emplace_back();
         for (size_t i = 0; i < transitions.size(); ++i)
             if (transitions[i].from.empty() && transitions[i].to != state.name) tried.push_back(i);
@@ -59,12 +63,14 @@ int Animator::parameter(const std::vector<std::string>& names, std::string_view 
 
 void Animator::set_trigger(std::string_view name) {
     if (!controller_) return;
+    parameters_changed();
     if (int i = parameter(controller_->triggers, name, "trigger"); i >= 0)
         triggers_[static_cast<size_t>(i)] = true;
 }
 
 void Animator::reset_trigger(std::string_view name) {
     if (!controller_) return;
+    parameters_changed();
     if (int i = parameter(controller_->triggers, name, "trigger"); i >= 0)
         triggers_[static_cast<size_t>(i)] = false;
 }
@@ -77,6 +83,7 @@ bool Animator::trigger_pending(std::string_view name) const {
 
 void Animator::set_bool(std::string_view name, bool value) {
     if (!controller_) return;
+    parameters_changed();
     if (int i = parameter(controller_->booleans, name, "boolean"); i >= 0)
         booleans_[static_cast<size_t>(i)] = value;
 }
@@ -122,12 +129,13 @@ void Animator::play(std::string_view name) {
 }
 
 void Animator::enter(int state) {
+    parameters_changed();
     state_ = state;
     normalized_ = 0.0f;
     just_entered_ = true;
 }
 
-bool Animator::conditions_hold(size_t transition) const {
+bool Animator::parameters_hold(size_t transition) const {
     const AnimatorTransition& t = controller_->transitions[transition];
     const size_t first = first_condition_[transition];
     for (size_t k = 0; k < t.conditions.size(); ++k) {
@@ -147,19 +155,29 @@ bool Animator::conditions_hold(size_t transition) const {
             break;
         }
     }
-    if (t.exit_time && normalized_ < *t.exit_time) return false;
     return true;
+}
+
+size_t Animator::pick_transition() {
+    const auto& transitions = controller_->transitions;
+    // Not `normalized_ >= quiet_below_`: a time that is not a number lets exit times through.
+    if (quiet_ && normalized_ < quiet_below_) return transitions.size();
+    float below = std::numeric_limits<float>::infinity();
+    for (size_t i : tried_from_[static_cast<size_t>(state_)]) {
+        if (!parameters_hold(i)) continue;
+        const std::optional<float>& exit = transitions[i].exit_time;
+        if (!exit || !(normalized_ < *exit)) return i;
+        below = std::min(below, *exit);
+    }
+    quiet_ = true;
+    quiet_below_ = below;
+    return transitions.size();
 }
 
 void Animator::advance(float dt) {
     if (!controller_ || state_ < 0) return;
     const auto& transitions = controller_->transitions;
-    size_t taken = transitions.size();
-    for (size_t i : tried_from_[static_cast<size_t>(state_)])
-        if (conditions_hold(i)) {
-            taken = i;
-            break;
-        }
+    const size_t taken = pick_transition();
     if (taken < transitions.size()) {
         const AnimatorTransition& t = transitions[taken];
         for (size_t k = 0; k < t.conditions.size(); ++k)
@@ -168,7 +186,7 @@ void Animator::advance(float dt) {
         enter(controller_->state_index(t.to));
     }
     const AnimatorState& s = controller_->states[static_cast<size_t>(state_)];
-    apply_root_motion(s, dt);
+    if (moves_[static_cast<size_t>(state_)]) apply_root_motion(s, dt);
     const float from = normalized_;
     normalized_ += dt * s.speed / s.length;
     const bool include_from = just_entered_;

@@ -58,7 +58,10 @@ protected:
     void on_disable() override;
 
 private:
-    bool conditions_hold(size_t transition) const;
+    bool parameters_hold(size_t transition) const;
+    // The transition to take now (transitions.size(): none), noting when none is due.
+    size_t pick_transition();
+    void parameters_changed() { quiet_ = false; }
     void number_the_names();
     void enter(int state);
     void apply_root_motion(const AnimatorState& s, float dt);
@@ -75,6 +78,13 @@ private:
     std::vector<std::vector<size_t>> tried_from_;
     std::vector<int> condition_parameter_;
     std::vector<size_t> first_condition_;
+    // Per state: whether it carries its object (root motion other than zero).
+    std::vector<bool> moves_;
+    // After a look that took no transition, with the parameters and the state as they were then,
+    // only an exit time can let one through: the smallest one of those whose conditions held.
+    // Below it nothing is due, and the look is skipped.
+    bool quiet_ = false;
+    float quiet_below_ = 0.0f;
     std::unordered_map<std::string, std::function<void()>> bound_;
     int state_ = -1;
     float normalized_ = 0.0f;
