@@ -9,12 +9,15 @@
 //
 // Options: --rounds N (default 15), --frames N per round (default 400), --quick (fewer of both),
 // --level N (only the first level, played N times: min / median), --movers (only the match frame
-// and the +128 moving obstacles line), --no-fork (the level once, in this process: for profilers).
+// and the +128 moving obstacles line), --no-fork (the level once, in this process: for profilers),
+// --trace (with --no-fork: a digest of the cameras, animators and effects over the level, to
+// compare two builds bit for bit; not for timing).
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +34,8 @@
 #include "bench_support.h"
 #include "flow/GameManager.h"
 #include "hazards/obstacles_Controller.h"
+#include "platform/anim/animator.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -38,7 +43,10 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/world.h"
 
 using Clock = std::chrono::steady_clock;
@@ -58,12 +66,20 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+// GCC, inlining these into callers, takes the malloc behind our own operator new for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -371,11 +387,50 @@ void match_figures(int rounds, int frames, bool movers_only) {
     }
 }
 
+// FNV-1a over the bytes of what the frame left: cameras, animators, particles (their positions every
+// 97th frame only, so most frames leave them unread) and trails.
+struct Digest {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+    }
+    template <class T> void add(const T& v) { bytes(&v, sizeof v); }
+    void frame(engine::World& world, long n) {
+        engine::Scene& scene = world.scene();
+        if (engine::Camera* c = engine::Camera::main(scene)) {
+            add(c->transform().position());
+            add(c->transform().rotation());
+            add(c->field_of_view);
+        }
+        for (engine::VirtualCamera* v : scene.objects_of_type<engine::VirtualCamera>()) {
+            add(v->transform().position());
+            add(v->transform().rotation());
+        }
+        for (engine::Animator* a : scene.objects_of_type<engine::Animator>()) {
+            add(a->current_state_name().size());
+            bytes(a->current_state_name().data(), a->current_state_name().size());
+            add(a->normalized_time());
+        }
+        for (engine::ParticleSystem* ps : scene.objects_of_type<engine::ParticleSystem>()) {
+            add(ps->particle_count());
+            if (n % 97 == 0)
+                for (const engine::Particle& p : ps->particles())
+                    add(p);
+        }
+        for (engine::TrailRenderer* t : scene.objects_of_type<engine::TrailRenderer>())
+            for (const engine::TrailPoint& p : t->points()) {
+                add(p.position);
+                add(p.born);
+            }
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     int rounds = 15, frames = 400, level_runs = 1;
-    bool level_only = false, movers_only = false, no_fork = false;
+    bool level_only = false, movers_only = false, no_fork = false, trace = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
@@ -389,6 +444,8 @@ int main(int argc, char** argv) {
             movers_only = true;
         else if (!std::strcmp(argv[i], "--no-fork"))
             level_only = no_fork = true;
+        else if (!std::strcmp(argv[i], "--trace"))
+            trace = true;
     }
     engine::log::set_console(false);
     if (!level_only) {
@@ -407,15 +464,20 @@ int main(int argc, char** argv) {
         world.add_subsystem<app::Autoplay>(3.0f, 1);
         const auto t0 = Clock::now();
         long n = 0;
+        Digest digest;
         while (GameManager::m_Level_Id < 1 && world.time().time < 900.0) {
             world.step(1.0f / 60);
             ++n;
+            if (trace) digest.frame(world, n);
         }
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         std::printf("first level by the bot: %.1f s of game time in %.3f s wall = %.0fx (%ld frames, %s), "
                     "resident %.1f MiB\n",
                     world.time().time, wall, world.time().time / wall, n,
                     GameManager::m_Level_Id >= 1 ? "finished" : "NOT finished", resident_mib());
+        if (trace)
+            std::printf("digest of cameras, animators and effects: %016llx\n",
+                        static_cast<unsigned long long>(digest.h));
         return world.time().time / wall;
     };
     if (no_fork) {

@@ -1,7 +1,10 @@
 // The main camera's projection to screen pixels, and virtual cameras driving it through the brain.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
@@ -13,6 +16,11 @@ using namespace engine;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+using Bits3 = std::array<std::uint32_t, 3>;
+Bits3 bits(Vec3 v) {
+    return std::bit_cast<Bits3>(v);
+}
 
 void expect_near(Vec3 a, Vec3 b, float tolerance = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, tolerance);
@@ -184,3 +192,39 @@ TEST_F(CameraRig, EachStepDampsByItsOwnTimeAndTheDampingSetThen) {
 }
 
 } // namespace
+
+// A view that has settled and a brain that has copied it leave both cameras alone while nothing
+// changes; whatever changes after that (the end of a blend, the rig above the view moving) is
+// followed as before, to the bit.
+TEST_F(CameraRig, SettledViewsStayPutAndFollowWhatMovesThemAfterwards) {
+    eye.set_tag(Camera::kMainTag);
+    brain.blend_time = 0.2f;
+    player.transform().set_position({0.1f, 1.0f, 0.0f});
+    VirtualCamera& game = make_view("Game", {0.3f, 3.0f, -6.0f}, 60, true);
+    VirtualCamera& win = make_view("Win", {-0.2f, 1.5f, 4.0f}, 40, false);
+    run(0.5f);
+    EXPECT_EQ(bits(pos()), bits(game.transform().position()));
+
+    // The blend's last frame eases all the way, which need not land on the view's own pose to the
+    // bit (0.4 + (-0.1 - 0.4) is not -0.1 in floats); the next frame copies the view itself.
+    game.object().set_active(false);
+    win.object().set_active(true);
+    run(0.5f);
+    EXPECT_FALSE(brain.is_blending());
+    EXPECT_EQ(bits(pos()), bits(win.transform().position()));
+    EXPECT_FLOAT_EQ(pos().x, -0.1f);
+
+    // A settled view under a rig: the rig moves, the view (damped) finds its way back to where it wants to
+    // be.
+    SceneObject& rig = world.scene().create_object("rig");
+    win.object().set_parent(&rig, true);
+    win.position_damping = 0.1f;
+    run(1.0f);
+    const Vec3 settled = win.transform().position();
+    rig.transform().set_position({5.0f, 0.0f, 0.0f});
+    world.step(kFrame);
+    EXPECT_LT(win.transform().position().x, settled.x + 5.0f) << "damped back towards the player";
+    run(2.0f);
+    expect_near(win.transform().position(), settled, 1e-3f);
+    expect_near(pos(), settled, 1e-3f);
+}

@@ -18,8 +18,13 @@ public:
     void animate(World& world) override;
 
 private:
+    // Copies the list for the walk in progress before its first change.
+    void keep_walk();
+
     std::vector<Ref<Animator>> animators_;
-    std::vector<Ref<Animator>> walking_; // animate's copy
+    std::vector<Ref<Animator>> walking_; // the list as animate found it, once it has changed
+    bool walking_now_ = false;
+    bool copied_ = false;
 };
 
 } // namespace engine

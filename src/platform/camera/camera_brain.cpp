@@ -58,6 +58,16 @@ void CameraBrain::on_late_update() {
     }
     live->step(dt);
 
+    // Copying the same camera again, neither it nor this one touched since the last plain copy and
+    // no blend running, would put this camera where it is: only the lens is set again.
+    const Transform& from = live->transform();
+    if (!blending_ && live == copied_from_ && from.version() == copied_version_ &&
+        transform().version() == own_version_ && object().children().empty()) {
+        if (Camera* lens = get_component<Camera>()) lens->field_of_view = live->field_of_view;
+        return;
+    }
+    const bool plain = !blending_;
+
     Vec3 position = live->transform().position();
     Quat rotation = live->transform().rotation();
     float fov = live->field_of_view;
@@ -70,6 +80,9 @@ void CameraBrain::on_late_update() {
         if (blend_elapsed_ >= blend_duration_) blending_ = false;
     }
     transform().set_position_and_rotation(position, rotation);
+    copied_from_ = plain ? live : nullptr;
+    copied_version_ = from.version();
+    own_version_ = transform().version();
     if (Camera* lens = get_component<Camera>()) lens->field_of_view = fov;
 }
 

@@ -41,6 +41,11 @@ private:
     bool blending_ = false;
     float blend_elapsed_ = 0.0f;
     float blend_duration_ = 0.0f;
+    // The last plain copy (no blend): from which camera at which of its pose versions, and the
+    // version it left on this camera.
+    const VirtualCamera* copied_from_ = nullptr;
+    unsigned long long copied_version_ = 0;
+    unsigned long long own_version_ = 0;
     Vec3 from_position_{0.0f};
     Quat from_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float from_fov_ = 60.0f;

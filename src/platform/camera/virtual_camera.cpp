@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/scene/scene_object.h"
 #include "platform/world.h"
@@ -72,19 +73,46 @@ void VirtualCamera::step(float dt) {
     const bool jump = snap_;
     snap_ = false;
     Vec3 wanted = wanted_position();
+    const SceneObject* aim = look_at.get();
+    const Screen& screen = world().screen();
+    const StepKey key{wanted,           aim ? aim->transform().position() : Vec3{0.0f},
+                      look_at_offset,   dt,
+                      position_damping, rotation_damping,
+                      field_of_view,    frame_fill,
+                      aim ? 1 : 0,      screen.width,
+                      screen.height};
+    // The last step left the pose it found (the camera has settled), and nothing touched this
+    // camera or anything above it since: this step would start from the same pose. Reading the
+    // same as that step, bit for bit, it would make the same sums and set the same pose again, so
+    // the camera is left as it is. Only for a camera with nothing below it (a move reaches its
+    // children too).
+    static_assert(sizeof(StepKey) == 17 * 4, "StepKey is compared as bytes: no padding");
+    if (!jump && settled_ && self.version() == moved_to_ && object().children().empty() &&
+        std::memcmp(&key, &last_key_, sizeof key) == 0 && keep_in_view.size() == last_framed_.size() &&
+        (keep_in_view.empty() ||
+         std::memcmp(keep_in_view.data(), last_framed_.data(), keep_in_view.size() * sizeof(Vec3)) == 0))
+        return;
     // Framing only backs off along the view direction, so the look stays the designed one.
     if (!keep_in_view.empty()) {
         const Quat turn = wanted_rotation(wanted);
         wanted -= (turn * vec3::forward) * back_off(wanted, turn);
     }
+    const Vec3 was_at = self.position();
+    const Quat was_turned = self.rotation();
     const Vec3 position =
-        jump ? wanted
-             : lerp(self.position(), wanted, memo(position_damp_, position_damping, dt, damp_factor));
+        jump ? wanted : lerp(was_at, wanted, memo(position_damp_, position_damping, dt, damp_factor));
     const Quat wanted_turn = wanted_rotation(position);
     const Quat rotation =
         jump ? wanted_turn
-             : slerp(self.rotation(), wanted_turn, memo(rotation_damp_, rotation_damping, dt, damp_factor));
+             : slerp(was_turned, wanted_turn, memo(rotation_damp_, rotation_damping, dt, damp_factor));
     self.set_position_and_rotation(position, rotation);
+    const Vec3 now_at = self.position();
+    const Quat now_turned = self.rotation();
+    settled_ = std::memcmp(&now_at, &was_at, sizeof now_at) == 0 &&
+               std::memcmp(&now_turned, &was_turned, sizeof now_turned) == 0;
+    last_key_ = key;
+    last_framed_ = keep_in_view;
+    moved_to_ = self.version();
 }
 
 } // namespace engine

@@ -75,6 +75,22 @@ private:
     template <class F> static float memo(Memo& m, float a, float b, F&& f);
     Memo position_damp_, rotation_damp_;
     mutable Memo half_height_;
+
+    // What a step reads besides its own pose and keep_in_view, compared bit for bit.
+    struct StepKey {
+        Vec3 wanted{0.0f}; // wanted_position(): the follow target's pose and the offset
+        Vec3 aim_target{0.0f};
+        Vec3 look_at_offset{0.0f};
+        float dt = 0.0f, position_damping = 0.0f, rotation_damping = 0.0f;
+        float field_of_view = 0.0f, frame_fill = 0.0f;
+        std::int32_t aims = 0, screen_width = 0, screen_height = 0;
+    };
+    // Whether the last step left the pose it found; its key, what it framed, and the pose version
+    // its move left.
+    bool settled_ = false;
+    StepKey last_key_;
+    std::vector<Vec3> last_framed_;
+    unsigned long long moved_to_ = 0;
 };
 
 } // namespace engine

@@ -1,7 +1,9 @@
 // Camera: the perspective projection between game space and screen pixels.
 #include "platform/render/camera.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/scene/scene.h"
 
@@ -9,7 +11,18 @@ namespace engine {
 
 namespace {
 float tan_half(float fov_degrees) {
-    return std::tan(glm::radians(fov_degrees) * 0.5f);
+    // Asked for every projection, nearly always of the same angle: the last answer is kept for
+    // the same angle, bit for bit.
+    thread_local std::uint32_t known_bits = 0;
+    thread_local bool known = false;
+    thread_local float known_value = 0.0f;
+    const auto bits = std::bit_cast<std::uint32_t>(fov_degrees);
+    if (!known || bits != known_bits) {
+        known_value = std::tan(glm::radians(fov_degrees) * 0.5f);
+        known_bits = bits;
+        known = true;
+    }
+    return known_value;
 }
 float aspect_of(Screen s) {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
