@@ -15,15 +15,23 @@ float ease_in_out(float t) {
 }
 } // namespace
 
-VirtualCamera* CameraBrain::pick(const Scene& scene) {
+namespace {
+// Priority, then the one enabled last: every two views compare one way, so the order they are
+// looked at in changes nothing.
+template <class Views> VirtualCamera* best_of(const Views& views) {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : scene.objects_of_type<VirtualCamera>()) {
+    for (VirtualCamera* v : views) {
         if (!v->is_live()) continue;
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->enabled_order() > best->enabled_order()))
             best = v;
     }
     return best;
+}
+} // namespace
+
+VirtualCamera* CameraBrain::pick(const Scene& scene) {
+    return best_of(scene.objects_of_type<VirtualCamera>());
 }
 
 float CameraBrain::blend_progress() const {
@@ -42,7 +50,9 @@ void CameraBrain::begin_blend() {
 }
 
 void CameraBrain::on_late_update() {
-    VirtualCamera* live = pick(scene());
+    // The same pick as pick(scene()), from the views kept live by the world.
+    if (!views_) views_ = &world().service<LiveViews>();
+    VirtualCamera* live = best_of(views_->views);
     if (!live) return;
     const float dt = world().time().frame_delta;
 

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class LiveViews;
 class VirtualCamera;
 
 // In its late tick (after everything has moved this frame) the brain picks the live virtual
@@ -36,6 +37,7 @@ protected:
 private:
     void begin_blend();
 
+    LiveViews* views_ = nullptr; // the world's, found once
     Ref<VirtualCamera> active_;
     bool has_picked_ = false;
     bool blending_ = false;

@@ -30,6 +30,13 @@ template <class F> float VirtualCamera::memo(Memo& m, float a, float b, F&& f) {
 void VirtualCamera::on_enable() {
     enabled_order_ = ++g_enable_counter;
     snap_ = true;
+    std::vector<VirtualCamera*>& live = world().service<LiveViews>().views;
+    if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
+}
+
+void VirtualCamera::on_disable() {
+    std::vector<VirtualCamera*>& live = world().service<LiveViews>().views;
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 Vec3 VirtualCamera::wanted_position() const {

@@ -7,6 +7,7 @@
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+#include "platform/world.h"
 
 namespace engine {
 
@@ -27,6 +28,15 @@ enum class OffsetSpace {
 // Damping is a time constant in seconds: after `damping` seconds the camera has made up about
 // two thirds of the gap to where it wants to be; 0 follows rigidly. A camera that becomes the
 // live one starts at its wanted pose, never damped in from a stale one.
+class VirtualCamera;
+
+// The world's live views, each joining when it comes live and leaving when it stops being so:
+// what the brain picks from.
+class LiveViews : public Subsystem {
+public:
+    std::vector<VirtualCamera*> views;
+};
+
 class VirtualCamera : public Component {
 public:
     Ref<SceneObject> follow;
@@ -57,6 +67,7 @@ public:
 
 protected:
     void on_enable() override;
+    void on_disable() override;
 
 private:
     // How far to back off from `from`, turned by `turn`, so every point of keep_in_view is seen.

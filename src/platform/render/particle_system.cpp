@@ -34,9 +34,11 @@ void ParticleSystem::on_create() {
 
 void ParticleSystem::on_enable() {
     awake_due_ = true;
+    world().service<EffectsSystem>().add(*this);
 }
 
 void ParticleSystem::on_disable() {
+    world().service<EffectsSystem>().remove(*this);
     awake_due_ = false;
     emitting_ = false;
     drop_all();

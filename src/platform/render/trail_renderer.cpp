@@ -10,6 +10,14 @@ void TrailRenderer::on_create() {
     world().service<EffectsSystem>();
 }
 
+void TrailRenderer::on_enable() {
+    world().service<EffectsSystem>().add(*this);
+}
+
+void TrailRenderer::on_disable() {
+    world().service<EffectsSystem>().remove(*this);
+}
+
 float TrailRenderer::age_fraction(const TrailPoint& p, double now) const {
     if (time <= 0.0f) return 1.0f;
     return clamp01(static_cast<float>((now - p.born) / static_cast<double>(time)));

@@ -43,6 +43,8 @@ public:
 
 protected:
     void on_create() override;
+    void on_enable() override;
+    void on_disable() override;
 
 private:
     std::deque<TrailPoint> points_;
