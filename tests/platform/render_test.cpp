@@ -283,6 +283,46 @@ TEST_F(EffectsTest, TrailLaysPointsWhileEmittingMovingAndForgetsThemAfterItsTime
     EXPECT_EQ(trail.point_count(), 0);
 }
 
+// Effects are stepped while active and enabled only: a trail switched off or hidden is frozen,
+// one switched on again goes on; effects destroyed in the middle of their life are not stepped.
+TEST_F(EffectsTest, OnlyLiveEffectsAreSteppedAndDestroyedOnesAreLeftAlone) {
+    SceneObject& ball = world.scene().create_object("Ball");
+    auto& trail = ball.add_component<TrailRenderer>();
+    trail.time = 10.0f;
+    trail.min_vertex_distance = 0.05f;
+    auto fly = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            ball.transform().translate({0.0f, 0.0f, 0.2f});
+            world.step(kFrame);
+        }
+    };
+    fly(5);
+    EXPECT_EQ(trail.point_count(), 5);
+    trail.set_enabled(false);
+    fly(5);
+    EXPECT_EQ(trail.point_count(), 5) << "disabled";
+    trail.set_enabled(true);
+    ball.set_active(false);
+    fly(5);
+    EXPECT_EQ(trail.point_count(), 5) << "hidden";
+    ball.set_active(true);
+    fly(5);
+    EXPECT_EQ(trail.point_count(), 10);
+
+    // Destroyed while laying points and emitting (the sanitizer build sees any later touch).
+    ParticleSystem& ps = make_system("sparks", &ball);
+    ps.play();
+    fly(3);
+    ASSERT_GT(ps.particle_count(), 0);
+    world.scene().destroy(ball);
+    for (int i = 0; i < 3; ++i)
+        world.step(kFrame);
+    ParticleSystem& next = make_system("next");
+    next.play();
+    world.step(kFrame);
+    EXPECT_EQ(next.particle_count(), 5) << "a new one steps as ever";
+}
+
 TEST(Meshes, EveryPrimitiveHasItsSizeAndFacesOutward) {
     struct Case {
         PrimitiveShape shape;
