@@ -1,6 +1,7 @@
 // The main camera's projection to screen pixels, and virtual cameras driving it through the brain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -227,4 +228,32 @@ TEST_F(CameraRig, SettledViewsStayPutAndFollowWhatMovesThemAfterwards) {
     run(2.0f);
     expect_near(win.transform().position(), settled, 1e-3f);
     expect_near(pos(), settled, 1e-3f);
+}
+
+// Framing: however many points it keeps in view, the view backs off by the largest need of any
+// point, worked out as for one point at a time, to the bit.
+TEST_F(CameraRig, FramingBacksOffByTheLargestNeedOfAnyPointToTheBit) {
+    eye.set_tag(Camera::kMainTag);
+    player.transform().set_position({0.3f, 1.0f, 0.7f});
+    VirtualCamera& v = make_view("Game", {0.5f, 3.0f, -6.0f}, 55, true);
+    const Vec3 spots[] = {{-3.1f, 0.2f, 4.0f},  {2.7f, 1.9f, 9.5f},  {0.4f, -2.2f, 1.5f},
+                          {5.9f, 3.3f, 12.0f},  {-6.4f, 0.0f, 7.7f}, {1.1f, 6.6f, 3.3f},
+                          {-0.9f, -4.4f, 8.8f}, {7.5f, 2.1f, 0.4f},  {-2.6f, 5.2f, 14.1f}};
+    for (size_t count : {1u, 3u, 4u, 5u, 8u, 9u}) {
+        SCOPED_TRACE(count);
+        v.keep_in_view.assign(spots, spots + count);
+        v.snap();
+        world.step(kFrame);
+        const Vec3 wanted = v.wanted_position();
+        const Quat turn = v.wanted_rotation(wanted);
+        const float tan_v = std::tan(v.field_of_view * 0.5f * 3.14159265f / 180.0f) * v.frame_fill;
+        const float tan_h = tan_v * (540.0f / 960.0f);
+        float back = 0.0f;
+        for (const Vec3& p : v.keep_in_view) {
+            const Vec3 local = inverse(turn) * (p - wanted);
+            back = std::max({back, std::abs(local.x) / tan_h - local.z, std::abs(local.y) / tan_v - local.z});
+        }
+        ASSERT_GT(back, 0.0f) << "the points ask for room";
+        EXPECT_EQ(bits(v.transform().position()), bits(wanted - (turn * vec3::forward) * back));
+    }
 }

@@ -160,8 +160,6 @@ bool Animator::parameters_hold(size_t transition) const {
 
 size_t Animator::pick_transition() {
     const auto& transitions = controller_->transitions;
-    // Not `normalized_ >= quiet_below_`: a time that is not a number lets exit times through.
-    if (quiet_ && normalized_ < quiet_below_) return transitions.size();
     float below = std::numeric_limits<float>::infinity();
     for (size_t i : tried_from_[static_cast<size_t>(state_)]) {
         if (!parameters_hold(i)) continue;
@@ -177,7 +175,9 @@ size_t Animator::pick_transition() {
 void Animator::advance(float dt) {
     if (!controller_ || state_ < 0) return;
     const auto& transitions = controller_->transitions;
-    const size_t taken = pick_transition();
+    // Not `normalized_ >= quiet_below_`: a time that is not a number lets exit times through.
+    const size_t taken =
+        quiet_ && normalized_ < quiet_below_ ? controller_->transitions.size() : pick_transition();
     if (taken < transitions.size()) {
         const AnimatorTransition& t = transitions[taken];
         for (size_t k = 0; k < t.conditions.size(); ++k)
@@ -191,7 +191,7 @@ void Animator::advance(float dt) {
     normalized_ += dt * s.speed / s.length;
     const bool include_from = just_entered_;
     just_entered_ = false;
-    fire_events(from, normalized_, include_from);
+    if (!s.events.empty()) fire_events(from, normalized_, include_from);
 }
 
 // After the transition: the state that plays this frame moves the object, so a walk stops in the

@@ -59,7 +59,8 @@ protected:
 
 private:
     bool parameters_hold(size_t transition) const;
-    // The transition to take now (transitions.size(): none), noting when none is due.
+    // The transition to take now (transitions.size(): none), noting when none is due; advance
+    // asks only when one may be.
     size_t pick_transition();
     void parameters_changed() { quiet_ = false; }
     void number_the_names();

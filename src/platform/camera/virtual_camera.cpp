@@ -5,6 +5,8 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/scene/scene_object.h"
@@ -14,6 +16,17 @@ namespace engine {
 
 namespace {
 std::atomic<std::uint64_t> g_enable_counter{0};
+
+// Four floats worked on together: the compilers' own vector type, one instruction for all four.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneBits = std::int32_t __attribute__((vector_size(16)));
+Lanes lanes(float v) {
+    return Lanes{v, v, v, v};
+}
+// Each lane's magnitude as std::abs gives it: the sign bit cleared.
+Lanes magnitude(Lanes v) {
+    return reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(v) & 0x7fffffff);
+}
 
 float damp_factor(float damping, float dt) {
     if (damping <= 0.0f) return 1.0f;
@@ -67,11 +80,35 @@ float VirtualCamera::back_off(Vec3 from, Quat turn) const {
     const float tan_h = tan_v * aspect;
     if (tan_v <= 0.0f) return 0.0f;
     const Quat inv = inverse(turn);
-    float back = 0.0f;
-    for (const Vec3& p : keep_in_view) {
-        const Vec3 v = inv * (p - from); // x right, y up, z ahead of the camera
-        back = std::max({back, std::abs(v.x) / tan_h - v.z, std::abs(v.y) / tan_v - v.z});
+    // Four points at a time, each lane making the very sums `inv * (p - from)` makes for one point
+    // (the same products and sums in the same order, so the same bits); then the largest need in
+    // the points' order, as one point at a time finds it.
+    const std::size_t n = keep_in_view.size();
+    need_.resize(2 * n + 8);
+    const Lanes qx = lanes(inv.x), qy = lanes(inv.y), qz = lanes(inv.z), qw = lanes(inv.w);
+    const Lanes two = lanes(2.0f), th = lanes(tan_h), tv = lanes(tan_v);
+    for (std::size_t i = 0; i < n; i += 4) {
+        Lanes x = lanes(0.0f), y = lanes(0.0f), z = lanes(0.0f);
+        for (std::size_t k = 0; k < 4 && i + k < n; ++k) {
+            const Vec3 d = keep_in_view[i + k] - from;
+            x[k] = d.x;
+            y[k] = d.y;
+            z[k] = d.z;
+        }
+        // uv = cross(q.xyz, v), uuv = cross(q.xyz, uv), v + (uv * w + uuv) * 2: x right, y up, z ahead
+        const Lanes ux = qy * z - y * qz, uy = qz * x - z * qx, uz = qx * y - x * qy;
+        const Lanes uux = qy * uz - uy * qz, uuy = qz * ux - uz * qx, uuz = qx * uy - ux * qy;
+        const Lanes vx = x + (ux * qw + uux) * two, vy = y + (uy * qw + uuy) * two;
+        const Lanes vz = z + (uz * qw + uuz) * two;
+        const Lanes across = magnitude(vx) / th - vz, up = magnitude(vy) / tv - vz;
+        for (std::size_t k = 0; k < 4; ++k) {
+            need_[2 * (i + k)] = across[k];
+            need_[2 * (i + k) + 1] = up[k];
+        }
     }
+    float back = 0.0f;
+    for (std::size_t i = 0; i < 2 * n; ++i)
+        back = std::max(back, need_[i]);
     return back;
 }
 

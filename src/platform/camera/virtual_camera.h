@@ -86,6 +86,7 @@ private:
     template <class F> static float memo(Memo& m, float a, float b, F&& f);
     Memo position_damp_, rotation_damp_;
     mutable Memo half_height_;
+    mutable std::vector<float> need_; // back_off's room: how far each point asks to back off
 
     // What a step reads besides its own pose and keep_in_view, compared bit for bit.
     struct StepKey {
