@@ -47,7 +47,9 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/trail_renderer.h"
+#include "platform/ui/text.h"
 #include "platform/world.h"
+#include "players/Player_Controller.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -388,7 +390,7 @@ void match_figures(int rounds, int frames, bool movers_only) {
 }
 
 // FNV-1a over the bytes of what the frame left: cameras, animators, particles (their positions every
-// 97th frame only, so most frames leave them unread) and trails.
+// 97th frame only, so most frames leave them unread), the players' floating names and trails.
 struct Digest {
     std::uint64_t h = 1469598103934665603ull;
     void bytes(const void* p, size_t n) {
@@ -418,6 +420,8 @@ struct Digest {
                 for (const engine::Particle& p : ps->particles())
                     add(p);
         }
+        for (Player_Controller* pc : scene.objects_of_type<Player_Controller>())
+            if (pc->Score) add(pc->Score->transform().local_position());
         for (engine::TrailRenderer* t : scene.objects_of_type<engine::TrailRenderer>())
             for (const engine::TrailPoint& p : t->points()) {
                 add(p.position);

@@ -37,55 +37,11 @@ template <class T> bool same_bits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// Pixels to the canvas units of the text's canvas, then the text moved so its pivot lands there.
-// `placed` is what this placement read, kept to tell whether the next one can be skipped.
-void place_on_screen(engine::Text& text, engine::Vec2 pixel, Player_Controller::NamePlacement& placed) {
-    placed.still = false;
-    auto* box = text.get_component<engine::RectTransform>();
-    if (!box) return;
-    engine::Canvas* canvas = box->canvas();
-    if (!canvas) return;
-    const std::optional<engine::UiRect> unit = canvas->to_screen(engine::UiRect{{0.0f, 0.0f}, {1.0f, 1.0f}});
-    const std::optional<engine::UiRect> now = box->canvas_rect_in(*canvas);
-    if (!unit || !now || !(unit->size.x > 0.0f)) return;
-    const engine::Vec2 wanted = (pixel - unit->min) / unit->size.x;
-    const engine::Vec2 pivot = now->min + box->pivot * now->size;
-    const engine::Vec2 delta = wanted - pivot;
-    const engine::Vec3 before = text.transform().local_position();
-    text.transform().set_local_position(before + engine::Vec3{delta.x, delta.y, 0.0f});
-
-    // Only a screen canvas: a world canvas's box on screen hangs on its camera too.
-    if (!same_bits(before, text.transform().local_position()) || canvas->mode != engine::CanvasMode::screen)
-        return;
-    int depth = 0;
-    for (const engine::SceneObject* o = &text.object(); o != &canvas->object(); o = o->parent()) {
-        if (depth == Player_Controller::NamePlacement::kMaxDepth) return;
-        const auto* rect = o->get_component<engine::RectTransform>();
-        placed.boxes[static_cast<size_t>(depth++)] =
-            rect ? Player_Controller::NamePlacement::Box{rect, rect->size, rect->anchor, rect->pivot}
-                 : Player_Controller::NamePlacement::Box{};
-    }
-    const engine::Screen& view = text.world().screen();
-    placed = {true,
-              &text,
-              pixel,
-              canvas,
-              canvas->reference_resolution,
-              static_cast<int>(canvas->scaling),
-              view.width,
-              view.height,
-              text.transform().version(),
-              text.scene().hierarchy_version(),
-              depth,
-              placed.boxes};
-}
-
-// Whether placing the text at `pixel` again reads exactly what the last placement read.
-bool placed_as_before(const engine::Text& text, engine::Vec2 pixel,
-                      const Player_Controller::NamePlacement& p) {
-    if (!p.still || p.text != &text || !same_bits(p.pixel, pixel)) return false;
-    // The same hierarchy keeps the same canvas and boxes alive and in place (a component added
-    // or destroyed, an object re-parented all move it); the version covers every pose above.
+// Whether what the last placement read around the text is all as it was: the same hierarchy
+// keeps the same canvas and boxes alive and in place (a component added or destroyed, an object
+// re-parented all move it); the version covers every pose from the text up.
+bool around_as_before(const engine::Text& text, const Player_Controller::NamePlacement& p) {
+    if (!p.around || p.text != &text) return false;
     if (text.scene().hierarchy_version() != p.hierarchy || text.transform().version() != p.text_version)
         return false;
     const engine::Screen& view = text.world().screen();
@@ -101,6 +57,84 @@ bool placed_as_before(const engine::Text& text, engine::Vec2 pixel,
             return false;
     }
     return true;
+}
+
+// Pixels to the canvas units of the text's canvas, then the text moved so its pivot lands there.
+// `placed` is what this placement read, kept for the next one (see NamePlacement).
+void place_on_screen(engine::Text& text, engine::Vec2 pixel, Player_Controller::NamePlacement& placed) {
+    placed.still = false;
+    auto* box = text.get_component<engine::RectTransform>();
+    if (!box) return;
+    engine::Canvas* canvas = nullptr;
+    std::optional<engine::UiRect> unit;
+    std::optional<engine::UiBox> parent_box;
+    if (around_as_before(text, placed)) {
+        canvas = placed.canvas;
+        unit = placed.unit;
+        parent_box = placed.parent_box;
+    } else {
+        placed.around = false;
+        canvas = box->canvas();
+        if (!canvas) return;
+        unit = canvas->to_screen(engine::UiRect{{0.0f, 0.0f}, {1.0f, 1.0f}});
+        if (&text.object() != &canvas->object()) {
+            // The parent's box folded top-down from the canvas's root box, as canvas_rect_in does.
+            std::array<const engine::SceneObject*, 64> chain{};
+            size_t length = 0;
+            const engine::SceneObject* o = text.object().parent();
+            for (; o != &canvas->object() && length < chain.size(); o = o->parent())
+                chain[length++] = o;
+            if (o == &canvas->object()) {
+                engine::UiBox folded{canvas->root_rect(text.world().screen())};
+                while (length > 0)
+                    folded = engine::place_object(*chain[--length], folded);
+                parent_box = folded;
+            }
+        }
+    }
+    const std::optional<engine::UiRect> now =
+        parent_box ? engine::place_object(text.object(), *parent_box).rect : box->canvas_rect_in(*canvas);
+    if (!unit || !now || !(unit->size.x > 0.0f)) return;
+    const engine::Vec2 wanted = (pixel - unit->min) / unit->size.x;
+    const engine::Vec2 pivot = now->min + box->pivot * now->size;
+    const engine::Vec2 delta = wanted - pivot;
+    const engine::Vec3 before = text.transform().local_position();
+    text.transform().set_local_position(before + engine::Vec3{delta.x, delta.y, 0.0f});
+
+    // Only a screen canvas: a world canvas's box on screen hangs on its camera too.
+    if (canvas->mode != engine::CanvasMode::screen || !parent_box) return;
+    const bool moved = !same_bits(before, text.transform().local_position());
+    if (!placed.around) {
+        int depth = 0;
+        for (const engine::SceneObject* o = &text.object(); o != &canvas->object(); o = o->parent()) {
+            if (depth == Player_Controller::NamePlacement::kMaxDepth) return;
+            const auto* rect = o->get_component<engine::RectTransform>();
+            placed.boxes[static_cast<size_t>(depth++)] =
+                rect ? Player_Controller::NamePlacement::Box{rect, rect->size, rect->anchor, rect->pivot}
+                     : Player_Controller::NamePlacement::Box{};
+        }
+        const engine::Screen& view = text.world().screen();
+        placed.around = true;
+        placed.text = &text;
+        placed.canvas = canvas;
+        placed.reference = canvas->reference_resolution;
+        placed.scaling = static_cast<int>(canvas->scaling);
+        placed.width = view.width;
+        placed.height = view.height;
+        placed.hierarchy = text.scene().hierarchy_version();
+        placed.depth = depth;
+        placed.unit = *unit;
+        placed.parent_box = *parent_box;
+    }
+    placed.text_version = text.transform().version(); // after the move: our own touch
+    placed.pixel = pixel;
+    placed.still = !moved;
+}
+
+// Whether placing the text at `pixel` again reads exactly what the last placement read.
+bool placed_as_before(const engine::Text& text, engine::Vec2 pixel,
+                      const Player_Controller::NamePlacement& p) {
+    return p.still && same_bits(p.pixel, pixel) && around_as_before(text, p);
 }
 } // namespace
 

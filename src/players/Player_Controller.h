@@ -17,6 +17,7 @@
 #include "platform/render/material.h"
 #include "platform/routine/routine.h"
 #include "platform/scene/component.h"
+#include "platform/ui/rect_transform.h"
 #include "players/I_Player.h"
 
 namespace engine {
@@ -124,23 +125,28 @@ public:
         int width = 0, height = 0;
         engine::Vec3 pixel{0.0f};
     };
-    // What the last placement of the floating name read. When it left the text where it was
-    // (bit for bit) and nothing it read has changed since, placing it again would leave it there too.
+    // What the last placement of the floating name read. While nothing it read around the text
+    // has changed since (the canvas, its scaling and the screen, the boxes and poses from the
+    // text up to the canvas), the next placement finds the same canvas, the same canvas unit on
+    // screen and the same box around the text (`around`). When it also left the text where it was
+    // (bit for bit), placing it again at the same pixel would leave it there too (`still`).
     struct NamePlacement {
         struct Box {
             const engine::RectTransform* rect = nullptr; // null for a plain grouping object
             engine::Vec2 size{0.0f}, anchor{0.0f}, pivot{0.0f};
         };
-        static constexpr int kMaxDepth = 8; // deeper texts are placed every frame
-        bool still = false;
+        static constexpr int kMaxDepth = 8; // deeper texts are placed from scratch every frame
+        bool around = false, still = false;
         const engine::Text* text = nullptr;
         engine::Vec2 pixel{0.0f};
-        const engine::Canvas* canvas = nullptr;
+        engine::Canvas* canvas = nullptr;
         engine::Vec2 reference{0.0f};
         int scaling = 0, width = 0, height = 0;
         unsigned long long text_version = 0, hierarchy = 0;
         int depth = 0;
         std::array<Box, kMaxDepth> boxes{};
+        engine::UiRect unit{};      // one canvas unit on screen
+        engine::UiBox parent_box{}; // the box of the text's parent, in canvas units
     };
 
 protected:

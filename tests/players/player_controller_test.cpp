@@ -556,6 +556,24 @@ TEST_F(Match, ScoreTextFollowsEveryChangeOfWhatPlacesIt) {
          }},
         {"the canvas's scaling changes", [&] { canvas.scaling = CanvasScaling::fit; }},
         {"the text goes to another parent", [&] { label.set_parent(&canvas_object, false); }},
+        // The name moves on screen in the same frame as what it is placed in changes.
+        {"the camera moves, the panel too",
+         [&] {
+             camera.set_position(camera.position() + Vec3{-0.5f, 0.25f, 0.0f});
+             label.set_parent(&panel, false);
+             panel.transform().set_local_position({40.0f, -30.0f, 0.0f});
+         }},
+        {"the camera moves, the panel's size changes",
+         [&] {
+             camera.set_position(camera.position() + Vec3{0.25f, 0.0f, 0.5f});
+             panel_box.anchor = {0.5f, 0.5f};
+             panel_box.size = {300.0f, 900.0f};
+         }},
+        {"the camera moves, the screen changes",
+         [&] {
+             camera.set_position(camera.position() + Vec3{0.0f, -0.5f, 0.0f});
+             world.screen() = {540, 960};
+         }},
     };
     for (const auto& c : cases) {
         frames(2); // settled: the second frame finds nothing changed
