@@ -68,9 +68,9 @@ protected:
     virtual void on_start() {}
     // The engine's own ticks do nothing but tell the scene so: it stops calling them. A class
     // that overrides a tick is called every time, and never calls these (they are empty).
-    virtual void on_update() { idle_ |= idle_update; }
-    virtual void on_fixed_update() { idle_ |= idle_fixed; }
-    virtual void on_late_update() { idle_ |= idle_late; }
+    virtual void on_update() { mark_idle(idle_update); }
+    virtual void on_fixed_update() { mark_idle(idle_fixed); }
+    virtual void on_late_update() { mark_idle(idle_late); }
     virtual void on_destroy() {}
 
 public:
@@ -83,6 +83,13 @@ private:
     friend class Scene;
 
     enum Idle : unsigned char { idle_fixed = 1, idle_update = 2, idle_late = 4 };
+    void mark_idle(Idle tick) {
+        idle_ |= tick;
+        ++idle_marks_;
+    }
+    // Counts the idle marks made on this thread: a tick pass over which it did not move has
+    // no component to drop.
+    static inline thread_local unsigned long long idle_marks_ = 0;
     // The ticks class T leaves to the engine's empty ones, known when it is added: such a
     // component never joins that pass's list. A tick T declares where the scene cannot see it,
     // or overloads, counts as a real one (it is called once and dropped as before).

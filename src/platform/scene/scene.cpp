@@ -170,16 +170,15 @@ template <class Fn> void Scene::tick(TickPass pass, Fn&& fn) {
                                                        : Component::idle_late;
     // Components added during the pass wait for the next one.
     const size_t n = list.size();
-    bool dropped = false;
+    const unsigned long long marks = Component::idle_marks_;
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         // is_active_and_enabled(), spelt out: this runs for every ticking component, every frame.
-        if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_ && c->object_->active_in_hierarchy()) {
+        if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_ && c->object_->active_in_hierarchy())
             fn(*c);
-            dropped = dropped || (c->idle_ & idle);
-        }
     }
-    if (dropped)
+    // A component called that turned out idle marked itself; only then is there one to drop.
+    if (Component::idle_marks_ != marks)
         list.erase(std::remove_if(list.begin(), list.end(), [idle](Component* c) { return c->idle_ & idle; }),
                    list.end());
 }
