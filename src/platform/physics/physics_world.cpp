@@ -372,6 +372,22 @@ struct StepWorld : btDiscreteDynamicsWorld {
             if (b && proxy && !b->rigidbody && !b->moving && o->isStaticObject()) b->box_known = true;
         }
     }
+
+    // Bullet works out every moving body's next pose here only to see whether one fast enough
+    // for continuous collision needs a predictive contact. No body sets a threshold for that, so
+    // without one (and with no predictive contact left) what the step keeps of this is each
+    // body's hit fraction back at 1; with one, Bullet's own runs.
+    void createPredictiveContacts(btScalar timeStep) override {
+        bool continuous = m_predictiveManifolds.size() > 0;
+        for (int i = 0; i < m_nonStaticRigidBodies.size() && !continuous; ++i)
+            continuous = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != btScalar(0);
+        if (continuous) {
+            btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+            return;
+        }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+    }
 };
 
 // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, written through
