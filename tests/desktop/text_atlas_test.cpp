@@ -115,21 +115,27 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     auto session = Session::open(window_world, {}, &error);
     ASSERT_TRUE(session) << error;
 
-    // A canvas at half its reference size on the window's screen: a text shown, one on a screen
-    // not shown yet, and a name in the 3D scene.
+    // A canvas at half its reference size on the window's screen: two texts shown, at 40 and 20
+    // pixels; on a screen not shown yet, one at 20 pixels and a title at 80; a name in the 3D
+    // scene, at 1 unit.
     World world;
     Scene& scene = world.scene();
     SceneObject& canvas = scene.create_object("Canvas");
     canvas.add_component<Canvas>();
     using desktop_test::ui_box;
-    auto& shown =
-        ui_box(scene, "Shown", canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {800.0f, 200.0f}).add_component<Text>();
-    shown.text = "Play <b>now</b>";
-    shown.font_size = 80.0f; // 40 pixels
-    SceneObject& later = ui_box(scene, "Later", canvas, {0.0f, 0.0f}, {0.0f, 300.0f}, {800.0f, 200.0f});
-    later.add_component<Text>().text = "Quit?"; // 40 units: 20 pixels
+    const auto text = [&](SceneObject& parent, const char* name, float y, const char* says, float size) {
+        auto& t = ui_box(scene, name, parent, {0.0f, 0.0f}, {0.0f, y}, {1000.0f, size * 2.0f})
+                      .add_component<Text>();
+        t.text = says;
+        t.font_size = size;
+    };
+    text(canvas, "Play", 0.0f, "Play <b>now</b>", 80.0f);
+    text(canvas, "Hint", 200.0f, "Tap", 40.0f);
+    SceneObject& later = scene.create_object("Later", &canvas);
     later.set_active(false);
-    scene.create_object("Name").add_component<Text3D>().text = "Rhea"; // 1 unit
+    text(later, "Quit", 400.0f, "Quit?", 40.0f);
+    text(later, "Title", 600.0f, "Victory", 160.0f);
+    scene.create_object("Name").add_component<Text3D>().text = "Rhea";
     prepare_texts(world, {});
 
     TextAtlas atlas;
@@ -142,8 +148,8 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     };
     int lit_ring = 0, blank = 0;
     std::vector<TextLayout> layouts;
-    for (const Case& c : {Case{"Play now", 40.0f}, Case{"Quit?", 20.0f}, Case{"Rhea", 1.0f},
-                          Case{"2048", 40.0f}, Case{"90210", 20.0f}})
+    for (const Case& c : {Case{"Play now", 40.0f}, Case{"Tap", 20.0f}, Case{"Quit?", 20.0f},
+                          Case{"Rhea", 1.0f}, Case{"2048", 40.0f}, Case{"90210", 20.0f}})
         layouts.push_back(atlas.layout(c.text, c.pixels, wide, TextAlignment::upper_left));
     for (const TextLayout& layout : layouts)
         check_glyphs(layout, read_atlas(atlas.texture()), lit_ring, blank);
@@ -152,10 +158,13 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     EXPECT_EQ(lit_ring, 0);
     EXPECT_EQ(blank, 0);
 
+    // Not at a size the screen shows: left for when it is first laid out.
+    atlas.layout("Victory", 80.0f, wide, TextAlignment::upper_left);
+    EXPECT_EQ(atlas.counts().rasterised, 7);
     // What was not prepared is rasterised as it is first laid out, as before.
     atlas.layout("Exit", 40.0f, wide, TextAlignment::upper_left);
-    EXPECT_EQ(atlas.counts().rasterised, 4);
-    EXPECT_EQ(atlas.counts().uploads, 2);
+    EXPECT_EQ(atlas.counts().rasterised, 11);
+    EXPECT_EQ(atlas.counts().uploads, 3);
 
     // The same letters as an atlas that rasterised them itself, in the same cells.
     TextAtlas own;

@@ -556,28 +556,24 @@ void prepare_texts(World& world, const WindowOptions& window) {
     Screen& screen = world.screen();
     const Screen kept = screen;
     screen = {window.width, window.height};
-    std::vector<std::pair<std::string, float>> texts;
+    std::vector<std::pair<std::string, float>> shown, others;
     // What the world shows now, at the sizes it is shown.
     for (const UiDrawItem& item : build_draw_list(world))
         if (item.kind == UiDrawItem::Kind::text && item.canvas && item.canvas->mode == CanvasMode::screen)
-            texts.emplace_back(item.text, item.font_pixels);
+            shown.emplace_back(item.text, item.font_pixels);
     // Every text of the canvases, shown or not (the first frame switches the menu on), at its
     // canvas's scale, and the names in the 3D scene.
     for (const Canvas* canvas : canvases_in_draw_order(world.scene())) {
         const float scale = canvas->mode == CanvasMode::screen ? canvas->scale_factor(screen) : 1.0f;
         for (const Text* text : canvas->object().get_components_in_children<Text>(true))
-            texts.emplace_back(text->text, text->font_size * scale);
+            others.emplace_back(text->text, text->font_size * scale);
     }
     for (const Text3D* text : world.scene().objects_of_type<Text3D>())
-        texts.emplace_back(text->text, text->size);
+        others.emplace_back(text->text, text->size);
     screen = kept;
     // The rasterising itself waits for a processor the window's making leaves free.
     window_making().wait();
-    // Numbers, which the game writes as it goes (scores, coins, levels), at each of those sizes.
-    const std::size_t named = texts.size();
-    for (std::size_t i = 0; i < named; ++i)
-        texts.emplace_back("0123456789", texts[i].second);
-    prepare_glyphs(texts);
+    prepare_glyphs(shown, others);
 }
 
 bool write_screenshot(const std::string& png_path) {

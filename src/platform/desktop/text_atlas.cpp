@@ -283,15 +283,32 @@ void TextAtlas::take_prepared() {
         if (!glyphs_.contains(r.key)) place(std::move(r));
 }
 
-void prepare_glyphs(const std::vector<std::pair<std::string, float>>& texts) {
-    // The font the window's atlas opens: the first of the game's that opens at every size.
+void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
+                    const std::vector<std::pair<std::string, float>>& others) {
+    // The sizes the screen shows now: the others are taken at those only (a screen of large
+    // titles shown later costs far more to rasterise than it would save now).
+    std::array<bool, TextAtlas::kSizes.size()> used{};
+    for (const auto& text : shown)
+        used[static_cast<std::size_t>(TextAtlas::pick_size(text.second))] = true;
+    std::vector<std::pair<std::string_view, int>> texts;
+    for (const auto& [text, pixels] : shown)
+        texts.emplace_back(text, TextAtlas::pick_size(pixels));
+    // Numbers, which the game writes as it goes (scores, coins, levels).
+    for (std::size_t i = 0; i < used.size(); ++i)
+        if (used[i]) texts.emplace_back("0123456789", static_cast<int>(i));
+    for (const auto& [text, pixels] : others)
+        if (const int size = TextAtlas::pick_size(pixels); used[static_cast<std::size_t>(size)])
+            texts.emplace_back(text, size);
+    if (texts.empty()) return;
+    // The font the window's atlas opens: the first of the game's that opens (here at the sizes
+    // wanted; an atlas that took another takes none of this).
     std::array<TTF_Font*, TextAtlas::kSizes.size()> fonts{};
     std::string font_path;
     for (const char* path : kFonts) {
         if (!std::filesystem::exists(path)) continue;
         bool all = true;
         for (std::size_t i = 0; i < fonts.size() && all; ++i)
-            all = (fonts[i] = open_font(path, TextAtlas::kSizes[i], nullptr)) != nullptr;
+            if (used[i]) all = (fonts[i] = open_font(path, TextAtlas::kSizes[i], nullptr)) != nullptr;
         if (all) {
             font_path = path;
             break;
@@ -304,8 +321,7 @@ void prepare_glyphs(const std::vector<std::pair<std::string, float>>& texts) {
     if (font_path.empty()) return;
     std::vector<TextAtlas::Raster> glyphs;
     std::unordered_set<std::uint64_t> seen;
-    for (const auto& [text, pixels] : texts) {
-        const int size_index = TextAtlas::pick_size(pixels);
+    for (const auto& [text, size_index] : texts) {
         for (char32_t code : decode_utf8(strip_rich_text(text))) {
             const std::uint64_t key = (static_cast<std::uint64_t>(size_index) << 32) | code;
             if (code == U'\n' || !seen.insert(key).second) continue;

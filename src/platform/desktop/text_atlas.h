@@ -106,14 +106,17 @@ private:
     bool took_prepared_ = false;
     Counts counts_;
 
-    friend void prepare_glyphs(const std::vector<std::pair<std::string, float>>& texts);
+    friend void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
+                               const std::vector<std::pair<std::string, float>>& others);
 };
 
-// Rasterises, on the calling thread, the glyphs of these texts (each with its line height in
-// pixels) in the game's font, for the next atlas opened on that font: its first layout takes them
-// all in at once. For the thread that builds the world while the window opens; any glyph it
+// Rasterises, on the calling thread, in the game's font, the letters of the texts `shown` (each
+// with its line height in pixels), the digits at their sizes, and the letters of `others` where
+// they are at one of those sizes, for the next atlas opened on that font: its first layout takes
+// them all in at once. For the thread that builds the world while the window opens; any glyph it
 // misses is rasterised when first drawn, as always.
-void prepare_glyphs(const std::vector<std::pair<std::string, float>>& texts);
+void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
+                    const std::vector<std::pair<std::string, float>>& others);
 
 // UTF-8 to code points, with a malformed byte read as U+FFFD.
 std::u32string decode_utf8(std::string_view text);
