@@ -115,9 +115,9 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     auto session = Session::open(window_world, {}, &error);
     ASSERT_TRUE(session) << error;
 
-    // A canvas at half its reference size on the window's screen: two texts shown, at 40 and 20
-    // pixels; on a screen not shown yet, one at 20 pixels and a title at 80; a name in the 3D
-    // scene, at 1 unit.
+    // A canvas at half its reference size on the window's screen: texts shown at 40 and 20 pixels
+    // (and an empty one at 80); on a screen not shown yet, one at 20 pixels and a title at 80; a
+    // name in the 3D scene, at 1 unit.
     World world;
     Scene& scene = world.scene();
     SceneObject& canvas = scene.create_object("Canvas");
@@ -131,6 +131,7 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     };
     text(canvas, "Play", 0.0f, "Play <b>now</b>", 80.0f);
     text(canvas, "Hint", 200.0f, "Tap", 40.0f);
+    text(canvas, "Blank", 800.0f, "", 160.0f); // shows no letter at 80 pixels
     SceneObject& later = scene.create_object("Later", &canvas);
     later.set_active(false);
     text(later, "Quit", 400.0f, "Quit?", 40.0f);

@@ -285,11 +285,11 @@ void TextAtlas::take_prepared() {
 
 void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
                     const std::vector<std::pair<std::string, float>>& others) {
-    // The sizes the screen shows now: the others are taken at those only (a screen of large
-    // titles shown later costs far more to rasterise than it would save now).
+    // The sizes the screen shows letters at now: the others are taken at those only (a screen of
+    // large titles shown later costs far more to rasterise than it would save now).
     std::array<bool, TextAtlas::kSizes.size()> used{};
-    for (const auto& text : shown)
-        used[static_cast<std::size_t>(TextAtlas::pick_size(text.second))] = true;
+    for (const auto& [text, pixels] : shown)
+        if (!text.empty()) used[static_cast<std::size_t>(TextAtlas::pick_size(pixels))] = true;
     std::vector<std::pair<std::string_view, int>> texts;
     for (const auto& [text, pixels] : shown)
         texts.emplace_back(text, TextAtlas::pick_size(pixels));
