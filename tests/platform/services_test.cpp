@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "platform/core/delegate.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -91,6 +93,45 @@ TEST_F(PrefsTest, AStringReadInPlaceFollowsEveryChange) {
     EXPECT_EQ(read("Name"), "<none>") << "another folder, another file";
     data_folder::set(dir.str());
     EXPECT_EQ(read("Name"), "Ed");
+}
+
+// Every save puts a new file in place of the old one; a write of what the store and its file
+// already hold (the name field sets the stored name again at every start) writes nothing.
+TEST_F(PrefsTest, AWriteOfWhatTheFileAlreadyHoldsLeavesItAlone) {
+    Preferences& p = Preferences::instance();
+    const std::string file = dir.str() + "/preferences.json";
+    auto node = [&]() -> ino_t {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    p.set_string("Name", "Ann");
+    p.set_int("fret", 2);
+    const std::pair<std::function<void()>, bool> steps[] = {
+        {[&] { p.set_string("Name", "Ann"); }, false},
+        {[&] { p.set_int("fret", 2); }, false},
+        {[&] { p.delete_key("gone"); }, false},
+        {[&] {
+             p.reload();
+             p.set_string("Name", "Ann");
+         },
+         false}, // as at the next start
+        {[&] { p.set_string("Name", "Bo"); }, true},
+        {[&] { p.set_int("Name", 2); }, true}, // the same digits, another kind of value
+        {[&] { p.set_int("fret", 3); }, true},
+        {[&] { p.delete_key("fret"); }, true},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const ino_t before = node();
+        ASSERT_NE(before, 0u);
+        steps[i].first();
+        EXPECT_EQ(node() != before, steps[i].second) << "step " << i;
+    }
+    std::filesystem::remove(file); // taken away under the running game: written again
+    p.set_int("Name", 2);
+    EXPECT_NE(node(), 0u);
+    p.reload();
+    EXPECT_EQ(p.get_int("Name"), 2);
+    EXPECT_FALSE(p.has_key("fret"));
 }
 
 TEST_F(PrefsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {

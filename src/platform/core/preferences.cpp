@@ -32,6 +32,7 @@ void Preferences::ensure_loaded() {
     loaded_ = true;
     loaded_from_ = path;
     values_ = nlohmann::json::object();
+    file_holds_values_ = false;
     changed();
     if (!file_exists(path)) return;
     auto text = read_file(path, 1u << 20);
@@ -47,11 +48,17 @@ void Preferences::ensure_loaded() {
     // Keep only the values the store can hold, so one odd entry does not spoil the rest.
     for (auto it = parsed.begin(); it != parsed.end(); ++it)
         if (it->is_number_integer() || it->is_string()) values_[it.key()] = *it;
+    file_holds_values_ = true; // read back, it gives the same again
+}
+
+bool Preferences::file_exists_now() const {
+    return file_exists(loaded_from_);
 }
 
 void Preferences::save() {
     (void)data_folder::path(); // makes the folder again if it went away
     const FileResult r = write_file_atomic(loaded_from_, values_.dump(2) + "\n");
+    file_holds_values_ = r.ok;
     if (!r.ok) {
         log::error("preferences were not saved: " + r.error);
         save_trouble::report(r.reason);
@@ -89,6 +96,9 @@ const std::string* Preferences::find_string(std::string_view key) {
 
 void Preferences::set_int(std::string_view key, int value) {
     ensure_loaded();
+    if (const auto it = values_.find(key);
+        it != values_.end() && it->is_number_integer() && it->get<int>() == value && already_saved())
+        return;
     values_[std::string(key)] = value;
     changed();
     save();
@@ -96,6 +106,9 @@ void Preferences::set_int(std::string_view key, int value) {
 
 void Preferences::set_string(std::string_view key, std::string_view value) {
     ensure_loaded();
+    if (const auto it = values_.find(key); it != values_.end() && it->is_string() &&
+                                           it->get_ref<const std::string&>() == value && already_saved())
+        return;
     values_[std::string(key)] = std::string(value);
     changed();
     save();
@@ -103,6 +116,7 @@ void Preferences::set_string(std::string_view key, std::string_view value) {
 
 void Preferences::delete_key(std::string_view key) {
     ensure_loaded();
+    if (!values_.contains(key) && already_saved()) return;
     values_.erase(std::string(key));
     changed();
     save();
@@ -110,6 +124,7 @@ void Preferences::delete_key(std::string_view key) {
 
 void Preferences::delete_all() {
     ensure_loaded();
+    if (values_.empty() && already_saved()) return;
     values_ = nlohmann::json::object();
     changed();
     save();

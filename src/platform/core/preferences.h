@@ -1,4 +1,4 @@
-// The preference store: string and int values by key, saved to the data folder on every write.
+// The preference store: string and int values by key, saved to the data folder on every change.
 #pragma once
 
 #include <optional>
@@ -39,6 +39,10 @@ public:
 private:
     void ensure_loaded();
     void save();
+    // A write of what the store already holds, while its file holds the same and is still
+    // there: nothing to save (the name field sets the stored name again at every start).
+    bool already_saved() const { return file_holds_values_ && file_exists_now(); }
+    bool file_exists_now() const;
     // Every change of values_ forgets the last find_string answer.
     void changed() { found_known_ = false; }
 
@@ -46,6 +50,8 @@ private:
     std::string loaded_from_;
     std::string loaded_folder_; // the data folder loaded_from_ is in
     bool loaded_ = false;
+    // Reading the file back gives values_: it was just read, or the last save went through.
+    bool file_holds_values_ = false;
     // The last find_string: a frame's reads ask for the same key again and again.
     bool found_known_ = false;
     std::string found_key_;
