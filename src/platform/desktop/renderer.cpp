@@ -68,8 +68,11 @@ bool Renderer::init(int samples, bool smooth, std::string* error) {
 // once, into one pixel, in every state the passes use, while the game is still loading.
 void Renderer::warm_up(int width, int height) {
     resize_target(width, height);
-    auto odd = std::make_shared<Picture>("warm-up", 3, 3); // a size that is not a power of two
-    const GLuint textures[] = {cache_->white(), cache_->texture(odd), text_->ready() ? text_->texture() : 0};
+    // Pictures of both kinds of size (the renderer builds different code for a power of two).
+    auto odd = std::make_shared<Picture>("warm-up", 3, 3);
+    auto even = std::make_shared<Picture>("warm-up", 4, 4);
+    const GLuint textures[] = {cache_->white(), cache_->texture(odd), cache_->texture(even),
+                               text_->ready() ? text_->texture() : 0};
     const GpuMesh& box = cache_->mesh(*Mesh::primitive(PrimitiveShape::box));
     glBindFramebuffer(GL_FRAMEBUFFER, draw_);
     glViewport(0, 0, 1, 1);
@@ -92,7 +95,7 @@ void Renderer::warm_up(int width, int height) {
         glUseProgram(p.id);
         fill_block(p.scene_block, SceneBlock{});
         fill_block(p.draw_block, DrawBlock{});
-        for (GLuint t : {textures[0], textures[1]}) {
+        for (GLuint t : {textures[0], textures[1], textures[2]}) {
             glBindTexture(GL_TEXTURE_2D, t);
             glBindVertexArray(box.vao);
             glDrawElements(GL_TRIANGLES, box.index_count, GL_UNSIGNED_INT, nullptr);
