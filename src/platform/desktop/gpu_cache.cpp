@@ -74,10 +74,6 @@ GLuint upload_rgba(int width, int height, const std::uint8_t* bottom_row_first) 
 GpuCache::GpuCache() {
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = upload_rgba(1, 1, white);
-    // One texel reads the same with any filter; unfiltered, a software renderer's read of it is a
-    // load (plain meshes and most sprites read it on every pixel).
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 GpuCache::~GpuCache() {

@@ -2,6 +2,7 @@
 #include "platform/desktop/renderer.h"
 
 #include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/picture.h"
@@ -68,16 +69,14 @@ bool Renderer::init(int samples, bool smooth, std::string* error) {
 // once, into one pixel, in every state the passes use, while the game is still loading.
 void Renderer::warm_up(int width, int height) {
     resize_target(width, height);
-    // Pictures of both kinds of size (the renderer builds different code for a power of two).
-    auto odd = std::make_shared<Picture>("warm-up", 3, 3);
-    auto even = std::make_shared<Picture>("warm-up", 4, 4);
-    const GLuint textures[] = {cache_->white(), cache_->texture(odd), cache_->texture(even),
-                               text_->ready() ? text_->texture() : 0};
+    auto odd = std::make_shared<Picture>("warm-up", 3, 3); // a size that is not a power of two
+    const GLuint textures[] = {cache_->white(), cache_->texture(odd), text_->ready() ? text_->texture() : 0};
     const GpuMesh& box = cache_->mesh(*Mesh::primitive(PrimitiveShape::box));
     glBindFramebuffer(GL_FRAMEBUFFER, draw_);
     glViewport(0, 0, 1, 1);
     glActiveTexture(GL_TEXTURE0);
     const Mat4 identity{1.0f};
+    const glm::mat3 normal{1.0f};
 
     auto meshes = [&](bool see_through) {
         glEnable(GL_DEPTH_TEST);
@@ -91,14 +90,17 @@ void Renderer::warm_up(int width, int height) {
             glEnable(GL_CULL_FACE);
             glDisable(GL_BLEND);
         }
-        const MeshProgram& p = programs_.mesh;
-        glUseProgram(p.id);
-        fill_block(p.scene_block, SceneBlock{});
-        fill_block(p.draw_block, DrawBlock{});
-        for (GLuint t : {textures[0], textures[1], textures[2]}) {
-            glBindTexture(GL_TEXTURE_2D, t);
-            glBindVertexArray(box.vao);
-            glDrawElements(GL_TRIANGLES, box.index_count, GL_UNSIGNED_INT, nullptr);
+        for (const MeshProgram* p : {&programs_.mesh, &programs_.textured_mesh}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->view_projection, 1, GL_FALSE, glm::value_ptr(identity));
+            glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity));
+            glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
+            glUniform1i(p->texture, 0);
+            for (GLuint t : {textures[0], textures[1]}) {
+                glBindTexture(GL_TEXTURE_2D, t);
+                glBindVertexArray(box.vao);
+                glDrawElements(GL_TRIANGLES, box.index_count, GL_UNSIGNED_INT, nullptr);
+            }
         }
         glBindVertexArray(0);
     };
@@ -124,7 +126,6 @@ void Renderer::warm_up(int width, int height) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glUseProgram(programs_.sky.id);
-    fill_block(programs_.sky.block, SkyBlock{});
     glBindVertexArray(box.vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -222,8 +223,9 @@ void Renderer::smooth_edges(GLuint target, int width, int height) {
     glUseProgram(programs_.smooth.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, draw_texture_);
-    fill_block(programs_.smooth.block,
-               SmoothBlock{{1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_)}, {}});
+    glUniform1i(programs_.smooth.frame, 0);
+    glUniform2f(programs_.smooth.texel, 1.0f / static_cast<float>(width_),
+                1.0f / static_cast<float>(height_));
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -5,8 +5,8 @@
 #include "platform/desktop/scene_pass.h"
 
 #include <algorithm>
-#include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "platform/anim/animator.h"
 #include "platform/physics/physics_world.h"
@@ -135,12 +135,11 @@ void ScenePass::draw_sky(World& world) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glUseProgram(programs_.sky.id);
-    SkyBlock block;
-    block.inverse_view_projection = glm::inverse(eye_.view_projection);
-    block.top = {g.top.r, g.top.g, g.top.b, 0.0f};
-    block.horizon = {g.horizon.r, g.horizon.g, g.horizon.b, 0.0f};
-    block.bottom = {g.bottom.r, g.bottom.g, g.bottom.b, 0.0f};
-    fill_block(programs_.sky.block, block);
+    const Mat4 inverse = glm::inverse(eye_.view_projection);
+    glUniformMatrix4fv(programs_.sky.inverse_view_projection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3f(programs_.sky.top, g.top.r, g.top.g, g.top.b);
+    glUniform3f(programs_.sky.horizon, g.horizon.r, g.horizon.g, g.horizon.b);
+    glUniform3f(programs_.sky.bottom, g.bottom.r, g.bottom.g, g.bottom.b);
     // The vertex shader makes one screen-covering triangle from the vertex ids; GL core still
     // wants a vertex array bound, any will do.
     glBindVertexArray(cache_.mesh(*Mesh::primitive(PrimitiveShape::plane)).vao);
@@ -165,45 +164,34 @@ void ScenePass::draw_meshes(const std::vector<MeshDraw>& draws, World& world) {
         ambient = sun->ambient;
     }
     if (dot(direction, direction) > 1e-12f) direction = normalize(direction);
-    const MeshProgram& p = programs_.mesh;
-    glUseProgram(p.id);
-    SceneBlock scene;
-    scene.view_projection = eye_.view_projection;
-    scene.light_direction = Vec4{direction, 0.0f};
-    scene.light_color = {light.r, light.g, light.b, 0.0f};
-    scene.ambient = {ambient.r, ambient.g, ambient.b, 0.0f};
-    scene.eye = Vec4{eye_.eye, 0.0f};
-    fill_block(p.scene_block, scene);
+    // The frame's uniforms go to both forms of the program; each draw picks its form.
+    for (const MeshProgram* p : {&programs_.mesh, &programs_.textured_mesh}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->view_projection, 1, GL_FALSE, glm::value_ptr(eye_.view_projection));
+        glUniform3f(p->light_direction, direction.x, direction.y, direction.z);
+        glUniform3f(p->light_color, light.r, light.g, light.b);
+        glUniform3f(p->ambient, ambient.r, ambient.g, ambient.b);
+        glUniform3f(p->eye, eye_.eye.x, eye_.eye.y, eye_.eye.z);
+        glUniform1i(p->texture, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
 
-    // Every draw's block in one buffer, filled once; each draw is shown its own part of it.
-    const std::size_t stride = programs_.draw_block_stride;
-    blocks_.assign(draws.size() * stride, std::uint8_t{0});
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        const MeshDraw& d = draws[i];
-        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
-        DrawBlock block;
-        block.model = d.model;
-        for (int c = 0; c < 3; ++c)
-            block.normal_matrix[c] = Vec4{normal[c], 0.0f};
-        block.color = {d.color.r, d.color.g, d.color.b, d.color.a};
-        std::memcpy(blocks_.data() + i * stride, &block, sizeof block);
-    }
-    fill_block(p.draw_block, blocks_.data(), static_cast<GLsizeiptr>(blocks_.size()));
-
     set_gl_winding();
-    GLuint bound = 0;
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        const MeshDraw& d = draws[i];
+    const MeshProgram* in_use = &programs_.textured_mesh;
+    for (const MeshDraw& d : draws) {
+        const MeshProgram* p = d.texture != cache_.white() ? &programs_.textured_mesh : &programs_.mesh;
+        if (p != in_use) {
+            glUseProgram(p->id);
+            in_use = p;
+        }
         const GpuMesh& g = cache_.mesh(*d.mesh);
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
         // A mirrored object turns its faces inside out.
         glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
-        glBindBufferRange(GL_UNIFORM_BUFFER, static_cast<GLuint>(BlockBinding::draw), p.draw_block,
-                          static_cast<GLintptr>(i * stride), static_cast<GLsizeiptr>(sizeof(DrawBlock)));
-        if (d.texture != bound) {
-            glBindTexture(GL_TEXTURE_2D, d.texture);
-            bound = d.texture;
-        }
+        glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4f(p->color, d.color.r, d.color.g, d.color.b, d.color.a);
+        if (p == &programs_.textured_mesh) glBindTexture(GL_TEXTURE_2D, d.texture);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr);
         ++draw_calls_;

@@ -1,7 +1,6 @@
 // The 3D view: lit meshes, sky and characters, soft shadows, trails, particles, 3D texts, world canvases.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "platform/desktop/character_pose.h"
@@ -59,7 +58,6 @@ private:
     std::vector<MeshDraw> opaque_, see_through_;
     std::vector<Shadow> shadows_;
     std::vector<BodyPart> parts_;
-    std::vector<std::uint8_t> blocks_; // the mesh draws' blocks, draw_block_stride apart
     int draw_calls_ = 0;
 };
 

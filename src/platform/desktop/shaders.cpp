@@ -1,8 +1,6 @@
 // GLSL 3.30 sources of the window's programs and their compiling and linking.
 #include "platform/desktop/shaders.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "platform/core/log.h"
@@ -11,37 +9,13 @@ namespace engine::desktop {
 
 namespace {
 
-constexpr const char* kVersion = "#version 330 core\n";
-
-// The blocks a program's two stages share (SceneBlock, DrawBlock and SkyBlock in shaders.h).
-constexpr const char* kMeshBlocks = R"(
-layout(std140) uniform Scene {
-    mat4 u_view_projection;
-    vec3 u_light_direction;
-    vec3 u_light_color;
-    vec3 u_ambient;
-    vec3 u_eye;
-};
-layout(std140) uniform Draw {
-    mat4 u_model;
-    mat3 u_normal_matrix;
-    vec4 u_color;
-};
-)";
-
-constexpr const char* kSkyBlock = R"(
-layout(std140) uniform Sky {
-    mat4 u_inverse_view_projection;
-    vec3 u_top;
-    vec3 u_horizon;
-    vec3 u_bottom;
-};
-)";
-
-constexpr const char* kMeshVertex = R"(
+constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_view_projection;
 out vec3 v_normal;
 out vec3 v_world;
 out vec2 v_uv;
@@ -54,19 +28,27 @@ void main() {
 }
 )";
 
-// Lit with a small highlight that tells round shapes (balls, heads) from flat ones. Every mesh
-// reads its texture, the untextured ones the white one: that texture's one texel is read without
-// filtering, which costs little on a software renderer, and a second program for them would keep
-// its own megabyte in the driver. The highlight's power of 32 is five squarings (a pow() is a log
-// and an exp per pixel).
+// Lit with a small highlight that tells round shapes (balls, heads) from flat ones. Built twice,
+// with and without a texture read: a software renderer runs both sides of a branch for every
+// pixel, so the untextured meshes (most of the scene) must not pay for a read they never use.
+// The highlight's power of 32 is five squarings (a pow() is a log and an exp per pixel).
 constexpr const char* kMeshFragment = R"(
 in vec3 v_normal;
 in vec3 v_world;
 in vec2 v_uv;
+uniform vec4 u_color;
 uniform sampler2D u_texture;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_eye;
 out vec4 o_color;
 void main() {
+#ifdef TEXTURED
     vec4 base = u_color * texture(u_texture, v_uv);
+#else
+    vec4 base = u_color;
+#endif
     vec3 n = normalize(v_normal);
     vec3 to_light = -u_light_direction;
     float lambert = max(dot(n, to_light), 0.0);
@@ -85,7 +67,8 @@ void main() {
 // The sky fills what the meshes left: drawn after them at the far plane, behind everything, so a
 // pixel a mesh covers never runs it. The view ray is made at the three corners and interpolated
 // (it is linear across the screen), leaving each pixel one normalisation and a blend.
-constexpr const char* kSkyVertex = R"(
+constexpr const char* kSkyVertex = R"(#version 330 core
+uniform mat4 u_inverse_view_projection;
 out vec3 v_ray;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -98,8 +81,11 @@ void main() {
 )";
 
 // The same blend as SkyGradient::color_at, by the sine of the elevation.
-constexpr const char* kSkyFragment = R"(
+constexpr const char* kSkyFragment = R"(#version 330 core
 in vec3 v_ray;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_bottom;
 out vec4 o_color;
 void main() {
     float y = normalize(v_ray).y;
@@ -108,15 +94,13 @@ void main() {
 }
 )";
 
-constexpr const char* kSpriteVertex = R"(
+constexpr const char* kSpriteVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in float a_kind;
 layout(location = 4) in vec4 a_shape;
-layout(std140) uniform Sprites {
-    mat4 u_view_projection;
-};
+uniform mat4 u_view_projection;
 out vec2 v_uv;
 out vec4 v_color;
 flat out int v_kind;
@@ -133,7 +117,7 @@ void main() {
 // Every kind samples its texture once: on a software renderer each branch of a shader runs for
 // every pixel of a quad, so the kinds differ only in cheap arithmetic (the cover and where to read)
 // around one shared texture read. Soft discs are drawn with the white texture.
-constexpr const char* kSpriteFragment = R"(
+constexpr const char* kSpriteFragment = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
 flat in int v_kind;
@@ -165,7 +149,7 @@ void main() {
 }
 )";
 
-constexpr const char* kSmoothVertex = R"(
+constexpr const char* kSmoothVertex = R"(#version 330 core
 out vec2 v_uv;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -179,12 +163,10 @@ void main() {
 // of across it. Flat areas and text keep their pixels: below the contrast threshold nothing moves.
 // The five pixels that decide are read whole (no filtering); only the four reads along the edge
 // are filtered.
-constexpr const char* kSmoothFragment = R"(
+constexpr const char* kSmoothFragment = R"(#version 330 core
 in vec2 v_uv;
 uniform sampler2D u_frame;
-layout(std140) uniform Smooth {
-    vec2 u_texel;
-};
+uniform vec2 u_texel;
 out vec4 o_color;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 at(ivec2 p, ivec2 last) { return texelFetch(u_frame, clamp(p, ivec2(0), last), 0).rgb; }
@@ -215,11 +197,10 @@ void main() {
 }
 )";
 
-// `blocks` goes between the version line and the source (the uniform blocks both stages read).
-GLuint compile(GLenum kind, const char* source, const char* name, const char* blocks) {
+GLuint compile(GLenum kind, const char* source, const char* name, const char* prelude = "") {
     const GLuint shader = glCreateShader(kind);
-    const char* parts[] = {kVersion, blocks, source};
-    glShaderSource(shader, 3, parts, nullptr);
+    const char* parts[] = {prelude, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -231,9 +212,11 @@ GLuint compile(GLenum kind, const char* source, const char* name, const char* bl
     return 0;
 }
 
-GLuint link(const char* vertex, const char* fragment, const char* name, const char* blocks = "") {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, name, blocks);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name, blocks);
+// `fragment_prelude` goes before the fragment source (a version line and defines, for sources
+// built in more than one form).
+GLuint link(const char* vertex, const char* fragment, const char* name, const char* fragment_prelude = "") {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, name);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name, fragment_prelude);
     if (!vs || !fs) {
         glDeleteShader(vs);
         glDeleteShader(fs);
@@ -259,74 +242,59 @@ GLuint link(const char* vertex, const char* fragment, const char* name, const ch
 
 namespace {
 
-// Points a program's block at its binding point and makes the block's buffer there.
-GLuint block(GLuint program, const char* name, BlockBinding binding) {
-    const GLuint index = glGetUniformBlockIndex(program, name);
-    if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, static_cast<GLuint>(binding));
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(binding), buffer);
-    return buffer;
-}
-
-// Samplers read texture unit 0, set once.
-void sample_unit_zero(GLuint program, const char* name) {
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, name), 0);
+void find_mesh_uniforms(MeshProgram& m) {
+    m.model = glGetUniformLocation(m.id, "u_model");
+    m.normal_matrix = glGetUniformLocation(m.id, "u_normal_matrix");
+    m.view_projection = glGetUniformLocation(m.id, "u_view_projection");
+    m.color = glGetUniformLocation(m.id, "u_color");
+    m.texture = glGetUniformLocation(m.id, "u_texture");
+    m.light_direction = glGetUniformLocation(m.id, "u_light_direction");
+    m.light_color = glGetUniformLocation(m.id, "u_light_color");
+    m.ambient = glGetUniformLocation(m.id, "u_ambient");
+    m.eye = glGetUniformLocation(m.id, "u_eye");
 }
 
 } // namespace
 
 bool build_programs(Programs& out) {
-    MeshProgram& m = out.mesh;
-    m.id = link(kMeshVertex, kMeshFragment, "mesh", kMeshBlocks);
+    out.mesh.id = link(kMeshVertex, kMeshFragment, "mesh", "#version 330 core\n");
+    out.textured_mesh.id =
+        link(kMeshVertex, kMeshFragment, "textured mesh", "#version 330 core\n#define TEXTURED 1\n");
     SkyProgram& s = out.sky;
-    s.id = link(kSkyVertex, kSkyFragment, "sky", kSkyBlock);
+    s.id = link(kSkyVertex, kSkyFragment, "sky");
     SpriteProgram& p = out.sprite;
     p.id = link(kSpriteVertex, kSpriteFragment, "sprite");
     SmoothProgram& f = out.smooth;
     f.id = link(kSmoothVertex, kSmoothFragment, "smooth");
-    if (!m.id || !s.id || !p.id || !f.id) return false;
+    if (!out.mesh.id || !out.textured_mesh.id || !s.id || !p.id || !f.id) return false;
     // Every program the window draws with is built: the compiler's own library (its built-in
     // functions, 6.5 MiB on the software renderer) goes before the warm-up and the frames take
     // memory, so what they take lands in its place. A later compile would load it again. (GL 4.1
     // or the ES 2 compatibility extension has the call; a 3.3 context may not.)
     if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
         glReleaseShaderCompiler();
+    f.frame = glGetUniformLocation(f.id, "u_frame");
+    f.texel = glGetUniformLocation(f.id, "u_texel");
 
-    m.scene_block = block(m.id, "Scene", BlockBinding::scene);
-    m.draw_block = block(m.id, "Draw", BlockBinding::draw);
-    s.block = block(s.id, "Sky", BlockBinding::sky);
-    p.block = block(p.id, "Sprites", BlockBinding::sprites);
-    f.block = block(f.id, "Smooth", BlockBinding::smooth);
-    GLint align = 1;
-    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
-    const std::size_t a = static_cast<std::size_t>(std::max(1, static_cast<int>(align)));
-    out.draw_block_stride = (sizeof(DrawBlock) + a - 1) / a * a;
-    sample_unit_zero(m.id, "u_texture");
-    sample_unit_zero(p.id, "u_texture");
-    sample_unit_zero(f.id, "u_frame");
-    glUseProgram(0);
+    find_mesh_uniforms(out.mesh);
+    find_mesh_uniforms(out.textured_mesh);
+
+    s.inverse_view_projection = glGetUniformLocation(s.id, "u_inverse_view_projection");
+    s.top = glGetUniformLocation(s.id, "u_top");
+    s.horizon = glGetUniformLocation(s.id, "u_horizon");
+    s.bottom = glGetUniformLocation(s.id, "u_bottom");
+
+    p.view_projection = glGetUniformLocation(p.id, "u_view_projection");
+    p.texture = glGetUniformLocation(p.id, "u_texture");
     return true;
-}
-
-void fill_block(GLuint buffer, const void* data, GLsizeiptr size) {
-    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
-    // New storage, then the data: a store of the same size refilled in place could make a
-    // software renderer finish the draws queued so far before it writes.
-    glBufferData(GL_UNIFORM_BUFFER, size, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, size, data);
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
 }
 
 void destroy_programs(Programs& programs) {
     glDeleteProgram(programs.mesh.id);
+    glDeleteProgram(programs.textured_mesh.id);
     glDeleteProgram(programs.sky.id);
     glDeleteProgram(programs.sprite.id);
     glDeleteProgram(programs.smooth.id);
-    const GLuint buffers[] = {programs.mesh.scene_block, programs.mesh.draw_block, programs.sky.block,
-                              programs.sprite.block, programs.smooth.block};
-    glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
     programs = {};
 }
 

@@ -2,6 +2,7 @@
 #include "platform/desktop/sprite_batch.h"
 
 #include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
 
 namespace engine::desktop {
 
@@ -38,7 +39,8 @@ void SpriteBatch::begin(const Mat4& view_projection) {
     texture_ = 0;
     draw_calls_ = 0;
     glUseProgram(program_.id);
-    fill_block(program_.block, SpriteBlock{view_projection});
+    glUniformMatrix4fv(program_.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+    glUniform1i(program_.texture, 0);
 }
 
 void SpriteBatch::end() {
