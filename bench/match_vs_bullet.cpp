@@ -376,11 +376,13 @@ void match_figures(int rounds, int frames, bool movers_only) {
     for (int n : movers_only ? std::vector<int>{128} : std::vector<int>{8, 32, 128}) {
         const auto [g, b] = measure(n, 0, false);
         const double dg = (g.min - g0.min) / n, db = (b.min - b0.min) / n;
-        std::printf("+%-3d moving obstacles    per added: game %6.3f us, bare %6.3f us, ratio %5.2f   "
-                    "(medians %6.3f / "
-                    "%6.3f)\n",
-                    n, dg, db, dg / std::max(1e-9, db), (g.median - g0.median) / n,
-                    (b.median - b0.median) / n);
+        // A few more bodies can make the bare world's step cheaper (its broadphase tree takes
+        // another shape): a ratio to a cost below zero says nothing, so none is printed then.
+        char ratio[32] = "    -";
+        if (db > 0.0) std::snprintf(ratio, sizeof ratio, "%5.2f", dg / db);
+        std::printf("+%-3d moving obstacles    per added: game %6.3f us, bare %6.3f us, ratio %s   "
+                    "(medians %6.3f / %6.3f)\n",
+                    n, dg, db, ratio, (g.median - g0.median) / n, (b.median - b0.median) / n);
     }
     for (int n : movers_only ? std::vector<int>{} : std::vector<int>{128, 512}) {
         const auto [g, b] = measure(0, n, false);
