@@ -9,6 +9,9 @@
 // (each side's /proc/self/smaps where its memory is measured, to PREFIX-game.txt, -empty.txt,
 // -triangle.txt: where the memory is, mapping by mapping).
 // The match is the first one of a new player: the advert question answered, the tutorial up.
+// A second start-up figure is a returning player's: the same game opened on a data folder a
+// first start has already filled (a new player's first frame writes its saves, and each write
+// waits for the disk).
 // llvmpipe starts one thread per processor of the machine; on a machine shared or pinned with
 // taskset, LP_NUM_THREADS=<cores given> is the fair setting.
 #include <SDL2/SDL.h>
@@ -25,9 +28,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/game_setup.h"
 #include "app/game_window.h"
 #include "app/options.h"
 #include "bench_support.h"
@@ -186,10 +191,16 @@ template <class W> void set_plain(W& window) {
 }
 
 // The game as `tossball` opens it (app::open_game_window), then into a match by its start control.
-Figures game_window(int samples, bool plain, int frames) {
+// On `folder` when given (else a new one of its own); `start_only` ends it at the first frame.
+Figures game_window(int samples, bool plain, int frames, const std::string& folder = {},
+                    bool start_only = false) {
     Figures f;
     engine::log::set_console(false);
-    bench::DataFolder data;
+    std::optional<bench::DataFolder> own;
+    if (folder.empty())
+        own.emplace();
+    else
+        engine::data_folder::set(folder);
     engine::desktop::WindowOptions window;
     window.vsync = false;
     if (samples > 0) window.samples = samples;
@@ -211,6 +222,10 @@ Figures game_window(int samples, bool plain, int frames) {
     f.startup_ms = ms_since(t0);
     f.first_frame_ms = ms_since(opened);
     f.first_frame_mib = resident_mib();
+    if (start_only) {
+        session.reset();
+        return f;
+    }
     const auto steps = session->start_times();
     f.window_ms = steps.window_ms, f.renderer_ms = steps.renderer_ms;
     auto timed_frame = [&] {
@@ -260,6 +275,23 @@ Figures game_window(int samples, bool plain, int frames) {
     measure_memory(f, "game");
     session.reset();
     return f;
+}
+
+// A first start without a window on `folder`: the saves a new player's first frames write, the
+// advert question answered; what a returning player's data folder holds.
+Figures first_start(const std::string& folder) {
+    engine::log::set_console(false);
+    engine::data_folder::set(folder);
+    engine::World world;
+    app::Options options;
+    options.headless = true;
+    if (!app::build_game(world, options)) std::exit(3);
+    for (int i = 0; i < 30; ++i)
+        world.step(1.0f / 60);
+    engine::click_by_name(world, "Button_Consent_No");
+    for (int i = 0; i < 30; ++i)
+        world.step(1.0f / 60);
+    return {};
 }
 
 // Runs one side in a child process and reads its figures back through a pipe.
@@ -316,15 +348,27 @@ int main(int argc, char** argv) {
     }
     MinMedian es, em, ef, ec, gs, gm, gu, gd, gp, gt, gc, gw, gx;
     MinMedian sb, sw, sr, sj, sa, sf, mo, mf, tm;
+    MinMedian rs, rf;                                         // a returning player's start
     MinMedian ga, gf, gh, gk, ea, ex, eh, ek, ta, tf, th, tk; // where the memory is
+    // The returning player's folder is filled once, before the windows: each window then opens
+    // right after another one closed, as alike as can be (a display server may reset when its
+    // last client leaves, and the next one to connect waits for that).
+    const bench::DataFolder returning;
+    Figures prepared;
+    if (!in_child(prepared, [&] { return first_start(returning.path()); })) {
+        std::printf("window bench: the game could not be started without a window\n");
+        return 1;
+    }
     for (int r = 0; r < rounds; ++r) {
-        Figures e, g, t;
+        Figures e, g, t, back;
         if (!in_child(e, [] { return empty_window(); }) ||
             !in_child(g, [&] { return game_window(samples, plain, frames); }) ||
-            !in_child(t, [] { return empty_window(true); })) {
+            !in_child(t, [] { return empty_window(true); }) ||
+            !in_child(back, [&] { return game_window(samples, plain, frames, returning.path(), true); })) {
             std::printf("window bench: a window could not be opened\n");
             return 1;
         }
+        rs.add(back.startup_ms), rf.add(back.first_frame_ms);
         es.add(e.startup_ms), em.add(e.resident_mib), ef.add(e.frame_ms), ec.add(e.cpu_ms);
         gc.add(g.cpu_ms), gw.add(g.slowest_ms), gx.add(g.shop_ms);
         gs.add(g.startup_ms), gm.add(g.resident_mib);
@@ -345,6 +389,10 @@ int main(int argc, char** argv) {
     std::printf("  game's start (medians): sound device %.1f; world built %.1f on its own thread, meanwhile "
                 "window + context %.1f and renderer %.1f; waited for the world %.1f; first frame %.1f ms\n",
                 sa.median(), sb.median(), sw.median(), sr.median(), sj.median(), sf.median());
+    std::printf(
+        "  a returning player's start: game %6.1f / %6.1f ms, ratio %4.2f / %4.2f (first frame %.1f ms, "
+        "median)\n",
+        rs.min(), rs.median(), rs.min() / es.min(), rs.median() / es.median(), rf.median());
     std::printf("resident memory:         game %6.1f / %6.1f MiB  empty %6.1f / %6.1f MiB  extra %5.1f MiB\n",
                 gm.min(), gm.median(), em.min(), em.median(), gm.median() - em.median());
     std::printf("  game's memory (medians): window open and world built %.1f, first frame %.1f MiB\n",
