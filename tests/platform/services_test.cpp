@@ -176,6 +176,44 @@ TEST(AtomicWrite, FailureLeavesTheOldFileAndSaysWhy) {
     EXPECT_FALSE(write_file_atomic(dir.str() + "/missing/dir/file", "x").ok);
 }
 
+// The first frame's hold: a new file is in place at once and only its flush waits; a write over
+// an existing file, and the data folder's write check, are flushed as always.
+TEST(AtomicWrite, UnderAFlushHoldOnlyNewFilesWaitForTheirFlush) {
+    testsupport::TempDir dir;
+    const std::string old_file = dir.str() + "/player.dt";
+    const std::string new_file = dir.str() + "/shop.dt";
+    ASSERT_TRUE(write_file_atomic(old_file, "old").ok);
+    data_folder::set(dir.str());
+    {
+        FlushHold hold;
+        struct Step {
+            const char* what;
+            std::function<bool()> write;
+            size_t waiting;
+        };
+        const Step steps[] = {
+            {"a new file", [&] { return write_file_atomic(new_file, "new").ok; }, 1},
+            {"a file over an old one", [&] { return write_file_atomic(old_file, "older").ok; }, 1},
+            {"the data folder's write check", [&] { return data_folder::prepare().ok; }, 1},
+            {"another hold ended", [&] { FlushHold{}.end(); return true; }, 1},
+        };
+        for (const Step& step : steps) {
+            EXPECT_TRUE(step.write()) << step.what;
+            EXPECT_EQ(FlushHold::waiting(), step.waiting) << step.what;
+        }
+        EXPECT_EQ(read_file(new_file), "new") << "the waiting file is there, whole";
+        EXPECT_EQ(read_file(old_file), "older");
+        hold.end();
+        EXPECT_EQ(FlushHold::waiting(), 0u) << "the last hold's end takes the waiting files";
+        ASSERT_TRUE(write_file_atomic(dir.str() + "/Items.dt", "later").ok);
+        EXPECT_EQ(FlushHold::waiting(), 0u) << "a hold that ended holds nothing";
+    }
+    data_folder::set("");
+    EXPECT_EQ(read_file(new_file), "new");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
 TEST(Random, RangesAndSeeds) {
     random::seed(42);
     bool saw_low = false, saw_high = false;

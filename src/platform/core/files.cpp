@@ -2,7 +2,9 @@
 #include "platform/core/files.h"
 
 #include "platform/core/log.h"
+#include "platform/core/save_trouble.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -12,6 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -71,6 +76,106 @@ bool process_running(long pid) {
     if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
+
+// The flush holds (FlushHold) and the files written under them whose flush waits.
+std::mutex g_hold_mutex;
+int g_holds = 0;
+std::vector<std::string> g_waiting;
+
+fs::path folder_of(const fs::path& target) {
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+void flush_folder(const fs::path& dir) {
+    if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+// Flushes files that were renamed into place unflushed, then their folders. A file gone or
+// replaced since then is left: whatever replaced it was flushed by its own write.
+void flush_late(const std::vector<std::string>& paths) {
+    std::vector<fs::path> folders;
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::fsync(fd) != 0) {
+            const std::string why = std::strerror(errno);
+            log::error("File " + path + " could not be flushed to the disk: " + why);
+            save_trouble::report(why);
+        }
+        ::close(fd);
+        fs::path dir = folder_of(fs::path(path));
+        if (std::find(folders.begin(), folders.end(), dir) == folders.end()) folders.push_back(std::move(dir));
+    }
+    for (const fs::path& dir : folders)
+        flush_folder(dir);
+}
+
+// `may_wait`: a file that does not exist yet may have its flush wait for the end of a hold.
+FileResult write_file(const std::string& path, std::string_view bytes, bool may_wait) {
+    const fs::path target(path);
+    const fs::path dir = folder_of(target);
+    bool late = false;
+    if (may_wait) {
+        std::lock_guard lock(g_hold_mutex);
+        std::error_code ec;
+        late = g_holds > 0 && !fs::exists(target, ec) && !ec;
+    }
+    std::string tmpl = (dir / ("." + target.filename().string() + std::string(kTempMarker) +
+                               std::to_string(::getpid()) + "-XXXXXX"))
+                           .string();
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) {
+        const std::string why = std::strerror(errno);
+        return {false, "cannot create a temporary file next to " + path + ": " + why, why};
+    }
+
+    auto fail = [&](const char* what) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        return FileResult{false, std::string(what) + " " + path + ": " + std::strerror(err),
+                          std::strerror(err)};
+    };
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot write");
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fchmod(fd, 0644) != 0) return fail("cannot set the mode of");
+    if (!late && ::fsync(fd) != 0) return fail("cannot flush");
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmpl.c_str());
+        return {false, "cannot close " + path + ": " + std::strerror(err), std::strerror(err)};
+    }
+    if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmpl.c_str());
+        return {false, "cannot replace " + path + ": " + std::strerror(err), std::strerror(err)};
+    }
+    if (late) {
+        {
+            std::lock_guard lock(g_hold_mutex);
+            if (g_holds > 0) {
+                g_waiting.push_back(path);
+                return {true, {}};
+            }
+        }
+        // The hold ended while this was written.
+        flush_late({path});
+        return {true, {}};
+    }
+    // Make the rename itself durable.
+    flush_folder(dir);
+    return {true, {}};
+}
 } // namespace
 
 namespace data_folder {
@@ -124,7 +229,8 @@ FileResult prepare() {
     // that would refuse them refuses it here already.
     constexpr size_t kProbeBytes = 1024;
     const std::string probe = folder + "/.write-check";
-    const FileResult written = write_file_atomic(probe, std::string(kProbeBytes, '\0'));
+    // Never held (see FlushHold): the flush is what this checks.
+    const FileResult written = write_file(probe, std::string(kProbeBytes, '\0'), false);
     fs::remove(probe, ec);
     if (!written.ok)
         return {false, "the data folder " + folder + " cannot be written (" + written.error + ")",
@@ -134,51 +240,39 @@ FileResult prepare() {
 } // namespace data_folder
 
 FileResult write_file_atomic(const std::string& path, std::string_view bytes) {
-    const fs::path target(path);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + std::string(kTempMarker) +
-                               std::to_string(::getpid()) + "-XXXXXX"))
-                           .string();
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        const std::string why = std::strerror(errno);
-        return {false, "cannot create a temporary file next to " + path + ": " + why, why};
-    }
+    return write_file(path, bytes, true);
+}
 
-    auto fail = [&](const char* what) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        return FileResult{false, std::string(what) + " " + path + ": " + std::strerror(err),
-                          std::strerror(err)};
-    };
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("cannot write");
-        }
-        done += static_cast<size_t>(n);
+FlushHold::FlushHold() {
+    std::lock_guard lock(g_hold_mutex);
+    ++g_holds;
+}
+
+FlushHold::~FlushHold() {
+    end();
+    if (flusher_.joinable()) flusher_.join();
+}
+
+void FlushHold::end() {
+    if (ended_) return;
+    ended_ = true;
+    std::vector<std::string> paths;
+    {
+        std::lock_guard lock(g_hold_mutex);
+        if (--g_holds == 0) paths.swap(g_waiting);
     }
-    if (::fchmod(fd, 0644) != 0) return fail("cannot set the mode of");
-    if (::fsync(fd) != 0) return fail("cannot flush");
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        return {false, "cannot close " + path + ": " + std::strerror(err), std::strerror(err)};
+    if (paths.empty()) return;
+    auto job = [paths = std::move(paths)] { flush_late(paths); };
+    try {
+        flusher_ = std::thread(job);
+    } catch (const std::system_error&) {
+        job(); // no thread to be had: flushed here and now
     }
-    if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        return {false, "cannot replace " + path + ": " + std::strerror(err), std::strerror(err)};
-    }
-    // Make the rename itself durable.
-    if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return {true, {}};
+}
+
+size_t FlushHold::waiting() {
+    std::lock_guard lock(g_hold_mutex);
+    return g_waiting.size();
 }
 
 std::optional<std::string> read_file(const std::string& path, std::uintmax_t max_bytes) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -35,6 +36,31 @@ FileResult prepare();
 // is named "." + the file's name + ".tmp-" + the writer's process id + "-" + six random
 // characters, so the start-up can tell a stale one from one that a running game is writing.
 FileResult write_file_atomic(const std::string& path, std::string_view bytes);
+
+// A window's first picture should not wait for the disk, and a new player's first frame writes
+// their first files. While a FlushHold is held, a file that does not exist yet is written and
+// renamed into place at once (whoever looks finds it, whole) but its flush to the disk, and its
+// folder's, wait for the hold's end: `end` does them on a thread of its own, the destructor waits
+// for that thread (and ends the hold if `end` was not called). A write that replaces a file is
+// flushed before its rename as always, so earlier progress is never put at risk: what a power cut
+// before the late flush can take is a file that had no earlier version. A late flush that fails
+// is logged and reported as save trouble. Holds may overlap; the files wait for the last one.
+class FlushHold {
+public:
+    FlushHold();
+    ~FlushHold();
+    FlushHold(const FlushHold&) = delete;
+    FlushHold& operator=(const FlushHold&) = delete;
+
+    void end();
+
+    // How many written files wait for their flush, for tests.
+    static size_t waiting();
+
+private:
+    bool ended_ = false;
+    std::thread flusher_;
+};
 
 // Removes from `folder` the temporaries of write_file_atomic whose writer is gone (or that are
 // older than any save takes); returns how many it removed. Nothing else is touched.

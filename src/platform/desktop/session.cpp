@@ -18,12 +18,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/picture.h"
 #include "platform/desktop/desktop.h"
@@ -240,6 +242,9 @@ private:
     Clock::time_point last_shown_ = Clock::now();
     int fast_frames_ = 0;
     bool trimmed_ = false;
+    // Held over the first frame: a new player's first files are written then, and the picture
+    // need not wait for their flush to the disk.
+    std::optional<FlushHold> first_flushes_;
     friend class WindowRenderHook;
 };
 
@@ -409,6 +414,7 @@ void DesktopSession::draw_now() {
 void DesktopSession::frame(float dt) {
     if (!world_) return;
     draw_ms_ = 0.0;
+    if (!trimmed_) first_flushes_.emplace();
     const auto t0 = Clock::now();
     world_->step(dt);
     const auto t1 = Clock::now();
@@ -420,6 +426,7 @@ void DesktopSession::frame(float dt) {
         // Loading and the first draw (the shaders' compiling above all) free much more than the
         // frames after them ever take again: what the allocator holds free goes back once.
         trimmed_ = true;
+        first_flushes_->end();
 #if defined(__GLIBC__)
         ::malloc_trim(0);
 #endif
