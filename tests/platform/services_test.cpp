@@ -186,6 +186,10 @@ TEST(AtomicWrite, UnderAFlushHoldOnlyNewFilesWaitForTheirFlush) {
     data_folder::set(dir.str());
     {
         FlushHold hold;
+        const auto another_hold_ended = [] {
+            FlushHold{}.end();
+            return true;
+        };
         struct Step {
             const char* what;
             std::function<bool()> write;
@@ -195,7 +199,7 @@ TEST(AtomicWrite, UnderAFlushHoldOnlyNewFilesWaitForTheirFlush) {
             {"a new file", [&] { return write_file_atomic(new_file, "new").ok; }, 1},
             {"a file over an old one", [&] { return write_file_atomic(old_file, "older").ok; }, 1},
             {"the data folder's write check", [&] { return data_folder::prepare().ok; }, 1},
-            {"another hold ended", [&] { FlushHold{}.end(); return true; }, 1},
+            {"another hold ended", another_hold_ended, 1},
         };
         for (const Step& step : steps) {
             EXPECT_TRUE(step.write()) << step.what;

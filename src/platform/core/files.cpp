@@ -107,7 +107,8 @@ void flush_late(const std::vector<std::string>& paths) {
         }
         ::close(fd);
         fs::path dir = folder_of(fs::path(path));
-        if (std::find(folders.begin(), folders.end(), dir) == folders.end()) folders.push_back(std::move(dir));
+        if (std::find(folders.begin(), folders.end(), dir) == folders.end())
+            folders.push_back(std::move(dir));
     }
     for (const fs::path& dir : folders)
         flush_folder(dir);
