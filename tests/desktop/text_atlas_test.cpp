@@ -137,11 +137,14 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     text(later, "Quit", 400.0f, "Quit?", 40.0f);
     text(later, "Title", 600.0f, "Victory", 160.0f);
     scene.create_object("Name").add_component<Text3D>().text = "Rhea";
-    prepare_texts(world, {});
-
     TextAtlas atlas;
     ASSERT_TRUE(atlas.open_game_font());
     fill_with_garbage(atlas.texture());
+    atlas.take_prepared_glyphs(); // nothing made yet: left for later
+    EXPECT_EQ(atlas.counts().uploads, 0);
+    prepare_texts(world, {});
+    atlas.take_prepared_glyphs();
+    EXPECT_EQ(atlas.counts().uploads, 1) << "in before any layout";
     const UiRect wide{{0.0f, 0.0f}, {4000.0f, 200.0f}};
     struct Case {
         const char* text;
@@ -149,8 +152,11 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     };
     int lit_ring = 0, blank = 0;
     std::vector<TextLayout> layouts;
+    // A title one size below its own (as it grows in), and letters at the smallest size that no
+    // text holds yet (a counter's, a typed name's).
     for (const Case& c : {Case{"Play now", 40.0f}, Case{"Tap", 20.0f}, Case{"Quit?", 20.0f},
-                          Case{"Rhea", 1.0f}, Case{"2048", 40.0f}, Case{"90210", 20.0f}})
+                          Case{"Rhea", 1.0f}, Case{"2048", 40.0f}, Case{"90210", 20.0f},
+                          Case{"Victory", 40.0f}, Case{"fps Zed", 20.0f}})
         layouts.push_back(atlas.layout(c.text, c.pixels, wide, TextAlignment::upper_left));
     for (const TextLayout& layout : layouts)
         check_glyphs(layout, read_atlas(atlas.texture()), lit_ring, blank);
@@ -163,9 +169,10 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     atlas.layout("Victory", 80.0f, wide, TextAlignment::upper_left);
     EXPECT_EQ(atlas.counts().rasterised, 7);
     // What was not prepared is rasterised as it is first laid out, as before.
-    atlas.layout("Exit", 40.0f, wide, TextAlignment::upper_left);
-    EXPECT_EQ(atlas.counts().rasterised, 11);
-    EXPECT_EQ(atlas.counts().uploads, 3);
+    const int uploads = atlas.counts().uploads;
+    atlas.layout("Exhume", 40.0f, wide, TextAlignment::upper_left);
+    EXPECT_EQ(atlas.counts().rasterised, 13);
+    EXPECT_EQ(atlas.counts().uploads, uploads + 1) << "its letters went in together";
 
     // The same letters as an atlas that rasterised them itself, in the same cells.
     TextAtlas own;
@@ -189,6 +196,14 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
                 differ += a.at(ax + x, ay + y) != b.at(bx + x, by + y);
     }
     EXPECT_EQ(differ, 0);
+
+    // Not taken before: the first layout takes them in.
+    prepare_texts(world, {});
+    TextAtlas late;
+    ASSERT_TRUE(late.open_game_font());
+    late.layout("Tap", 20.0f, wide, TextAlignment::upper_left);
+    EXPECT_EQ(late.counts().rasterised, 0);
+    EXPECT_EQ(late.counts().uploads, 1);
 }
 
 TEST(TextAtlas, GlyphEdgesReadEmptyTexelsAndAFullAtlasGrows) {

@@ -39,6 +39,9 @@ public:
     // Copies the last frame to the window's back buffer (the caller swaps).
     void present(int window_width, int window_height);
     bool has_frame() const { return has_frame_; }
+    // The letters prepared on another thread (prepare_glyphs), into the atlas before the first
+    // frame: an upload during a frame waits for what the frame has drawn so far.
+    void take_prepared_texts() { text_->take_prepared_glyphs(); }
     // The last frame, row 0 at the top as pictures keep it.
     bool read_frame(Picture& out);
 

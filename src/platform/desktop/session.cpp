@@ -319,6 +319,8 @@ bool DesktopSession::start(std::string* error, const std::function<void()>& alon
     start_times_.renderer_ms = ms_between(t1, Clock::now());
     join();
     if (!drawn) return false;
+    // The build (and the letters it prepared) is over by now.
+    renderer_->take_prepared_texts();
     // SDL starts with text input on; it follows the focused field from here.
     SDL_StopTextInput();
     g_open = this;

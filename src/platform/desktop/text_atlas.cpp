@@ -268,19 +268,25 @@ void TextAtlas::upload_pending() {
     pending_.clear();
 }
 
-void TextAtlas::take_prepared() {
-    took_prepared_ = true;
+bool TextAtlas::take_prepared() {
     Prepared& p = prepared();
     std::vector<Raster> glyphs;
     {
         const std::lock_guard lock(p.lock);
-        if (p.font_path != font_path_) return;
+        if (p.font_path != font_path_) return false;
         glyphs = std::move(p.glyphs);
         p.glyphs.clear();
         p.font_path.clear();
     }
+    took_prepared_ = true;
     for (Raster& r : glyphs)
         if (!glyphs_.contains(r.key)) place(std::move(r));
+    return true;
+}
+
+void TextAtlas::take_prepared_glyphs() {
+    if (!ready() || took_prepared_ || !take_prepared()) return;
+    upload_pending();
 }
 
 void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
@@ -293,12 +299,26 @@ void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
     std::vector<std::pair<std::string_view, int>> texts;
     for (const auto& [text, pixels] : shown)
         texts.emplace_back(text, TextAtlas::pick_size(pixels));
-    // Numbers, which the game writes as it goes (scores, coins, levels).
-    for (std::size_t i = 0; i < used.size(); ++i)
-        if (used[i]) texts.emplace_back("0123456789", static_cast<int>(i));
-    for (const auto& [text, pixels] : others)
-        if (const int size = TextAtlas::pick_size(pixels); used[static_cast<std::size_t>(size)])
-            texts.emplace_back(text, size);
+    // Numbers, which the game writes as it goes (scores, coins, levels); at the smallest size,
+    // whose letters cost least, whatever a counter or a typed name may write.
+    static const std::string printable = [] {
+        std::string all;
+        for (char c = ' '; c <= '~'; ++c)
+            all.push_back(c);
+        return all;
+    }();
+    bool smallest = true;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (!used[i]) continue;
+        texts.emplace_back(smallest ? std::string_view(printable) : "0123456789", static_cast<int>(i));
+        smallest = false;
+    }
+    for (const auto& [text, pixels] : others) {
+        const int size = TextAtlas::pick_size(pixels);
+        if (used[static_cast<std::size_t>(size)]) texts.emplace_back(text, size);
+        // A text that grows in (a button showing) is drawn a size below its own first.
+        if (size > 0 && used[static_cast<std::size_t>(size - 1)]) texts.emplace_back(text, size - 1);
+    }
     if (texts.empty()) return;
     // The font the window's atlas opens: the first of the game's that opens (here at the sizes
     // wanted; an atlas that took another takes none of this).
@@ -340,7 +360,10 @@ TextLayout TextAtlas::layout(std::string_view text, float line_height, const UiR
                              TextAlignment alignment) {
     TextLayout out;
     if (!ready() || line_height <= 0.0f) return out;
-    if (!took_prepared_) take_prepared();
+    if (!took_prepared_) {
+        take_prepared();
+        took_prepared_ = true; // what is made later is for another atlas
+    }
     const int size_index = pick_size(line_height);
     TTF_Font* font = fonts_[static_cast<std::size_t>(size_index)];
     const float scale = line_height / static_cast<float>(std::max(1, TTF_FontHeight(font)));

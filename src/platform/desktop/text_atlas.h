@@ -35,7 +35,8 @@ struct TextLayout {
 // it is drawn at, so a glyph is rasterised once per size and every text after that is quads.
 // The glyphs a layout adds go into the texture together once it is done (each upload may make a
 // software renderer finish what it has queued first), and the glyphs prepared beforehand by
-// prepare_glyphs() go in with the first layout, without being rasterised here.
+// prepare_glyphs() go in with take_prepared_glyphs() or else the first layout, without being
+// rasterised here.
 // The atlas starts over when it fills up (one frame may then show missing letters): at twice
 // its height while it may still grow, after that at the same size.
 class TextAtlas {
@@ -55,6 +56,11 @@ public:
     // `line_height` in the units of `box`. Long lines wrap at spaces to the box's width.
     // Rich-text tags (<b>, <i>, <color=...>, <size=...>) are left out of what is drawn.
     TextLayout layout(std::string_view text, float line_height, const UiRect& box, TextAlignment alignment);
+
+    // What prepare_glyphs() made for this atlas's font, in at once (one upload per shelf): before
+    // a frame, so no upload waits for the drawing it queued. Not made yet: the first layout
+    // looks again.
+    void take_prepared_glyphs();
 
     // Glyphs this atlas rasterised itself and uploads into its texture, since it opened.
     struct Counts {
@@ -93,7 +99,7 @@ private:
     const Glyph& glyph(int size_index, char32_t code);
     const Glyph& place(Raster raster);
     void upload_pending();
-    void take_prepared();
+    bool take_prepared(); // false while nothing is made for this font
     void reset_atlas();
 
     std::array<TTF_Font*, kSizes.size()> fonts_{};
@@ -111,9 +117,10 @@ private:
 };
 
 // Rasterises, on the calling thread, in the game's font, the letters of the texts `shown` (each
-// with its line height in pixels), the digits at their sizes, and the letters of `others` where
-// they are at one of those sizes, for the next atlas opened on that font: its first layout takes
-// them all in at once. For the thread that builds the world while the window opens; any glyph it
+// with its line height in pixels), the digits at their sizes (at the smallest, every printable
+// ASCII character: what counters and names write as they go), and the letters of `others` where
+// they are at one of those sizes or one above it (a text that grows in is drawn a size below its
+// own first), for the next atlas opened on that font, which takes them all in at once. For the thread that builds the world while the window opens; any glyph it
 // misses is rasterised when first drawn, as always.
 void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
                     const std::vector<std::pair<std::string, float>>& others);
