@@ -120,8 +120,9 @@ private:
 // with its line height in pixels), the digits at their sizes (at the smallest, every printable
 // ASCII character: what counters and names write as they go), and the letters of `others` where
 // they are at one of those sizes or one above it (a text that grows in is drawn a size below its
-// own first), for the next atlas opened on that font, which takes them all in at once. For the thread that builds the world while the window opens; any glyph it
-// misses is rasterised when first drawn, as always.
+// own first), for the next atlas opened on that font, which takes them all in at once. For the
+// thread that builds the world while the window opens; any glyph it misses is rasterised when
+// first drawn, as always.
 void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
                     const std::vector<std::pair<std::string, float>>& others);
 
