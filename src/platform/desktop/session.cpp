@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -103,9 +105,12 @@ bool init_video(std::string* why) {
 // brings a whole compiler with it, tens of megabytes to map and relocate, which the window's first
 // GL call would otherwise wait for. The thread opens a display connection of its own and asks for
 // its GL extensions, which loads the driver for that display's screen; the window's own GL then
-// finds it loaded. It touches nothing of SDL's, the game's or the window's. Only for an X display
-// (SDL's first choice); when any of it fails, only the time is lost: the window's start loads
-// the driver itself as it always did.
+// finds it loaded. The software driver's library is opened first, from the driver folder beside
+// the GL library, while the display is still to answer (one that has just started takes tens of
+// milliseconds): where the display's driver is that same library, as Mesa's drivers are one file,
+// its loading is done by then. It touches nothing of SDL's, the game's or the window's. Only for
+// an X display (SDL's first choice); when any of it fails, only the time is lost: the window's
+// start loads the driver itself as it always did.
 class DriverPreload {
 public:
     DriverPreload() {
@@ -130,14 +135,31 @@ public:
                 close(display_);
             display_ = nullptr;
         }
+        if (driver_) ::dlclose(driver_);
         if (gl_) ::dlclose(gl_);
         if (x11_) ::dlclose(x11_);
-        gl_ = x11_ = nullptr;
+        driver_ = gl_ = x11_ = nullptr;
     }
 
 private:
+    // The folder GL's drivers are looked for in: the first of LIBGL_DRIVERS_PATH, else "dri"
+    // beside the GL library.
+    static std::string driver_folder(void* gl) {
+        if (const char* path = std::getenv("LIBGL_DRIVERS_PATH"); path && *path) {
+            const std::string all = path;
+            return all.substr(0, all.find(':'));
+        }
+        link_map* map = nullptr;
+        if (!gl || ::dlinfo(gl, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
+        const std::string library = map->l_name;
+        const std::size_t slash = library.rfind('/');
+        return slash == std::string::npos ? std::string() : library.substr(0, slash) + "/dri";
+    }
+
     void load() {
         gl_ = ::dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (const std::string folder = driver_folder(gl_); !folder.empty())
+            driver_ = ::dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         const auto open = reinterpret_cast<void* (*)(const char*)>(::dlsym(x11_, "XOpenDisplay"));
         const auto screen = reinterpret_cast<int (*)(void*)>(::dlsym(x11_, "XDefaultScreen"));
         const auto extensions =
@@ -150,6 +172,7 @@ private:
 
     void* x11_ = nullptr;
     void* gl_ = nullptr;
+    void* driver_ = nullptr;
     void* display_ = nullptr;
     std::jthread thread_;
 };
