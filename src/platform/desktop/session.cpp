@@ -7,8 +7,8 @@
 #include <epoxy/gl.h>
 
 #include <dlfcn.h>
-#include <link.h>
 #include <fcntl.h>
+#include <link.h>
 #include <malloc.h>
 #include <unistd.h>
 
