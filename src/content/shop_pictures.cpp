@@ -111,6 +111,7 @@ struct BallIconPixel {
 };
 
 constexpr int kBallIconSize = 96;
+constexpr int kOutfitIconSize = 128;
 
 const std::vector<BallIconPixel>& ball_icon_pixels() {
     static const std::vector<BallIconPixel> pixels = [] {
@@ -139,30 +140,25 @@ const std::vector<BallIconPixel>& ball_icon_pixels() {
     return pixels;
 }
 
-} // namespace
-
-std::shared_ptr<const engine::Picture> paint_ball_icon(const PaintData& look, const std::string& name) {
-    const auto texture = paint_ball(look, name + "_texture");
-    auto pic = std::make_shared<engine::Picture>(name, kBallIconSize, kBallIconSize, engine::colors::clear);
+void ball_icon(const PaintData& look, engine::Picture& pic) {
+    const engine::Picture texture = paint_ball(look, pic.name + "_texture")->painting();
     const std::vector<BallIconPixel>& pixels = ball_icon_pixels();
-    for (int y = 0; y < pic->height; ++y)
-        for (int x = 0; x < pic->width; ++x) {
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
             const BallIconPixel& p =
                 pixels[static_cast<std::size_t>(y) * kBallIconSize + static_cast<std::size_t>(x)];
             if (!p.inside) continue;
             const engine::Color base =
-                texture->pixel(std::min(texture->width - 1, static_cast<int>(p.u * texture->width)),
-                               std::min(texture->height - 1, static_cast<int>(p.v * texture->height)));
+                texture.pixel(std::min(texture.width - 1, static_cast<int>(p.u * texture.width)),
+                              std::min(texture.height - 1, static_cast<int>(p.v * texture.height)));
             engine::Color lit = shaded(base, p.light);
             lit = engine::lerp(lit, engine::colors::white, p.shine);
             lit.a = 1.0f;
-            pic->set_pixel(x, y, p.rim ? shaded(lit, 0.55f) : lit);
+            pic.set_pixel(x, y, p.rim ? shaded(lit, 0.55f) : lit);
         }
-    return pic;
 }
 
-std::shared_ptr<const engine::Picture> paint_outfit_icon(const OutfitData& outfit, engine::Color body,
-                                                         const std::string& name) {
+void outfit_icon(const OutfitData& outfit, engine::Color body, engine::Picture& pic) {
     float depth = 0.0f;
     for (const PropData& part : outfit.parts)
         depth += part.position.z;
@@ -179,16 +175,30 @@ std::shared_ptr<const engine::Picture> paint_outfit_icon(const OutfitData& outfi
     std::stable_sort(behind.begin(), behind.end(), by_depth);
     std::stable_sort(on_top.begin(), on_top.end(), by_depth);
 
-    auto pic = std::make_shared<engine::Picture>(name, 128, 128, engine::colors::clear);
     // From the knees up: what an outfit changes is on the head and the body.
-    Canvas2D canvas(*pic, 78.0f, 0.5f, from_behind);
+    Canvas2D canvas(pic, 78.0f, 0.5f, from_behind);
     for (const Flat& f : behind)
         canvas.draw(f);
     for (const Flat& f : figure(body))
         canvas.draw(f);
     for (const Flat& f : on_top)
         canvas.draw(f);
-    return pic;
+}
+
+} // namespace
+
+// Painted when a page first shows them: the window keeps them as textures, and a player who never
+// opens the shop never needs them.
+std::shared_ptr<const engine::Picture> paint_ball_icon(const PaintData& look, const std::string& name) {
+    return engine::Picture::on_demand(name, kBallIconSize, kBallIconSize,
+                                      [look](engine::Picture& pic) { ball_icon(look, pic); });
+}
+
+std::shared_ptr<const engine::Picture> paint_outfit_icon(const OutfitData& outfit, engine::Color body,
+                                                         const std::string& name) {
+    return engine::Picture::on_demand(
+        name, kOutfitIconSize, kOutfitIconSize,
+        [outfit, body](engine::Picture& pic) { outfit_icon(outfit, body, pic); });
 }
 
 } // namespace content

@@ -30,6 +30,9 @@ inline constexpr engine::Color kPanelColor{1.0f, 0.0f, 0.0f, 1.0f};
 inline constexpr engine::Color kButtonColor{0.1f, 0.3f, 0.9f, 1.0f};
 // A picture of fine checks, 16 x 16 pixels from here.
 inline constexpr engine::Vec2 kChecksMin{350.0f, 50.0f};
+// A green picture that keeps no pixels (painted on demand), 16 x 16 pixels from here.
+inline constexpr engine::Vec2 kStampMin{420.0f, 50.0f};
+inline constexpr engine::Color kStampColor{0.1f, 0.8f, 0.2f, 1.0f};
 
 struct DemoScene {
     engine::SceneObject* ball = nullptr;
@@ -141,6 +144,9 @@ inline void build_demo_scene(engine::World& world, DemoScene& out) {
     ui_box(scene, "Checks", canvas_object, {0.0f, 0.0f}, kChecksMin * 2.0f, {32.0f, 32.0f})
         .add_component<Image>()
         .picture = checks;
+    ui_box(scene, "Stamp", canvas_object, {0.0f, 0.0f}, kStampMin * 2.0f, {32.0f, 32.0f})
+        .add_component<Image>()
+        .picture = Picture::on_demand("stamp", 8, 8, [](Picture& p) { p.fill(kStampColor); });
 
     SceneObject& start =
         ui_box(scene, "ButtonStart", canvas_object, {0.5f, 0.0f}, {-250.0f, 400.0f}, {500.0f, 160.0f});

@@ -172,6 +172,8 @@ TEST(WindowSmoke, SceneAndAdvertScreenshotsShowWhatWasDrawn) {
     const Color grey = at(scene, desktop_test::kChecksMin.x + 8.0f, desktop_test::kChecksMin.y + 8.0f);
     EXPECT_NEAR(grey.r, 0.5f, 0.15f) << "fine checks drawn small read their smaller levels: grey";
     EXPECT_NEAR(grey.g, grey.r, 0.02f);
+    expect_color(scene, desktop_test::kStampMin + Vec2{8.0f, 8.0f}, desktop_test::kStampColor,
+                 "a picture that keeps no pixels is painted for the window");
     const Color sky = at(scene, 270.0f, 955.0f);
     EXPECT_GT(sky.b, sky.r) << "the sky is at the top";
     // The sky is drawn behind the meshes: the grass and the middle crate show through it.

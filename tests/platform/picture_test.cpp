@@ -76,3 +76,29 @@ TEST(PictureBytes, RectanglesAreClippedToThePicture) {
         EXPECT_EQ(painted, c.painted) << c.what;
     }
 }
+
+TEST(PictureOnDemand, KeepsNoPixelsAndPaintsAClearPictureOfItsSizeEachTime) {
+    int paintings = 0;
+    const auto pic = Picture::on_demand("dot", 3, 2, [&paintings](Picture& p) {
+        ++paintings;
+        p.set_pixel(1, 1, colors::white);
+    });
+    EXPECT_TRUE(pic->rgba.empty());
+    EXPECT_EQ(paintings, 0) << "nothing is painted until the pixels are wanted";
+    EXPECT_EQ(pic->pixel(1, 1).a, 0.0f) << "no pixels kept to read";
+
+    for (int round = 1; round <= 2; ++round) {
+        const Picture shown = pic->painting();
+        EXPECT_EQ(paintings, round);
+        EXPECT_FALSE(shown.painted_on_demand());
+        EXPECT_EQ(shown.name, "dot");
+        ASSERT_EQ(shown.rgba.size(), 3u * 2u * 4u);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(shown.pixel(x, y).a, x == 1 && y == 1 ? 1.0f : 0.0f) << x << "," << y;
+    }
+    EXPECT_TRUE(pic->rgba.empty()) << "and none kept after painting";
+
+    Picture plain("plain", 2, 2, colors::black);
+    EXPECT_EQ(plain.painting().rgba, plain.rgba) << "a picture with its pixels is its own painting";
+}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -23,8 +24,24 @@ Picture::Picture(std::string n, int w, int h, Color fill_color)
     fill(fill_color);
 }
 
+std::shared_ptr<const Picture> Picture::on_demand(std::string n, int w, int h, Painter paint) {
+    auto pic = std::make_shared<Picture>();
+    pic->name = std::move(n);
+    pic->width = std::max(w, 0);
+    pic->height = std::max(h, 0);
+    pic->painter_ = std::move(paint);
+    return pic;
+}
+
+Picture Picture::painting() const {
+    if (!painter_) return *this;
+    Picture out(name, width, height, colors::clear);
+    painter_(out);
+    return out;
+}
+
 Color Picture::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return colors::clear;
+    if (x < 0 || y < 0 || x >= width || y >= height || rgba.empty()) return colors::clear;
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4u;
     return Color{rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace engine::desktop {
@@ -130,14 +131,19 @@ GLuint GpuCache::texture(const std::shared_ptr<const Picture>& picture) {
         glDeleteTextures(1, &it->second.id);
         textures_.erase(it);
     }
-    const std::size_t row = static_cast<std::size_t>(picture->width) * 4;
-    std::vector<std::uint8_t> flipped(picture->rgba.size());
-    for (int y = 0; y < picture->height; ++y) {
-        const std::size_t from = static_cast<std::size_t>(picture->height - 1 - y) * row;
-        std::copy_n(picture->rgba.begin() + static_cast<std::ptrdiff_t>(from), row,
+    // A picture painted on demand is painted for the upload and its pixels go with it: the texture
+    // is the only copy kept (another window paints it again).
+    std::optional<Picture> painted;
+    const Picture& source = picture->painted_on_demand() ? painted.emplace(picture->painting()) : *picture;
+    const std::size_t row = static_cast<std::size_t>(source.width) * 4;
+    if (source.rgba.size() != row * static_cast<std::size_t>(source.height)) return white_;
+    std::vector<std::uint8_t> flipped(source.rgba.size());
+    for (int y = 0; y < source.height; ++y) {
+        const std::size_t from = static_cast<std::size_t>(source.height - 1 - y) * row;
+        std::copy_n(source.rgba.begin() + static_cast<std::ptrdiff_t>(from), row,
                     flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
     }
-    const GLuint id = upload_rgba(picture->width, picture->height, flipped.data());
+    const GLuint id = upload_rgba(source.width, source.height, flipped.data());
     textures_.emplace(picture.get(), Texture{picture, id});
     return id;
 }
