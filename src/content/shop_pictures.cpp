@@ -187,18 +187,18 @@ void outfit_icon(const OutfitData& outfit, engine::Color body, engine::Picture& 
 
 } // namespace
 
-// Painted when a page first shows them: the window keeps them as textures, and a player who never
-// opens the shop never needs them.
+// Painted here, while the game loads (the shop's first showing uploads all its pages at once, which
+// would take that frame several milliseconds to paint), and let go of once the window has them.
 std::shared_ptr<const engine::Picture> paint_ball_icon(const PaintData& look, const std::string& name) {
-    return engine::Picture::on_demand(name, kBallIconSize, kBallIconSize,
-                                      [look](engine::Picture& pic) { ball_icon(look, pic); });
+    return engine::Picture::on_demand(
+        name, kBallIconSize, kBallIconSize, [look](engine::Picture& pic) { ball_icon(look, pic); }, true);
 }
 
 std::shared_ptr<const engine::Picture> paint_outfit_icon(const OutfitData& outfit, engine::Color body,
                                                          const std::string& name) {
     return engine::Picture::on_demand(
         name, kOutfitIconSize, kOutfitIconSize,
-        [outfit, body](engine::Picture& pic) { outfit_icon(outfit, body, pic); });
+        [outfit, body](engine::Picture& pic) { outfit_icon(outfit, body, pic); }, true);
 }
 
 } // namespace content

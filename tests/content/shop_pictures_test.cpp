@@ -9,7 +9,7 @@ TEST(BallIcon, ShowsTheBallsPatternTheRightWayUpOnALitSphere) {
     const Color red{0.9f, 0.1f, 0.1f, 1.0f}, blue{0.1f, 0.1f, 0.9f, 1.0f};
     const content::PaintData halves{"halves", {red, blue}}; // the texture's upper half red, lower blue
     const auto shown = content::paint_ball_icon(halves, "Shop_Halves");
-    EXPECT_TRUE(shown->rgba.empty()) << "painted when a page first shows it, not kept";
+    EXPECT_TRUE(shown->painted_on_demand()) << "let go of once the window has it, painted again when wanted";
     const Picture painted = shown->painting(), *icon = &painted;
     ASSERT_EQ(icon->width, 96);
     ASSERT_EQ(icon->height, 96);
@@ -25,7 +25,8 @@ TEST(BallIcon, ShowsTheBallsPatternTheRightWayUpOnALitSphere) {
     EXPECT_GT(lit.r, away.r);
     EXPECT_LT(rim.r, away.r);
 
-    EXPECT_EQ(shown->painting().rgba, icon->rgba) << "a second painting is the same picture";
+    shown->let_go_of_painting();
+    EXPECT_EQ(shown->painting().rgba, icon->rgba) << "painted again once let go of: the same picture";
     EXPECT_EQ(content::paint_ball_icon(halves, "Shop_Halves")->painting().rgba, icon->rgba);
     const content::PaintData turned{"halves", {blue, red}};
     EXPECT_NE(content::paint_ball_icon(turned, "Shop_Turned")->painting().rgba, icon->rgba);

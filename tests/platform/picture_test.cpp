@@ -77,28 +77,47 @@ TEST(PictureBytes, RectanglesAreClippedToThePicture) {
     }
 }
 
-TEST(PictureOnDemand, KeepsNoPixelsAndPaintsAClearPictureOfItsSizeEachTime) {
-    int paintings = 0;
-    const auto pic = Picture::on_demand("dot", 3, 2, [&paintings](Picture& p) {
-        ++paintings;
-        p.set_pixel(1, 1, colors::white);
-    });
-    EXPECT_TRUE(pic->rgba.empty());
-    EXPECT_EQ(paintings, 0) << "nothing is painted until the pixels are wanted";
-    EXPECT_EQ(pic->pixel(1, 1).a, 0.0f) << "no pixels kept to read";
+TEST(PictureOnDemand, PaintsAClearPictureOfItsSizeWhenWantedAndKeepsAFirstPaintingUntilLetGo) {
+    struct Case {
+        const char* what;
+        bool paint_now;
+        int paintings_made, paintings_read_twice, paintings_after_let_go;
+    };
+    const Case cases[] = {
+        {"painted when wanted", false, 0, 2, 3},
+        {"painted at once and kept until let go", true, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        int paintings = 0;
+        const auto pic = Picture::on_demand(
+            "dot", 3, 2,
+            [&paintings](Picture& p) {
+                ++paintings;
+                p.set_pixel(1, 1, colors::white);
+            },
+            c.paint_now);
+        EXPECT_TRUE(pic->painted_on_demand());
+        EXPECT_TRUE(pic->rgba.empty()) << c.what;
+        EXPECT_EQ(pic->pixel(1, 1).a, 0.0f) << c.what << ": no pixels of its own to read";
+        EXPECT_EQ(paintings, c.paintings_made) << c.what;
 
-    for (int round = 1; round <= 2; ++round) {
-        const Picture shown = pic->painting();
-        EXPECT_EQ(paintings, round);
-        EXPECT_FALSE(shown.painted_on_demand());
-        EXPECT_EQ(shown.name, "dot");
-        ASSERT_EQ(shown.rgba.size(), 3u * 2u * 4u);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 3; ++x)
-                EXPECT_EQ(shown.pixel(x, y).a, x == 1 && y == 1 ? 1.0f : 0.0f) << x << "," << y;
+        for (int read = 0; read < 2; ++read) {
+            const Picture shown = pic->painting();
+            EXPECT_FALSE(shown.painted_on_demand());
+            EXPECT_EQ(shown.name, "dot");
+            ASSERT_EQ(shown.rgba.size(), 3u * 2u * 4u);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 3; ++x)
+                    EXPECT_EQ(shown.pixel(x, y).a, x == 1 && y == 1 ? 1.0f : 0.0f)
+                        << c.what << " " << x << "," << y;
+        }
+        EXPECT_EQ(paintings, c.paintings_read_twice) << c.what;
+        pic->let_go_of_painting();
+        EXPECT_EQ(pic->painting().pixel(1, 1).a, 1.0f) << c.what;
+        EXPECT_EQ(paintings, c.paintings_after_let_go) << c.what << ": painted anew once let go";
     }
-    EXPECT_TRUE(pic->rgba.empty()) << "and none kept after painting";
 
     Picture plain("plain", 2, 2, colors::black);
+    EXPECT_FALSE(plain.painted_on_demand());
     EXPECT_EQ(plain.painting().rgba, plain.rgba) << "a picture with its pixels is its own painting";
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 namespace engine {
@@ -24,20 +25,47 @@ Picture::Picture(std::string n, int w, int h, Color fill_color)
     fill(fill_color);
 }
 
-std::shared_ptr<const Picture> Picture::on_demand(std::string n, int w, int h, Painter paint) {
+struct Picture::OnDemand {
+    Painter paint;
+    std::mutex mutex;
+    std::vector<std::uint8_t> kept; // the first painting, until let go
+};
+
+std::shared_ptr<const Picture> Picture::on_demand(std::string n, int w, int h, Painter paint,
+                                                  bool paint_now) {
     auto pic = std::make_shared<Picture>();
     pic->name = std::move(n);
     pic->width = std::max(w, 0);
     pic->height = std::max(h, 0);
-    pic->painter_ = std::move(paint);
+    pic->on_demand_ = std::make_shared<OnDemand>();
+    pic->on_demand_->paint = std::move(paint);
+    if (paint_now) pic->on_demand_->kept = pic->painting().rgba;
     return pic;
 }
 
 Picture Picture::painting() const {
-    if (!painter_) return *this;
+    if (!on_demand_) return *this;
+    {
+        const std::lock_guard<std::mutex> lock(on_demand_->mutex);
+        if (!on_demand_->kept.empty()) {
+            Picture out;
+            out.name = name;
+            out.width = width;
+            out.height = height;
+            out.rgba = on_demand_->kept;
+            return out;
+        }
+    }
     Picture out(name, width, height, colors::clear);
-    painter_(out);
+    if (on_demand_->paint) on_demand_->paint(out);
     return out;
+}
+
+void Picture::let_go_of_painting() const {
+    if (!on_demand_) return;
+    std::vector<std::uint8_t> dropped;
+    const std::lock_guard<std::mutex> lock(on_demand_->mutex);
+    dropped.swap(on_demand_->kept);
 }
 
 Color Picture::pixel(int x, int y) const {

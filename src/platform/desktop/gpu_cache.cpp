@@ -131,8 +131,8 @@ GLuint GpuCache::texture(const std::shared_ptr<const Picture>& picture) {
         glDeleteTextures(1, &it->second.id);
         textures_.erase(it);
     }
-    // A picture painted on demand is painted for the upload and its pixels go with it: the texture
-    // is the only copy kept (another window paints it again).
+    // A picture painted on demand is painted (or its kept painting read) for the upload and let go
+    // of: the texture is the only copy kept (another window paints it again).
     std::optional<Picture> painted;
     const Picture& source = picture->painted_on_demand() ? painted.emplace(picture->painting()) : *picture;
     const std::size_t row = static_cast<std::size_t>(source.width) * 4;
@@ -144,6 +144,7 @@ GLuint GpuCache::texture(const std::shared_ptr<const Picture>& picture) {
                     flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
     }
     const GLuint id = upload_rgba(source.width, source.height, flipped.data());
+    picture->let_go_of_painting();
     textures_.emplace(picture.get(), Texture{picture, id});
     return id;
 }
