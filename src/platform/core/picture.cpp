@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <mutex>
+#include <new>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace engine {
 
@@ -25,10 +29,30 @@ Picture::Picture(std::string n, int w, int h, Color fill_color)
     fill(fill_color);
 }
 
+namespace {
+
+// Bytes in pages of their own, given back to the system when freed. A kept painting is made on the
+// thread that loads the game; from the allocator, its bytes once let go of would stay with that
+// thread's arena, which asks for nothing more once the game is loaded, so they would stay resident.
+template <class T> struct OwnPages {
+    using value_type = T;
+    OwnPages() = default;
+    template <class U> OwnPages(const OwnPages<U>&) {}
+    T* allocate(std::size_t n) {
+        void* p = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) { ::munmap(p, n * sizeof(T)); }
+    template <class U> bool operator==(const OwnPages<U>&) const { return true; }
+};
+
+} // namespace
+
 struct Picture::OnDemand {
     Painter paint;
     std::mutex mutex;
-    std::vector<std::uint8_t> kept; // the first painting, until let go
+    std::vector<std::uint8_t, OwnPages<std::uint8_t>> kept; // the first painting, until let go of
 };
 
 std::shared_ptr<const Picture> Picture::on_demand(std::string n, int w, int h, Painter paint,
@@ -39,7 +63,10 @@ std::shared_ptr<const Picture> Picture::on_demand(std::string n, int w, int h, P
     pic->height = std::max(h, 0);
     pic->on_demand_ = std::make_shared<OnDemand>();
     pic->on_demand_->paint = std::move(paint);
-    if (paint_now) pic->on_demand_->kept = pic->painting().rgba;
+    if (paint_now) {
+        const Picture first = pic->painting();
+        pic->on_demand_->kept.assign(first.rgba.begin(), first.rgba.end());
+    }
     return pic;
 }
 
@@ -52,7 +79,7 @@ Picture Picture::painting() const {
             out.name = name;
             out.width = width;
             out.height = height;
-            out.rgba = on_demand_->kept;
+            out.rgba.assign(on_demand_->kept.begin(), on_demand_->kept.end());
             return out;
         }
     }
@@ -63,7 +90,7 @@ Picture Picture::painting() const {
 
 void Picture::let_go_of_painting() const {
     if (!on_demand_) return;
-    std::vector<std::uint8_t> dropped;
+    decltype(on_demand_->kept) dropped;
     const std::lock_guard<std::mutex> lock(on_demand_->mutex);
     dropped.swap(on_demand_->kept);
 }
