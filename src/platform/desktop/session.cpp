@@ -143,9 +143,10 @@ public:
 
 private:
     // The folder GL's drivers are looked for in: the first of LIBGL_DRIVERS_PATH, else "dri"
-    // beside the GL library.
+    // beside the GL library. Like GL's own loader, a program started with other rights than its
+    // user's takes no library folder from the environment (secure_getenv answers nothing then).
     static std::string driver_folder(void* gl) {
-        if (const char* path = std::getenv("LIBGL_DRIVERS_PATH"); path && *path) {
+        if (const char* path = ::secure_getenv("LIBGL_DRIVERS_PATH"); path && *path) {
             const std::string all = path;
             return all.substr(0, all.find(':'));
         }
