@@ -153,10 +153,10 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     int lit_ring = 0, blank = 0;
     std::vector<TextLayout> layouts;
     // A title one size below its own (as it grows in), and letters at the smallest size that no
-    // text holds yet (a counter's, a typed name's).
+    // text holds yet (the frame counter's).
     for (const Case& c :
          {Case{"Play now", 40.0f}, Case{"Tap", 20.0f}, Case{"Quit?", 20.0f}, Case{"Rhea", 1.0f},
-          Case{"2048", 40.0f}, Case{"90210", 20.0f}, Case{"Victory", 40.0f}, Case{"fps Zed", 20.0f}})
+          Case{"2048", 40.0f}, Case{"90210", 20.0f}, Case{"Victory", 40.0f}, Case{"60 fps", 20.0f}})
         layouts.push_back(atlas.layout(c.text, c.pixels, wide, TextAlignment::upper_left));
     for (const TextLayout& layout : layouts)
         check_glyphs(layout, read_atlas(atlas.texture()), lit_ring, blank);
