@@ -21,6 +21,14 @@ EyeMatrices eye_matrices(const Mat4& game_view, Vec3 eye, Quat rotation, float f
     return m;
 }
 
+Mat4 pulled_towards_eye(const EyeMatrices& eye, float fraction) {
+    // A point scaled by s about the eye keeps x, y and w of its clip position once divided by s;
+    // only the depth term's constant becomes (1 + fraction) times itself, for s = 1 / (1 + fraction).
+    Mat4 m = eye.view_projection;
+    m[3][2] += fraction * eye.projection[3][2];
+    return m;
+}
+
 Mat4 pixel_projection(int width, int height) {
     return glm::orthoRH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
 }

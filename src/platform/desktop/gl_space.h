@@ -22,6 +22,12 @@ struct EyeMatrices {
 EyeMatrices eye_matrices(const Mat4& game_view, Vec3 eye, Quat rotation, float fov_degrees, float aspect,
                          float near_clip, float far_clip);
 
+// The view-projection with every point pulled towards the eye by `fraction` of its distance
+// (more exactly, to 1 / (1 + fraction) of it): each lands on the same pixel, only nearer in depth.
+// It is the projection's depth term scaled in clip space, so a draw wins over a surface it lies
+// on without a depth offset state of its own (which the software renderer sets up anew).
+Mat4 pulled_towards_eye(const EyeMatrices& eye, float fraction);
+
 // Pixels with the origin at the bottom-left, as the UI and GL's window coordinates both have it.
 Mat4 pixel_projection(int width, int height);
 

@@ -29,6 +29,9 @@ namespace engine::desktop {
 namespace {
 
 constexpr Color kDefaultBody{0.25f, 0.45f, 0.85f, 1.0f};
+// How far a shadow comes towards the eye, as a share of its distance: a pixel's depth on the
+// ground seen 23 degrees down (the players from the camera's start), 3 cm at 10 m.
+constexpr float kShadowPull = 0.003f;
 
 Color times(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -205,9 +208,7 @@ void ScenePass::draw_meshes(const std::vector<MeshDraw>& draws, World& world) {
 void ScenePass::draw_shadows() {
     if (shadows_.empty()) return;
     // Pulled towards the eye, so the disc wins over the ground it lies on.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -4.0f);
-    sprites_.begin(eye_.view_projection);
+    sprites_.begin(pulled_towards_eye(eye_, kShadowPull));
     for (const Shadow& s : shadows_) {
         const Vec3 g = s.ground;
         const float r = s.radius;
@@ -219,7 +220,6 @@ void ScenePass::draw_shadows() {
     }
     sprites_.end();
     draw_calls_ += sprites_.draw_calls();
-    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 // ---- trails and particles ----

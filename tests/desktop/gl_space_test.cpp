@@ -1,0 +1,69 @@
+// The eye's matrices: a draw pulled towards the eye lands on the same pixels, nearer in depth.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/desktop/gl_space.h"
+
+using namespace engine;
+using namespace engine::desktop;
+
+namespace {
+
+Vec3 to_screen(const Mat4& view_projection, Vec3 p) {
+    const glm::vec4 clip = view_projection * glm::vec4(p, 1.0f);
+    return Vec3{clip} / clip.w;
+}
+
+} // namespace
+
+TEST(GlSpace, PulledTowardsTheEyeKeepsThePixelAndComesNearer) {
+    struct Case {
+        const char* what;
+        Vec3 eye;
+        Vec3 turn; // degrees
+        Vec3 point;
+        float fraction;
+    } cases[] = {
+        {"the ground under a player, from the start",
+         {0.0f, 4.2f, -10.0f},
+         {13.0f, 0.0f, 0.0f},
+         {-2.5f, 0.0f, 0.0f},
+         0.003f},
+        {"the ground far down the field",
+         {0.0f, 4.2f, -10.0f},
+         {13.0f, 0.0f, 0.0f},
+         {3.0f, 0.0f, 60.0f},
+         0.003f},
+        {"near the eye, off to the side",
+         {1.0f, 2.0f, 5.0f},
+         {40.0f, -30.0f, 0.0f},
+         {0.2f, 0.0f, 6.5f},
+         0.003f},
+        {"a bigger pull", {0.0f, 4.2f, -10.0f}, {13.0f, 20.0f, 0.0f}, {1.0f, 0.5f, 4.0f}, 0.05f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Quat rotation = from_euler(c.turn);
+        const Mat4 game_view = glm::inverse(glm::translate(Mat4{1.0f}, c.eye) * glm::mat4_cast(rotation));
+        const EyeMatrices eye =
+            eye_matrices(game_view, c.eye, rotation, 60.0f, 540.0f / 960.0f, 0.3f, 1000.0f);
+        const Mat4 pulled = pulled_towards_eye(eye, c.fraction);
+
+        const Vec3 before = to_screen(eye.view_projection, c.point);
+        const Vec3 after = to_screen(pulled, c.point);
+        ASSERT_LT(std::abs(before.x), 1.0f); // on the screen
+        ASSERT_LT(std::abs(before.y), 1.0f);
+        EXPECT_NEAR(after.x, before.x, 1e-5f);
+        EXPECT_NEAR(after.y, before.y, 1e-5f);
+        // As deep as the point itself brought that share of its distance towards the eye.
+        const Vec3 nearer = c.eye + (c.point - c.eye) / (1.0f + c.fraction);
+        const float expected = to_screen(eye.view_projection, nearer).z;
+        EXPECT_NEAR(after.z, expected, 2e-6f);
+        EXPECT_LT(after.z, before.z);
+    }
+    // No pull is the eye's own matrix.
+    const EyeMatrices eye =
+        eye_matrices(Mat4{1.0f}, Vec3{0.0f}, Quat{1.0f, 0.0f, 0.0f, 0.0f}, 60.0f, 1.0f, 0.3f, 100.0f);
+    EXPECT_EQ(pulled_towards_eye(eye, 0.0f), eye.view_projection);
+}
