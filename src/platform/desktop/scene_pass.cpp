@@ -29,9 +29,10 @@ namespace engine::desktop {
 namespace {
 
 constexpr Color kDefaultBody{0.25f, 0.45f, 0.85f, 1.0f};
-// How far a shadow comes towards the eye, as a share of its distance: a pixel's depth on the
-// ground seen 23 degrees down (the players from the camera's start), 3 cm at 10 m.
-constexpr float kShadowPull = 0.003f;
+// How far a shadow comes towards the eye, as a share of its distance (2.5 cm at 10 m): about a
+// pixel's depth on the ground seen from the match's camera, so the feet and the markers the
+// shadows meet cover them where they did with a slope-scaled depth offset.
+constexpr float kShadowPull = 0.0025f;
 
 Color times(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
