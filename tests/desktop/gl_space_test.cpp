@@ -1,4 +1,5 @@
-// The eye's matrices: a draw pulled towards the eye lands on the same pixels, nearer in depth.
+// The eye's matrices: a draw pulled towards the eye lands on the same pixels, nearer in depth; the
+// sky's view rays point through every pixel.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -66,4 +67,39 @@ TEST(GlSpace, PulledTowardsTheEyeKeepsThePixelAndComesNearer) {
     const EyeMatrices eye =
         eye_matrices(Mat4{1.0f}, Vec3{0.0f}, Quat{1.0f, 0.0f, 0.0f, 0.0f}, 60.0f, 1.0f, 0.3f, 100.0f);
     EXPECT_EQ(pulled_towards_eye(eye, 0.0f), eye.view_projection);
+}
+
+// The sky's ray at a pixel, from the corner ray and its two steps, points where the ray made
+// through that pixel itself does.
+TEST(GlSpace, ViewRaysPointThroughEveryPixel) {
+    struct Case {
+        const char* what;
+        Vec3 eye;
+        Vec3 turn; // degrees
+        float fov, aspect;
+    } cases[] = {
+        {"the start's camera", {0.0f, 4.2f, -10.0f}, {13.0f, 0.0f, 0.0f}, 60.0f, 540.0f / 960.0f},
+        {"turned and looking up", {2.0f, 1.0f, 3.0f}, {-35.0f, 50.0f, 0.0f}, 45.0f, 540.0f / 960.0f},
+        {"a wide landscape view, rolled", {0.0f, 9.0f, 0.0f}, {70.0f, -120.0f, 10.0f}, 80.0f, 16.0f / 9.0f},
+    };
+    const glm::vec2 pixels[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f},
+                                {1.0f, 1.0f}, {0.3f, 0.8f}, {0.5f, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Quat rotation = from_euler(c.turn);
+        const Mat4 game_view = glm::inverse(glm::translate(Mat4{1.0f}, c.eye) * glm::mat4_cast(rotation));
+        const EyeMatrices eye = eye_matrices(game_view, c.eye, rotation, c.fov, c.aspect, 0.3f, 1000.0f);
+        const ViewRays rays = view_rays(eye);
+        for (glm::vec2 uv : pixels) {
+            SCOPED_TRACE(testing::Message() << "at " << uv.x << ", " << uv.y);
+            // A point the pixel shows, far away: its direction from the eye.
+            const glm::vec4 ndc{uv * 2.0f - 1.0f, 0.5f, 1.0f};
+            const glm::vec4 seen = glm::inverse(eye.view_projection) * ndc;
+            const Vec3 expected = glm::normalize(Vec3{seen} / seen.w - c.eye);
+            const Vec3 got = glm::normalize(rays.corner + uv.x * rays.across + uv.y * rays.up);
+            EXPECT_NEAR(got.x, expected.x, 1e-4f);
+            EXPECT_NEAR(got.y, expected.y, 1e-4f);
+            EXPECT_NEAR(got.z, expected.z, 1e-4f);
+        }
+    }
 }

@@ -29,6 +29,17 @@ Mat4 pulled_towards_eye(const EyeMatrices& eye, float fraction) {
     return m;
 }
 
+ViewRays view_rays(const EyeMatrices& eye) {
+    const Mat4 inverse = glm::inverse(eye.view_projection);
+    const auto ray = [&](float x, float y) {
+        const glm::vec4 near = inverse * glm::vec4(x, y, -1.0f, 1.0f);
+        const glm::vec4 far = inverse * glm::vec4(x, y, 1.0f, 1.0f);
+        return Vec3{far} / far.w - Vec3{near} / near.w;
+    };
+    const Vec3 corner = ray(-1.0f, -1.0f);
+    return {corner, ray(1.0f, -1.0f) - corner, ray(-1.0f, 1.0f) - corner};
+}
+
 Mat4 pixel_projection(int width, int height) {
     return glm::orthoRH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
 }

@@ -28,6 +28,16 @@ EyeMatrices eye_matrices(const Mat4& game_view, Vec3 eye, Quat rotation, float f
 // on without a depth offset state of its own (which the software renderer sets up anew).
 Mat4 pulled_towards_eye(const EyeMatrices& eye, float fraction);
 
+// The view ray (from the near plane to the far plane, in game space) through the screen's
+// bottom-left corner, and what it gains over the screen's width and height. It is affine across
+// the screen: the ray at (u, v), each 0 to 1 from that corner, is corner + u * across + v * up.
+struct ViewRays {
+    Vec3 corner{0.0f};
+    Vec3 across{0.0f};
+    Vec3 up{0.0f};
+};
+ViewRays view_rays(const EyeMatrices& eye);
+
 // Pixels with the origin at the bottom-left, as the UI and GL's window coordinates both have it.
 Mat4 pixel_projection(int width, int height);
 

@@ -139,8 +139,10 @@ void ScenePass::draw_sky(World& world) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glUseProgram(programs_.sky.id);
-    const Mat4 inverse = glm::inverse(eye_.view_projection);
-    glUniformMatrix4fv(programs_.sky.inverse_view_projection, 1, GL_FALSE, glm::value_ptr(inverse));
+    const ViewRays rays = view_rays(eye_);
+    glUniform3fv(programs_.sky.ray, 1, glm::value_ptr(rays.corner));
+    glUniform3fv(programs_.sky.ray_across, 1, glm::value_ptr(rays.across));
+    glUniform3fv(programs_.sky.ray_up, 1, glm::value_ptr(rays.up));
     glUniform3f(programs_.sky.top, g.top.r, g.top.g, g.top.b);
     glUniform3f(programs_.sky.horizon, g.horizon.r, g.horizon.g, g.horizon.b);
     glUniform3f(programs_.sky.bottom, g.bottom.r, g.bottom.g, g.bottom.b);

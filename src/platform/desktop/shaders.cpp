@@ -65,30 +65,32 @@ void main() {
 )";
 
 // The sky fills what the meshes left: drawn after them at the far plane, behind everything, so a
-// pixel a mesh covers never runs it. The view ray is made at the three corners and interpolated
-// (it is linear across the screen), leaving each pixel one normalisation and a blend.
+// pixel a mesh covers never runs it. The view ray is linear across the screen: made from the ray
+// at one corner and its steps along the screen's two sides (given by the pass), it leaves each
+// pixel one normalisation and a blend. The stage hands on the same one pair as the smoothing pass
+// does, so a software renderer sets both kinds of triangle up with one piece of code.
 constexpr const char* kSkyVertex = R"(#version 330 core
-uniform mat4 u_inverse_view_projection;
-out vec3 v_ray;
+out vec2 v_uv;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vec2 ndc = corner * 2.0 - 1.0;
-    vec4 near = u_inverse_view_projection * vec4(ndc, -1.0, 1.0);
-    vec4 far = u_inverse_view_projection * vec4(ndc, 1.0, 1.0);
-    v_ray = far.xyz / far.w - near.xyz / near.w;
-    gl_Position = vec4(ndc, 0.9999, 1.0);
+    v_uv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.9999, 1.0);
 }
 )";
 
 // The same blend as SkyGradient::color_at, by the sine of the elevation.
 constexpr const char* kSkyFragment = R"(#version 330 core
-in vec3 v_ray;
+in vec2 v_uv;
+uniform vec3 u_ray;
+uniform vec3 u_ray_across;
+uniform vec3 u_ray_up;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_bottom;
 out vec4 o_color;
 void main() {
-    float y = normalize(v_ray).y;
+    vec3 ray = u_ray + v_uv.x * u_ray_across + v_uv.y * u_ray_up;
+    float y = normalize(ray).y;
     vec3 c = y >= 0.0 ? mix(u_horizon, u_top, y) : mix(u_horizon, u_bottom, -y);
     o_color = vec4(c, 1.0);
 }
@@ -279,7 +281,9 @@ bool build_programs(Programs& out) {
     find_mesh_uniforms(out.mesh);
     find_mesh_uniforms(out.textured_mesh);
 
-    s.inverse_view_projection = glGetUniformLocation(s.id, "u_inverse_view_projection");
+    s.ray = glGetUniformLocation(s.id, "u_ray");
+    s.ray_across = glGetUniformLocation(s.id, "u_ray_across");
+    s.ray_up = glGetUniformLocation(s.id, "u_ray_up");
     s.top = glGetUniformLocation(s.id, "u_top");
     s.horizon = glGetUniformLocation(s.id, "u_horizon");
     s.bottom = glGetUniformLocation(s.id, "u_bottom");
