@@ -198,9 +198,10 @@ std::string no_window_hint(const std::string& why) {
 
 int run_windowed(const Options& options, Script* script, const engine::LogCapture& capture,
                  Recording* recording) {
-    std::string why;
-    if (!engine::desktop::display_available(&why)) {
-        std::fprintf(stderr, "%s\n", no_window_hint(why).c_str());
+    // Kept until the game is over: the window's start does not meet the display again.
+    const engine::desktop::DisplayHold display;
+    if (!display.available()) {
+        std::fprintf(stderr, "%s\n", no_window_hint(display.why()).c_str());
         return 2;
     }
     engine::desktop::WindowOptions window;

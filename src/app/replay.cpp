@@ -394,10 +394,11 @@ int run_replay(const Options& options) {
     window.after_frame = [&] { go_on = driver.check(world); };
     std::unique_ptr<engine::desktop::Session> session;
     if (options.replay_window) {
-        std::string why;
-        if (!engine::desktop::display_available(&why)) {
+        // Kept while the window opens: its start does not meet the display again.
+        const engine::desktop::DisplayHold display;
+        if (!display.available()) {
             std::fprintf(stderr, "tossball: cannot open a window (%s); replay without --window\n",
-                         why.c_str());
+                         display.why().c_str());
             return 2;
         }
         // As the game starts in a window: the world is built while the window opens.

@@ -44,6 +44,23 @@ struct WindowOptions {
 // Whether a window can be opened here; `why` gets the reason when it cannot.
 bool display_available(std::string* why = nullptr);
 
+// The same check, kept up: while one lives SDL's video stays initialised, so a window opened
+// meanwhile does not meet the display a second time (tens of milliseconds on X). For a program
+// that checks and then opens its window; not to be held across a fork (the child would share the
+// display connection).
+class DisplayHold {
+public:
+    DisplayHold();
+    ~DisplayHold();
+    DisplayHold(const DisplayHold&) = delete;
+    DisplayHold& operator=(const DisplayHold&) = delete;
+    bool available() const { return held_; }
+    const std::string& why() const { return why_; } // when not available
+private:
+    bool held_ = false;
+    std::string why_;
+};
+
 // Starts loading the GL driver for the window about to open, on a thread of its own, for a program
 // with other work before it opens the window (the window's start does it itself otherwise).
 void preload_window_driver();

@@ -498,10 +498,18 @@ void preload_window_driver() {
     if (!g_preload) g_preload = std::make_unique<DriverPreload>();
 }
 
+DisplayHold::DisplayHold() {
+    held_ = init_video(&why_);
+}
+
+DisplayHold::~DisplayHold() {
+    if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
 bool display_available(std::string* why) {
-    if (!init_video(why)) return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return true;
+    const DisplayHold hold;
+    if (!hold.available() && why) *why = hold.why();
+    return hold.available();
 }
 
 std::unique_ptr<AudioBackend> open_audio_device() {
