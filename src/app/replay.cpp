@@ -390,6 +390,7 @@ int run_replay(const Options& options) {
     window.width = o.width;
     window.height = o.height;
     window.live_input = false;
+    window.screenshot_on_exit = options.screenshot_on_exit;
     window.frame_time = [&](float) { return driver.dt(); };
     window.after_frame = [&] { go_on = driver.check(world); };
     std::unique_ptr<engine::desktop::Session> session;

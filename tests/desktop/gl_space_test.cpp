@@ -1,5 +1,5 @@
 // The eye's matrices: a draw pulled towards the eye lands on the same pixels, nearer in depth; the
-// sky's view rays point through every pixel.
+// sky's view rays point through every pixel; a size at a depth spans the pixels it is drawn over.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -101,5 +101,34 @@ TEST(GlSpace, ViewRaysPointThroughEveryPixel) {
             EXPECT_NEAR(got.y, expected.y, 1e-4f);
             EXPECT_NEAR(got.z, expected.z, 1e-4f);
         }
+    }
+}
+
+// A length square to the view spans on the screen what the view-projection puts between its ends.
+TEST(GlSpace, PixelsAtADepthAreThoseTheProjectionDraws) {
+    struct Case {
+        Vec3 eye;
+        Vec3 turn; // degrees
+        float fov, depth, size;
+        int width, height;
+    } cases[] = {
+        {{0.0f, 4.2f, -10.0f}, {13.0f, 0.0f, 0.0f}, 60.0f, 12.0f, 0.34f, 540, 960},
+        {{1.0f, 2.0f, 5.0f}, {40.0f, -30.0f, 0.0f}, 35.0f, 3.0f, 0.07f, 960, 540},
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 90.0f, 0.0f}, 90.0f, 50.0f, 2.0f, 300, 300},
+    };
+    for (const Case& c : cases) {
+        const Quat rotation = from_euler(c.turn);
+        const Mat4 game_view = glm::inverse(glm::translate(Mat4{1.0f}, c.eye) * glm::mat4_cast(rotation));
+        const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
+        const EyeMatrices eye = eye_matrices(game_view, c.eye, rotation, c.fov, aspect, 0.3f, 1000.0f);
+        const Vec3 centre = c.eye + eye.forward * c.depth;
+        // Up the screen and across it: pixels are square.
+        const Vec3 at = to_screen(eye.view_projection, centre);
+        const Vec3 up = to_screen(eye.view_projection, centre + eye.up * c.size);
+        const Vec3 across = to_screen(eye.view_projection, centre + eye.right * c.size);
+        const float expected = pixels_at(eye, c.size, c.depth, c.height);
+        EXPECT_NEAR((up.y - at.y) * 0.5f * static_cast<float>(c.height), expected, expected * 1e-3f);
+        EXPECT_NEAR(std::abs(across.x - at.x) * 0.5f * static_cast<float>(c.width), expected,
+                    expected * 1e-3f);
     }
 }

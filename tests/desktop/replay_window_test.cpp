@@ -67,13 +67,24 @@ TEST(ReplayWindow, TheWindowFollowsTheRecordedSizes) {
         (dir / "game.script").string() + "' --record '" + record + "'");
     ASSERT_EQ(recorded.exit_code, 0) << recorded.out;
 
-    const int status = run_under_xvfb(
-        "", std::string("'") + TOSSBALL_BINARY + "' --replay '" + record + "' --window --verify",
-        dir / "window.log");
+    const int status =
+        run_under_xvfb("",
+                       std::string("'") + TOSSBALL_BINARY + "' --replay '" + record +
+                           "' --window --verify --screenshot-on-exit '" + (dir / "end.png").string() + "'",
+                       dir / "window.log");
     const std::string log = read_text(dir / "window.log");
     if (log.find("this build has no window") != std::string::npos)
         GTEST_SKIP() << "this tossball was built without its window";
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("checksums equal to the recording"), std::string::npos) << log;
+    // The picture of the last frame, at the size the recording ended at (a PNG's header holds it).
+    const std::string png = read_text(dir / "end.png");
+    ASSERT_GE(png.size(), 24u) << log;
+    const auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 900);
+    EXPECT_EQ(be32(20), 640);
     fs::remove_all(dir);
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/render/effects_system.h"
@@ -336,27 +337,60 @@ TEST(Meshes, EveryPrimitiveHasItsSizeAndFacesOutward) {
         {PrimitiveShape::plane, {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(to_string(c.shape));
-        const Mesh& m = *Mesh::primitive(c.shape);
-        ASSERT_GT(m.triangle_count(), 0u);
-        ASSERT_EQ(m.indices.size() % 3, 0u);
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(m.bounds_min()[k], c.min[k], 1e-3f);
-            EXPECT_NEAR(m.bounds_max()[k], c.max[k], 1e-3f);
+        for (int level = 0; level < Mesh::kLevels; ++level) {
+            SCOPED_TRACE(std::string(to_string(c.shape)) + " at level " + std::to_string(level));
+            const Mesh& m = *Mesh::primitive(c.shape, level);
+            ASSERT_GT(m.triangle_count(), 0u);
+            ASSERT_EQ(m.indices.size() % 3, 0u);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(m.bounds_min()[k], c.min[k], 1e-3f);
+                EXPECT_NEAR(m.bounds_max()[k], c.max[k], 1e-3f);
+            }
+            // Clockwise seen from outside, in our left-handed space: the plain cross product of the
+            // edges points away from the centre (up for the plane).
+            int inward = 0;
+            for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+                const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                           d = m.positions[m.indices[i + 2]];
+                const Vec3 out = c.shape == PrimitiveShape::plane ? vec3::up : (a + b + d) / 3.0f;
+                if (glm::dot(glm::cross(b - a, d - a), out) <= 0.0f) ++inward;
+            }
+            EXPECT_EQ(inward, 0);
+            for (const Vec3& n : m.normals)
+                EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+            for (std::uint32_t i : m.indices)
+                ASSERT_LT(i, m.positions.size());
         }
-        // Clockwise seen from outside, in our left-handed space: the plain cross product of the
-        // edges points away from the centre (up for the plane).
-        int inward = 0;
-        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-            const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
-                       d = m.positions[m.indices[i + 2]];
-            const Vec3 out = c.shape == PrimitiveShape::plane ? vec3::up : (a + b + d) / 3.0f;
-            if (glm::dot(glm::cross(b - a, d - a), out) <= 0.0f) ++inward;
-        }
-        EXPECT_EQ(inward, 0);
-        for (const Vec3& n : m.normals)
-            EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
     }
+    // Level 0 is the shared mesh itself; the coarser forms of a round shape have fewer triangles.
+    for (PrimitiveShape round : {PrimitiveShape::sphere, PrimitiveShape::capsule, PrimitiveShape::cylinder}) {
+        SCOPED_TRACE(to_string(round));
+        EXPECT_EQ(Mesh::primitive(round, 0), Mesh::primitive(round));
+        for (int level = 1; level < Mesh::kLevels; ++level)
+            EXPECT_LT(Mesh::primitive(round, level)->triangle_count(),
+                      Mesh::primitive(round, level - 1)->triangle_count());
+    }
+}
+
+// The level picked for a round shape of a given radius on the screen keeps its outline within the
+// tolerance of the true curve, and no coarser level would.
+TEST(Meshes, TheDetailPickedKeepsTheOutlineWithinHalfAPixel) {
+    const auto stray = [](float radius, int level) {
+        return radius * (1.0f - std::cos(3.14159265f / static_cast<float>(Mesh::segments_at(level))));
+    };
+    struct Case {
+        float radius;
+        int level;
+    } cases[] = {{0.0f, 3}, {3.0f, 3}, {10.0f, 2}, {20.0f, 1}, {40.0f, 0}, {2000.0f, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Mesh::level_for(c.radius), c.level) << c.radius << " pixels";
+    for (float radius = 0.25f; radius < 100.0f; radius *= 1.1f) {
+        const int level = Mesh::level_for(radius);
+        if (level > 0) EXPECT_LE(stray(radius, level), 0.5f) << radius << " pixels";
+        if (level + 1 < Mesh::kLevels) EXPECT_GT(stray(radius, level + 1), 0.5f) << radius << " pixels";
+        EXPECT_GE(level, Mesh::level_for(radius * 1.1f)); // a bigger shape never gets fewer segments
+    }
+    EXPECT_EQ(Mesh::level_for(std::nanf("")), 0);
 }
 
 TEST(SkyTest, GradientBandsAndRuntimeChange) {

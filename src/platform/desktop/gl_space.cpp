@@ -40,6 +40,12 @@ ViewRays view_rays(const EyeMatrices& eye) {
     return {corner, ray(1.0f, -1.0f) - corner, ray(-1.0f, 1.0f) - corner};
 }
 
+float pixels_at(const EyeMatrices& eye, float size, float depth, int screen_height) {
+    // projection[1][1] is 1 / tan(half the field of view): a unit at depth 1 spans that share of
+    // half the screen's height.
+    return size * eye.projection[1][1] * 0.5f * static_cast<float>(screen_height) / depth;
+}
+
 Mat4 pixel_projection(int width, int height) {
     return glm::orthoRH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
 }

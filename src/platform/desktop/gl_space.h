@@ -38,6 +38,10 @@ struct ViewRays {
 };
 ViewRays view_rays(const EyeMatrices& eye);
 
+// How many pixels across a length of `size` standing square to the view looks at `depth` along
+// it (the vertical field of view over `screen_height` pixels; pixels are square).
+float pixels_at(const EyeMatrices& eye, float size, float depth, int screen_height);
+
 // Pixels with the origin at the bottom-left, as the UI and GL's window coordinates both have it.
 Mat4 pixel_projection(int width, int height);
 

@@ -48,6 +48,8 @@ bool ScenePass::draw(World& world, int width, int height) {
     eye_ = eye_matrices(camera->view_matrix(), t.position(), t.rotation(), camera->field_of_view,
                         static_cast<float>(width) / static_cast<float>(height), camera->near_clip,
                         camera->far_clip);
+    near_clip_ = camera->near_clip;
+    height_ = height;
 
     collect(world);
     glEnable(GL_DEPTH_TEST);
@@ -84,8 +86,9 @@ void ScenePass::collect(World& world) {
         // A character's own renderer only lends the figure its colour.
         if (r->get_component<Animator>()) continue;
         const Transform& tr = r->transform();
-        MeshDraw d{&r->mesh(), tr.local_to_world(), r->material->color, cache_.texture(r->material->picture),
-                   0.0f};
+        const Mat4 model = tr.local_to_world();
+        MeshDraw d{drawn_form(r->shape(), model), model, r->material->color,
+                   cache_.texture(r->material->picture), 0.0f};
         d.depth = dot(tr.position() - eye_.eye, eye_.forward);
         (d.color.a < 0.999f ? see_through_ : opaque_).push_back(d);
 
@@ -116,7 +119,7 @@ void ScenePass::collect(World& world) {
         pose_character(pose_input(*a, clock), tr.local_to_world(), body, parts_);
         const float depth = dot(tr.position() - eye_.eye, eye_.forward);
         for (const BodyPart& p : parts_)
-            opaque_.push_back({Mesh::primitive(p.shape).get(), p.model, p.color, cache_.white(), depth});
+            opaque_.push_back({drawn_form(p.shape, p.model), p.model, p.color, cache_.white(), depth});
         const float size = 0.5f * tr.lossy_scale().x;
         shadows_.push_back({tr.position() + Vec3{0.0f, 0.01f, 0.0f}, size, 0.5f});
     }
@@ -126,6 +129,26 @@ void ScenePass::collect(World& world) {
     // Opaque meshes nearest first: what they hide fails the depth test before it is shaded.
     std::stable_sort(opaque_.begin(), opaque_.end(),
                      [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
+}
+
+// A round shape is drawn with the fewest segments that keep its outline within half a pixel of the
+// true curve, from the nearest it comes to the eye: a figure's limbs and nose are a few pixels
+// across in a match and were most of the frame's triangles at full detail.
+const Mesh* ScenePass::drawn_form(PrimitiveShape shape, const Mat4& model) const {
+    if (shape == PrimitiveShape::box || shape == PrimitiveShape::plane) return Mesh::primitive(shape).get();
+    const float x = glm::length(Vec3{model[0]}), y = glm::length(Vec3{model[1]}),
+                z = glm::length(Vec3{model[2]});
+    const bool sphere = shape == PrimitiveShape::sphere;
+    // The radius of the round cross-section (a capsule and a cylinder are round about their y),
+    // and a sphere about the centre holding the whole shape.
+    const float radius = 0.5f * (sphere ? std::max({x, y, z}) : std::max(x, z));
+    const float reach = sphere ? radius : glm::length(Vec3{0.5f * x, y, 0.5f * z});
+    const float centre = dot(Vec3{model[3]} - eye_.eye, eye_.forward);
+    // Wholly behind the eye, nothing of it is drawn.
+    if (centre + reach < 0.0f) return Mesh::primitive(shape, Mesh::kLevels - 1).get();
+    const float nearest = centre - reach;
+    if (!(nearest > near_clip_)) return Mesh::primitive(shape).get();
+    return Mesh::primitive(shape, Mesh::level_for(pixels_at(eye_, radius, nearest, height_))).get();
 }
 
 // ---- sky ----

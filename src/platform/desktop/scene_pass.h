@@ -43,6 +43,7 @@ private:
     };
 
     void collect(World& world);
+    const Mesh* drawn_form(PrimitiveShape shape, const Mat4& model) const;
     void draw_sky(World& world);
     void draw_meshes(const std::vector<MeshDraw>& draws, World& world);
     void draw_shadows();
@@ -55,6 +56,8 @@ private:
     SpriteBatch& sprites_;
     TextAtlas& text_;
     EyeMatrices eye_;
+    float near_clip_ = 0.3f;
+    int height_ = 1;
     std::vector<MeshDraw> opaque_, see_through_;
     std::vector<Shadow> shadows_;
     std::vector<BodyPart> parts_;

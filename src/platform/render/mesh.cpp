@@ -2,6 +2,7 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -72,8 +73,10 @@ private:
     Mesh& mesh_;
 };
 
-constexpr int kSegments = 24;
-constexpr int kRings = 16;
+// Segments around and rings from pole to pole, finest first. Rings stay even, so a capsule's
+// halves part at a row of vertices.
+constexpr int kSegments[Mesh::kLevels] = {24, 16, 12, 8};
+constexpr int kRings[Mesh::kLevels] = {16, 10, 8, 6};
 
 Vec3 on_sphere(float u, float v) {
     const float longitude = 2.0f * kPi * u;
@@ -96,31 +99,32 @@ void build_box(MeshBuilder& b) {
     }
 }
 
-void build_sphere(MeshBuilder& b) {
-    b.patch(kSegments, kRings, [](float u, float v) {
+void build_sphere(MeshBuilder& b, int level) {
+    b.patch(kSegments[level], kRings[level], [](float u, float v) {
         const Vec3 d = on_sphere(u, v);
         return std::pair{d * 0.5f, d};
     });
 }
 
-void build_cylinder(MeshBuilder& b) {
-    b.patch(kSegments, 1, [](float u, float v) {
+void build_cylinder(MeshBuilder& b, int level) {
+    const int segments = kSegments[level];
+    b.patch(segments, 1, [](float u, float v) {
         const float a = 2.0f * kPi * u;
         const Vec3 n{std::cos(a), 0.0f, std::sin(a)};
         return std::pair{n * 0.5f + Vec3{0.0f, 2.0f * v - 1.0f, 0.0f}, n};
     });
-    b.disc({0.0f, 1.0f, 0.0f}, 0.5f, vec3::up, kSegments);
-    b.disc({0.0f, -1.0f, 0.0f}, 0.5f, vec3::down, kSegments);
+    b.disc({0.0f, 1.0f, 0.0f}, 0.5f, vec3::up, segments);
+    b.disc({0.0f, -1.0f, 0.0f}, 0.5f, vec3::down, segments);
 }
 
 // A sphere of radius 0.5 split at its equator, the halves pushed 0.5 up and down.
-void build_capsule(MeshBuilder& b) {
-    b.patch(kSegments, kRings, [](float u, float v) {
+void build_capsule(MeshBuilder& b, int level) {
+    b.patch(kSegments[level], kRings[level], [](float u, float v) {
         const Vec3 d = on_sphere(u, v);
         const float shift = v >= 0.5f ? 0.5f : -0.5f;
         return std::pair{d * 0.5f + Vec3{0.0f, shift, 0.0f}, d};
     });
-    b.patch(kSegments, 1, [](float u, float v) {
+    b.patch(kSegments[level], 1, [](float u, float v) {
         const float a = 2.0f * kPi * u;
         const Vec3 n{std::cos(a), 0.0f, std::sin(a)};
         return std::pair{n * 0.5f + Vec3{0.0f, v - 0.5f, 0.0f}, n};
@@ -167,7 +171,8 @@ Vec3 Mesh::bounds_max() const {
     return m;
 }
 
-Mesh Mesh::build(PrimitiveShape shape) {
+Mesh Mesh::build(PrimitiveShape shape, int level) {
+    level = std::clamp(level, 0, kLevels - 1);
     Mesh m;
     m.shape = shape;
     MeshBuilder b(m);
@@ -176,13 +181,13 @@ Mesh Mesh::build(PrimitiveShape shape) {
         build_box(b);
         break;
     case PrimitiveShape::sphere:
-        build_sphere(b);
+        build_sphere(b, level);
         break;
     case PrimitiveShape::capsule:
-        build_capsule(b);
+        build_capsule(b, level);
         break;
     case PrimitiveShape::cylinder:
-        build_cylinder(b);
+        build_cylinder(b, level);
         break;
     case PrimitiveShape::plane:
         build_plane(b);
@@ -201,6 +206,39 @@ std::shared_ptr<const Mesh> Mesh::primitive(PrimitiveShape shape) {
         std::make_shared<const Mesh>(build(PrimitiveShape::plane)),
     };
     return shared[static_cast<int>(shape)];
+}
+
+std::shared_ptr<const Mesh> Mesh::primitive(PrimitiveShape shape, int level) {
+    level = std::clamp(level, 0, kLevels - 1);
+    if (level == 0 || shape == PrimitiveShape::box || shape == PrimitiveShape::plane) return primitive(shape);
+    // Built on the first call (a window's first frame), not with the shared ones a headless game uses.
+    static const auto coarser = [] {
+        std::array<std::array<std::shared_ptr<const Mesh>, kLevels>, 3> out;
+        for (int l = 1; l < kLevels; ++l) {
+            out[0][static_cast<std::size_t>(l)] =
+                std::make_shared<const Mesh>(build(PrimitiveShape::sphere, l));
+            out[1][static_cast<std::size_t>(l)] =
+                std::make_shared<const Mesh>(build(PrimitiveShape::capsule, l));
+            out[2][static_cast<std::size_t>(l)] =
+                std::make_shared<const Mesh>(build(PrimitiveShape::cylinder, l));
+        }
+        return out;
+    }();
+    const std::size_t round = shape == PrimitiveShape::sphere ? 0 : shape == PrimitiveShape::capsule ? 1 : 2;
+    return coarser[round][static_cast<std::size_t>(level)];
+}
+
+int Mesh::segments_at(int level) {
+    return kSegments[std::clamp(level, 0, kLevels - 1)];
+}
+
+int Mesh::level_for(float radius_pixels, float tolerance) {
+    // A chord across 2 pi / n of a circle of radius r is at most r (1 - cos(pi / n)) inside it.
+    for (int level = kLevels - 1; level > 0; --level) {
+        const float stray = radius_pixels * (1.0f - std::cos(kPi / static_cast<float>(kSegments[level])));
+        if (stray <= tolerance) return level;
+    }
+    return 0;
 }
 
 } // namespace engine

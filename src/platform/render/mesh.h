@@ -29,7 +29,19 @@ struct Mesh {
 
     // The shared mesh of a shape (built on first use, never changed).
     static std::shared_ptr<const Mesh> primitive(PrimitiveShape shape);
-    static Mesh build(PrimitiveShape shape);
+    static Mesh build(PrimitiveShape shape, int level = 0);
+
+    // Coarser forms of the round shapes (sphere, capsule, cylinder) for drawing what is small on
+    // the screen: level 0 is `primitive(shape)` itself, each level after it has fewer segments
+    // around and fewer rings. A box and a plane have one form; a level out of range is held to
+    // the range.
+    static constexpr int kLevels = 4;
+    static std::shared_ptr<const Mesh> primitive(PrimitiveShape shape, int level);
+    // Segments around a round shape at `level`.
+    static int segments_at(int level);
+    // The coarsest level whose outline, for a round shape `radius_pixels` across on the screen
+    // (its radius), strays from the true curve by at most `tolerance` pixels; level 0 when none does.
+    static int level_for(float radius_pixels, float tolerance = 0.5f);
 };
 
 } // namespace engine
