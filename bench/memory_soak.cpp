@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/game_setup.h"
+#include "app/script.h"
 #include "bench_support.h"
 #include "flow/GameManager.h"
 #include "platform/core/files.h"
@@ -50,9 +51,12 @@ int main(int argc, char** argv) {
     options.headless = true;
     app::build_game(world, options);
     world.add_subsystem<app::Autoplay>(3.0f, 3);
-    // What a scenario run keeps of the log (bounded by the script runner, not here).
-    std::optional<engine::ScopedLogCapture> capture;
-    if (scripted) capture.emplace();
+    // What a scenario run keeps of the log: the script runner's bounded capture.
+    std::shared_ptr<engine::LogCapture> capture;
+    if (scripted) {
+        capture = std::make_shared<engine::LogCapture>(app::kScriptLogLines);
+        engine::log::add_sink(capture);
+    }
     const auto t0 = std::chrono::steady_clock::now();
     auto frame = [&] {
         world.step(1.0f / 60);
@@ -73,10 +77,11 @@ int main(int argc, char** argv) {
             "  %9.0f s of game time (level %d): %6.1f MiB (%+.1f since the first level), %zu objects, "
             "%zu log lines kept, %.0f s wall\n",
             world.time().time, GameManager::m_Level_Id, resident_mib(), resident_mib() - base,
-            world.scene().object_count(), capture ? (*capture)->lines().size() : 0,
+            world.scene().object_count(), capture ? capture->lines().size() : 0,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         std::fflush(stdout);
     }
+    if (capture) engine::log::remove_sink(capture);
     engine::data_folder::set("");
     return 0;
 }

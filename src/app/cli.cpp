@@ -40,8 +40,6 @@ namespace app {
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
-// The last lines a scenario script's log capture keeps besides what its `expect log` lines watch.
-constexpr size_t kScriptLogLines = 256;
 
 // SIGINT or SIGTERM, once one has arrived. The handler only notes it: the loop checks it between
 // frames, so a save being written is finished and the game leaves as it would on Quit.

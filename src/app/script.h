@@ -18,6 +18,9 @@ class LogCapture;
 
 namespace app {
 
+// The last lines a scenario script's log capture keeps besides what its `expect log` lines watch.
+inline constexpr std::size_t kScriptLogLines = 256;
+
 // A script that cannot be run; the message reads "FILE:LINE: what is wrong".
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
