@@ -83,7 +83,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
     cli.add_flag("--quiet", out.quiet, "The terminal shows warnings and errors only (the log file keeps all)")
         ->group(diagnostics);
     cli.add_option("--screenshot-on-exit", out.screenshot_on_exit,
-                   "Write a PNG of the window when the game exits")
+                   "Write a PNG of the window when the game exits (a window only, not --headless)")
         ->group(diagnostics)
         ->type_name("FILE")
         ->check(checks::not_empty("a file"));
@@ -140,6 +140,14 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
         return 2;
     }
 
+    // A run without a window draws nothing: a picture asked of it would quietly never be written.
+    if (!out.screenshot_on_exit.empty() && (out.headless || (!out.replay.empty() && !out.replay_window))) {
+        std::fprintf(stderr,
+                     "tossball: --screenshot-on-exit needs a window (%s draws none)\nRun with --help for the "
+                     "options.\n",
+                     out.headless ? "--headless" : "a replay without --window");
+        return 2;
+    }
     if (!size.empty()) {
         const auto parsed = checks::parse_size(size);
         if (!parsed) {

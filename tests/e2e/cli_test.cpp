@@ -32,7 +32,8 @@ TEST_F(Cli, BadOptionsAreAClearErrorWithExitCodeTwo) {
                            "--size 12by40",
                            "--size 10x10",
                            "--frames 5 --seconds 2",
-                           "--script /no/such/file"};
+                           "--script /no/such/file",
+                           "--screenshot-on-exit end.png"}; // headless: no window to take it of
     for (const char* args : cases) {
         SCOPED_TRACE(args);
         const auto r = run_tossball(base() + " " + args);
