@@ -386,8 +386,12 @@ TEST(Meshes, TheDetailPickedKeepsTheOutlineWithinHalfAPixel) {
         EXPECT_EQ(Mesh::level_for(c.radius), c.level) << c.radius << " pixels";
     for (float radius = 0.25f; radius < 100.0f; radius *= 1.1f) {
         const int level = Mesh::level_for(radius);
-        if (level > 0) EXPECT_LE(stray(radius, level), 0.5f) << radius << " pixels";
-        if (level + 1 < Mesh::kLevels) EXPECT_GT(stray(radius, level + 1), 0.5f) << radius << " pixels";
+        if (level > 0) {
+            EXPECT_LE(stray(radius, level), 0.5f) << radius << " pixels";
+        }
+        if (level + 1 < Mesh::kLevels) {
+            EXPECT_GT(stray(radius, level + 1), 0.5f) << radius << " pixels";
+        }
         EXPECT_GE(level, Mesh::level_for(radius * 1.1f)); // a bigger shape never gets fewer segments
     }
     EXPECT_EQ(Mesh::level_for(std::nanf("")), 0);
