@@ -5,6 +5,7 @@
 // which the parent then checks. Skipped where xvfb-run is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +141,73 @@ TEST(WindowChild, PlaysTheDemoSceneAndWritesScreenshots) {
     ASSERT_TRUE(network->showing() && network->showing()->can_close());
     click({489.0f, 51.0f});
     EXPECT_FALSE(network->showing()) << "closed by its close button";
+}
+
+// The same frame of the demo scene drawn with and without the smoothing pass: the pass softens
+// the steps along slanted outlines (the ball, the figure, the crates' sides) and leaves the rest
+// of the picture, texts and panels among it, as it was drawn.
+TEST(WindowChild, TheSmoothingPassSoftensSteppedEdgesOnly) {
+    const char* dir = std::getenv(kChildDir);
+    if (!dir) GTEST_SKIP() << "runs inside the window smoke test";
+    const auto shoot = [&](bool smooth, const std::string& file) {
+        World world;
+        desktop_test::DemoScene demo;
+        desktop_test::build_demo_scene(world, demo);
+        desktop::WindowOptions options;
+        options.smooth_edges = smooth;
+        std::string error;
+        auto session = desktop::Session::open(world, options, &error);
+        ASSERT_TRUE(session) << error;
+        demo.ball->transform().set_position({-0.5f, 1.8f, 2.0f});
+        for (int i = 0; i < 10; ++i) {
+            session->pump_events();
+            session->frame(1.0f / 60.0f);
+        }
+        ASSERT_TRUE(desktop::write_screenshot(std::string(dir) + file));
+    };
+    shoot(false, "/edges_plain.png");
+    shoot(true, "/edges_smooth.png");
+    Picture plain, smooth;
+    ASSERT_TRUE(desktop::read_png(std::string(dir) + "/edges_plain.png", plain));
+    ASSERT_TRUE(desktop::read_png(std::string(dir) + "/edges_smooth.png", smooth));
+    ASSERT_EQ(plain.rgba.size(), smooth.rgba.size());
+
+    // How hard the picture steps from each pixel to its right and upper neighbours.
+    const auto steps = [](const Picture& p) {
+        double sum = 0.0;
+        for (int y = 0; y + 1 < p.height; ++y)
+            for (int x = 0; x + 1 < p.width; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const auto v = [&](int dx, int dy) {
+                        return static_cast<double>(
+                            p.rgba[(static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(p.width) +
+                                    static_cast<std::size_t>(x + dx)) *
+                                       4 +
+                                   static_cast<std::size_t>(c)]);
+                    };
+                    sum +=
+                        (v(1, 0) - v(0, 0)) * (v(1, 0) - v(0, 0)) + (v(0, 1) - v(0, 0)) * (v(0, 1) - v(0, 0));
+                }
+        return sum;
+    };
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < plain.rgba.size(); i += 4)
+        changed += plain.rgba[i] != smooth.rgba[i] || plain.rgba[i + 1] != smooth.rgba[i + 1] ||
+                   plain.rgba[i + 2] != smooth.rgba[i + 2];
+    const std::size_t pixels = plain.rgba.size() / 4;
+    EXPECT_GT(changed, pixels / 500) << "the outlines were smoothed";
+    EXPECT_LT(changed, pixels / 10) << "flat areas keep their pixels";
+    // The start button and its caption are sprites with soft edges of their own: kept as drawn,
+    // out to the button's rounded corners (where its faint shadow may move a level or two).
+    int caption_changed = 0;
+    for (float y = 200.0f; y < 280.0f; y += 1.0f)
+        for (float x = 145.0f; x < 395.0f; x += 1.0f) {
+            const Color a = at(plain, x, y), b = at(smooth, x, y);
+            caption_changed +=
+                std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 0.02f;
+        }
+    EXPECT_EQ(caption_changed, 0) << "the letters are not smoothed again";
+    EXPECT_LT(steps(smooth), 0.9 * steps(plain)) << "the smoothed picture steps less from pixel to pixel";
 }
 
 TEST(WindowSmoke, SceneAndAdvertScreenshotsShowWhatWasDrawn) {

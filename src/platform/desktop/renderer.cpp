@@ -44,6 +44,7 @@ bool Renderer::init(int samples, bool smooth, std::string* error) {
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
     smooth_ = smooth && samples_ == 1;
+    scene_->set_opaque_alpha(smooth_ ? 0.0f : 1.0f);
     glGenFramebuffers(1, &draw_);
     glGenRenderbuffers(1, &draw_depth_);
     if (smooth_) {
@@ -237,7 +238,7 @@ void Renderer::draw(World& world, int width, int height) {
     glViewport(0, 0, width, height);
     const Sky* sky = world.subsystem<Sky>();
     const Color clear = sky ? sky->gradient().horizon : SkyGradient{}.horizon;
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClearColor(clear.r, clear.g, clear.b, scene_->opaque_alpha());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene_->draw(world, width, height);
     ui_->draw(world, width, height);

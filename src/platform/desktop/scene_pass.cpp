@@ -56,14 +56,14 @@ bool ScenePass::draw(World& world, int width, int height) {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    draw_meshes(opaque_, world);
+    draw_meshes(opaque_, world, true);
     glDisable(GL_CULL_FACE);
     draw_sky(world);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     draw_shadows();
-    draw_meshes(see_through_, world);
+    draw_meshes(see_through_, world, false);
     draw_effects(world);
     draw_text3d(world);
     draw_world_canvases(world);
@@ -169,6 +169,7 @@ void ScenePass::draw_sky(World& world) {
     glUniform3f(programs_.sky.top, g.top.r, g.top.g, g.top.b);
     glUniform3f(programs_.sky.horizon, g.horizon.r, g.horizon.g, g.horizon.b);
     glUniform3f(programs_.sky.bottom, g.bottom.r, g.bottom.g, g.bottom.b);
+    glUniform1f(programs_.sky.alpha, opaque_alpha_);
     // The vertex shader makes one screen-covering triangle from the vertex ids; GL core still
     // wants a vertex array bound, any will do.
     glBindVertexArray(cache_.mesh(*Mesh::primitive(PrimitiveShape::plane)).vao);
@@ -181,7 +182,7 @@ void ScenePass::draw_sky(World& world) {
 
 // ---- meshes ----
 
-void ScenePass::draw_meshes(const std::vector<MeshDraw>& draws, World& world) {
+void ScenePass::draw_meshes(const std::vector<MeshDraw>& draws, World& world, bool opaque) {
     if (draws.empty()) return;
     Vec3 direction = normalize(Vec3{0.3f, -1.0f, 0.45f});
     Color light{1.0f, 0.96f, 0.88f, 1.0f};
@@ -219,7 +220,8 @@ void ScenePass::draw_meshes(const std::vector<MeshDraw>& draws, World& world) {
         glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(d.model));
         glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4f(p->color, d.color.r, d.color.g, d.color.b, d.color.a);
+        // Opaque meshes are drawn unblended: their colour's alpha is what the pixel keeps.
+        glUniform4f(p->color, d.color.r, d.color.g, d.color.b, opaque ? opaque_alpha_ : d.color.a);
         if (p == &programs_.textured_mesh) glBindTexture(GL_TEXTURE_2D, d.texture);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr);

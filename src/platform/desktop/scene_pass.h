@@ -27,6 +27,11 @@ public:
     // False when the scene has no main camera (the frame is then the sky's horizon colour).
     bool draw(World& world, int width, int height);
     int draw_calls() const { return draw_calls_; }
+    // The alpha opaque meshes and the sky leave in the frame. The smoothing pass wants 0 there,
+    // so that alpha ends up holding how much of a pixel blended sprites cover; a frame shown as
+    // it is keeps 1 (a window with an alpha channel would show through elsewhere).
+    void set_opaque_alpha(float alpha) { opaque_alpha_ = alpha; }
+    float opaque_alpha() const { return opaque_alpha_; }
 
 private:
     struct MeshDraw {
@@ -45,7 +50,7 @@ private:
     void collect(World& world);
     const Mesh* drawn_form(PrimitiveShape shape, const Mat4& model) const;
     void draw_sky(World& world);
-    void draw_meshes(const std::vector<MeshDraw>& draws, World& world);
+    void draw_meshes(const std::vector<MeshDraw>& draws, World& world, bool opaque);
     void draw_shadows();
     void draw_effects(World& world);
     void draw_text3d(World& world);
@@ -62,6 +67,7 @@ private:
     std::vector<Shadow> shadows_;
     std::vector<BodyPart> parts_;
     int draw_calls_ = 0;
+    float opaque_alpha_ = 1.0f;
 };
 
 } // namespace engine::desktop

@@ -87,12 +87,13 @@ uniform vec3 u_ray_up;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_bottom;
+uniform float u_alpha;
 out vec4 o_color;
 void main() {
     vec3 ray = u_ray + v_uv.x * u_ray_across + v_uv.y * u_ray_up;
     float y = normalize(ray).y;
     vec3 c = y >= 0.0 ? mix(u_horizon, u_top, y) : mix(u_horizon, u_bottom, -y);
-    o_color = vec4(c, 1.0);
+    o_color = vec4(c, u_alpha);
 }
 )";
 
@@ -162,25 +163,37 @@ void main() {
 
 // Edge smoothing after the frame is drawn, at one sample a pixel: where the brightness changes
 // sharply across a pixel, blend along the edge (found from the four diagonal neighbours) instead
-// of across it. Flat areas and text keep their pixels: below the contrast threshold nothing moves.
-// The five pixels that decide are read whole (no filtering); only the four reads along the edge
-// are filtered.
+// of across it. Flat areas keep their pixels: below the contrast threshold nothing moves. Sprites
+// (texts, panels, icons) bring their own soft edges and keep theirs too: the frame's alpha holds
+// how much of each pixel they cover (meshes and the sky leave it at 0, see
+// ScenePass::set_opaque_alpha), and that much of the pixel and of its neighbours stays as drawn;
+// smoothed a second time, letters come out speckled.
+// The five pixels that decide are read whole (no filtering); the blend is two filtered reads, a
+// third of the edge's step either side. A filtered read is the dearest step per pixel on a
+// software renderer, which runs every step for every pixel, edge or not: a second, wider pair
+// (with a check that it stayed on the edge) smoothed long shallow edges a little better for a
+// third more time.
 constexpr const char* kSmoothFragment = R"(#version 330 core
 in vec2 v_uv;
 uniform sampler2D u_frame;
 uniform vec2 u_texel;
 out vec4 o_color;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 at(ivec2 p, ivec2 last) { return texelFetch(u_frame, clamp(p, ivec2(0), last), 0).rgb; }
+vec4 at(ivec2 p, ivec2 last) { return texelFetch(u_frame, clamp(p, ivec2(0), last), 0); }
 void main() {
     ivec2 last = textureSize(u_frame, 0) - 1;
     ivec2 p = ivec2(v_uv / u_texel);
-    vec3 m = at(p, last);
+    vec4 drawn = texelFetch(u_frame, p, 0);
+    vec4 nw = at(p + ivec2(-1, 1), last);
+    vec4 ne = at(p + ivec2(1, 1), last);
+    vec4 sw = at(p + ivec2(-1, -1), last);
+    vec4 se = at(p + ivec2(1, -1), last);
+    vec3 m = drawn.rgb;
     float lm = luma(m);
-    float lnw = luma(at(p + ivec2(-1, 1), last));
-    float lne = luma(at(p + ivec2(1, 1), last));
-    float lsw = luma(at(p + ivec2(-1, -1), last));
-    float lse = luma(at(p + ivec2(1, -1), last));
+    float lnw = luma(nw.rgb);
+    float lne = luma(ne.rgb);
+    float lsw = luma(sw.rgb);
+    float lse = luma(se.rgb);
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
     if (hi - lo < max(0.0312, hi * 0.125)) {
@@ -191,11 +204,11 @@ void main() {
     float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
-    vec3 near = 0.5 * (texture(u_frame, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                       texture(u_frame, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 far = near * 0.5 + 0.25 * (texture(u_frame, v_uv - dir * 0.5).rgb + texture(u_frame, v_uv + dir * 0.5).rgb);
-    float lf = luma(far);
-    o_color = vec4(lf < lo || lf > hi ? near : far, 1.0);
+    vec3 along = 0.5 * (texture(u_frame, v_uv - dir * (1.0 / 3.0)).rgb +
+                        texture(u_frame, v_uv + dir * (1.0 / 3.0)).rgb);
+    // Next to a sprite too: the reads along the edge would pull its colour out over the scene.
+    float kept = max(drawn.a, max(max(nw.a, ne.a), max(sw.a, se.a)));
+    o_color = vec4(mix(along, m, kept), 1.0);
 }
 )";
 
@@ -287,6 +300,7 @@ bool build_programs(Programs& out) {
     s.top = glGetUniformLocation(s.id, "u_top");
     s.horizon = glGetUniformLocation(s.id, "u_horizon");
     s.bottom = glGetUniformLocation(s.id, "u_bottom");
+    s.alpha = glGetUniformLocation(s.id, "u_alpha");
 
     p.view_projection = glGetUniformLocation(p.id, "u_view_projection");
     p.texture = glGetUniformLocation(p.id, "u_texture");

@@ -15,7 +15,7 @@ struct MeshProgram {
 
 struct SkyProgram {
     GLuint id = 0;
-    GLint ray = -1, ray_across = -1, ray_up = -1, top = -1, horizon = -1, bottom = -1;
+    GLint ray = -1, ray_across = -1, ray_up = -1, top = -1, horizon = -1, bottom = -1, alpha = -1;
 };
 
 // Sprite vertices carry their own look: 0 = texture times colour, 1 = glyph coverage in the
