@@ -22,6 +22,8 @@
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/ad_network_ticker.h"
 #include "platform/sdk/test_ad_network.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_style.h"
 #include "platform/ui/ui_system.h"
 #include "platform/world.h"
 #include "xvfb_run.h"
@@ -208,6 +210,56 @@ TEST(WindowChild, TheSmoothingPassSoftensSteppedEdgesOnly) {
         }
     EXPECT_EQ(caption_changed, 0) << "the letters are not smoothed again";
     EXPECT_LT(steps(smooth), 0.9 * steps(plain)) << "the smoothed picture steps less from pixel to pixel";
+}
+
+// A see-through panel over its own soft shadow, on a grey backdrop: where the shadow is at full
+// strength the two may be drawn as one layer, and that must look as the two layers do.
+TEST(WindowChild, ASeeThroughPanelOverItsShadowLooksTheSameAllOver) {
+    const char* dir = std::getenv(kChildDir);
+    if (!dir) GTEST_SKIP() << "runs inside the window smoke test";
+    World world;
+    desktop_test::DemoScene demo;
+    desktop_test::build_demo_scene(world, demo);
+    Scene& scene = world.scene();
+    SceneObject* canvas = scene.find("Canvas");
+    ASSERT_TRUE(canvas);
+    // Canvas units are half a pixel here: the backdrop is (280, 650) to (500, 800) in pixels, the
+    // panel (310, 680) to (470, 770) with 15-pixel corners.
+    const Color grey{0.5f, 0.5f, 0.5f, 1.0f}, glass{0.1f, 0.3f, 0.9f, 0.5f};
+    desktop_test::ui_box(scene, "Backdrop", *canvas, {0.0f, 0.0f}, {560.0f, 1300.0f}, {440.0f, 300.0f})
+        .add_component<Image>()
+        .color = grey;
+    auto& panel =
+        desktop_test::ui_box(scene, "Glass", *canvas, {0.0f, 0.0f}, {620.0f, 1360.0f}, {320.0f, 180.0f})
+            .add_component<Image>();
+    panel.color = glass;
+    panel.corner_radius = 30.0f;
+    panel.shadow = true;
+    std::string error;
+    auto session = desktop::Session::open(world, {}, &error);
+    ASSERT_TRUE(session) << error;
+    for (int i = 0; i < 5; ++i) {
+        session->pump_events();
+        session->frame(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(desktop::write_screenshot(std::string(dir) + "/glass.png"));
+    Picture shot;
+    ASSERT_TRUE(desktop::read_png(std::string(dir) + "/glass.png", shot));
+
+    // The panel (alpha p) over the shadow (alpha s: the house style's share of the panel's alpha)
+    // over grey.
+    const float p = glass.a, s = ui_style().shadow_alpha * glass.a;
+    const auto expected = [&](float panel, float under) {
+        return panel * p + under * (1.0f - s) * (1.0f - p);
+    };
+    const Color backdrop = at(shot, 290.0f, 660.0f);
+    EXPECT_NEAR(backdrop.r, grey.r, 0.02f);
+    for (const Vec2 point : {Vec2{390.0f, 720.0f}, Vec2{325.0f, 720.0f}, Vec2{390.0f, 690.0f}}) {
+        const Color c = at(shot, point.x, point.y);
+        EXPECT_NEAR(c.r, expected(glass.r, backdrop.r), 0.012f) << point.x << ", " << point.y;
+        EXPECT_NEAR(c.g, expected(glass.g, backdrop.g), 0.012f) << point.x << ", " << point.y;
+        EXPECT_NEAR(c.b, expected(glass.b, backdrop.b), 0.012f) << point.x << ", " << point.y;
+    }
 }
 
 TEST(WindowSmoke, SceneAndAdvertScreenshotsShowWhatWasDrawn) {

@@ -76,6 +76,43 @@ void SpriteBatch::rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, 
          Vec4{size.x, size.y, corner, softness});
 }
 
+void SpriteBatch::rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, float corner, float softness,
+                               const SpriteArea& hidden) {
+    const Vec2 lo = min - Vec2{softness}, hi = max + Vec2{softness};
+    const Vec2 size = max - min;
+    const Vec2 span = glm::max(hi - lo, Vec2{1e-6f});
+    SpriteArea parts[4];
+    const int n = areas_around({lo, hi}, hidden, parts);
+    for (int i = 0; i < n; ++i) {
+        // Each part keeps the whole quad's uv where it lies, so the shader sees the same box.
+        const SpriteArea& a = parts[i];
+        const Vec3 corners[4] = {{a.min.x, a.min.y, 0.0f},
+                                 {a.max.x, a.min.y, 0.0f},
+                                 {a.max.x, a.max.y, 0.0f},
+                                 {a.min.x, a.max.y, 0.0f}};
+        push(texture, SpriteKind::rounded, color, corners, (a.min - lo) / span, (a.max - lo) / span,
+             Vec4{size.x, size.y, corner, softness});
+    }
+}
+
+int areas_around(const SpriteArea& outer, const SpriteArea& hole, SpriteArea (&out)[4]) {
+    if (outer.empty()) return 0;
+    const SpriteArea cut{glm::max(outer.min, hole.min), glm::min(outer.max, hole.max)};
+    if (hole.empty() || cut.empty()) {
+        out[0] = outer;
+        return 1;
+    }
+    int n = 0;
+    const auto keep = [&](SpriteArea a) {
+        if (!a.empty()) out[n++] = a;
+    };
+    keep({outer.min, {outer.max.x, cut.min.y}});
+    keep({{outer.min.x, cut.max.y}, outer.max});
+    keep({{outer.min.x, cut.min.y}, {cut.min.x, cut.max.y}});
+    keep({{cut.max.x, cut.min.y}, {outer.max.x, cut.max.y}});
+    return n;
+}
+
 void SpriteBatch::rect(GLuint texture, SpriteKind kind, Color color, Vec2 min, Vec2 max, Vec2 uv_min,
                        Vec2 uv_max) {
     const Vec3 corners[4] = {

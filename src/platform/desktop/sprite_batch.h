@@ -20,6 +20,18 @@ struct SpriteShape {
     float softness = 0.0f;
 };
 
+// An axis-aligned area of a sprite's plane (pixels for the UI); empty unless min < max both ways.
+struct SpriteArea {
+    Vec2 min{0.0f};
+    Vec2 max{0.0f};
+    bool empty() const { return !(min.x < max.x && min.y < max.y); }
+};
+
+// The parts of `outer` that `hole` leaves: at most four areas (the band below the hole, the band
+// above it, then left and right of it between those) that cover each point of the rest once.
+// Returns how many it wrote; a hole that misses `outer` leaves it whole, one that covers it, none.
+int areas_around(const SpriteArea& outer, const SpriteArea& hole, SpriteArea (&out)[4]);
+
 struct SpriteVertex {
     Vec3 position;
     Vec2 uv;
@@ -49,6 +61,10 @@ public:
               Vec2 uv_max = Vec2{1.0f});
     // A rounded box from min to max; a soft one is grown by its softness so the fade fits.
     void rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, float corner, float softness = 0.0f);
+    // The same box without the part inside `hidden`, which something opaque drawn next covers:
+    // the pixels there are not shaded at all (a panel's shadow under the panel).
+    void rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, float corner, float softness,
+                      const SpriteArea& hidden);
 
     int draw_calls() const { return draw_calls_; }
 

@@ -1,6 +1,7 @@
 // UiPass: images and texts of the screen canvases in draw order, the caret, banners and the test advert.
 #include "platform/desktop/ui_pass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -20,6 +21,30 @@ namespace {
 // Ad networks size their views in density-independent pixels; a phone is about 360 of them wide.
 float dp(int width) {
     return static_cast<float>(width) / 360.0f;
+}
+
+// The two bars of the cross a rounded box's corners leave, `inset` in from its edges: a crisp box
+// covers them in full a pixel in, and a soft one's fade has not begun there a softness in.
+struct Cross {
+    SpriteArea across, up;
+};
+
+Cross cross_inside(const UiRect& box, float corner, float inset) {
+    const float r = std::clamp(corner, 0.0f, 0.5f * std::min(box.size.x, box.size.y));
+    const Vec2 lo = box.min + Vec2{inset}, hi = box.max() - Vec2{inset};
+    return {{{lo.x, lo.y + r}, {hi.x, hi.y - r}}, {{lo.x + r, lo.y}, {hi.x - r, hi.y}}};
+}
+
+float area_of(const SpriteArea& a) {
+    return a.empty() ? 0.0f : (a.max.x - a.min.x) * (a.max.y - a.min.y);
+}
+
+SpriteArea larger(const SpriteArea& a, const SpriteArea& b) {
+    return area_of(a) >= area_of(b) ? a : b;
+}
+
+SpriteArea overlap(const SpriteArea& a, const SpriteArea& b) {
+    return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
 }
 
 } // namespace
@@ -95,16 +120,40 @@ void UiPass::draw_image(const UiDrawItem& item) {
     // rasterised at all.
     constexpr float kUnseen = 0.002f;
     const GLuint texture = cache_.texture(item.picture);
+    // A panel of one colour over its own shadow covers most of it. Where it is opaque, the shadow
+    // under it is left out; where it lets the shadow show through, the two are drawn there as one
+    // layer of the colour they leave together. Either way each pixel there is shaded once, not
+    // twice (shadows under the match's cards were a sixth of a frame on a software renderer).
+    const bool plain = texture == cache_.white() && item.color.a > kUnseen;
+    const float corner = item.corner_pixels;
+    SpriteArea shaded_once{};
     if (item.shadow && item.shadow_alpha > kUnseen) {
-        const Vec2 at = item.rect.min + item.shadow_offset;
-        sprites_.rounded_rect(cache_.white(), {0.0f, 0.0f, 0.0f, item.shadow_alpha}, at, at + item.rect.size,
-                              item.corner_pixels, std::max(1.0f, item.shadow_softness));
+        const UiRect shadow{item.rect.min + item.shadow_offset, item.rect.size};
+        const float softness = std::max(1.0f, item.shadow_softness);
+        const Cross panel = cross_inside(item.rect, corner, 1.0f);
+        if (plain && item.color.a >= 1.0f) {
+            shaded_once = larger(panel.across, panel.up);
+        } else if (plain && corner > 0.0f) {
+            const Cross full = cross_inside(shadow, corner, softness + 1.0f);
+            shaded_once = larger(overlap(panel.across, full.across), overlap(panel.up, full.up));
+        }
+        sprites_.rounded_rect(cache_.white(), {0.0f, 0.0f, 0.0f, item.shadow_alpha}, shadow.min, shadow.max(),
+                              corner, softness, shaded_once);
     }
     if (item.color.a <= kUnseen) return;
-    if (item.corner_pixels > 0.0f)
-        sprites_.rounded_rect(texture, item.color, item.rect.min, item.rect.max(), item.corner_pixels);
-    else
-        sprites_.rect(texture, SpriteKind::textured, item.color, item.rect.min, item.rect.max());
+    if (shaded_once.empty() || item.color.a >= 1.0f) {
+        if (corner > 0.0f)
+            sprites_.rounded_rect(texture, item.color, item.rect.min, item.rect.max(), corner);
+        else
+            sprites_.rect(texture, SpriteKind::textured, item.color, item.rect.min, item.rect.max());
+        return;
+    }
+    // The panel (alpha p) over its shadow (alpha s) over what is there leaves p of the panel's
+    // colour and (1 - s)(1 - p) of what was there: one layer of alpha 1 - (1 - s)(1 - p).
+    const float p = item.color.a, a = 1.0f - (1.0f - item.shadow_alpha) * (1.0f - p);
+    const Color together{item.color.r * p / a, item.color.g * p / a, item.color.b * p / a, a};
+    sprites_.rounded_rect(texture, item.color, item.rect.min, item.rect.max(), corner, 0.0f, shaded_once);
+    sprites_.rect(texture, SpriteKind::textured, together, shaded_once.min, shaded_once.max);
 }
 
 void UiPass::draw_banners(int width, int height) {
