@@ -249,9 +249,7 @@ TEST(WindowChild, ASeeThroughPanelOverItsShadowLooksTheSameAllOver) {
     // The panel (alpha p) over the shadow (alpha s: the house style's share of the panel's alpha)
     // over grey.
     const float p = glass.a, s = ui_style().shadow_alpha * glass.a;
-    const auto expected = [&](float panel, float under) {
-        return panel * p + under * (1.0f - s) * (1.0f - p);
-    };
+    const auto expected = [&](float own, float under) { return own * p + under * (1.0f - s) * (1.0f - p); };
     const Color backdrop = at(shot, 290.0f, 660.0f);
     EXPECT_NEAR(backdrop.r, grey.r, 0.02f);
     for (const Vec2 point : {Vec2{390.0f, 720.0f}, Vec2{325.0f, 720.0f}, Vec2{390.0f, 690.0f}}) {
