@@ -7,18 +7,6 @@
 using namespace engine;
 using namespace engine::desktop;
 
-namespace {
-
-float area(const SpriteArea& a) {
-    return a.empty() ? 0.0f : (a.max.x - a.min.x) * (a.max.y - a.min.y);
-}
-
-SpriteArea overlap(const SpriteArea& a, const SpriteArea& b) {
-    return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
-}
-
-} // namespace
-
 TEST(SpriteAreas, ThePartsAroundAHoleCoverTheRestOnce) {
     const SpriteArea outer{{10.0f, 20.0f}, {110.0f, 80.0f}};
     struct Case {
@@ -42,14 +30,14 @@ TEST(SpriteAreas, ThePartsAroundAHoleCoverTheRestOnce) {
         float total = 0.0f;
         for (int i = 0; i < n; ++i) {
             EXPECT_FALSE(parts[i].empty()) << c.what;
-            EXPECT_FLOAT_EQ(area(overlap(parts[i], outer)), area(parts[i]))
+            EXPECT_FLOAT_EQ(parts[i].overlap(outer).area(), parts[i].area())
                 << c.what << ": inside the sprite";
-            EXPECT_EQ(area(overlap(parts[i], c.hole)), 0.0f) << c.what << ": none of the hole";
+            EXPECT_EQ(parts[i].overlap(c.hole).area(), 0.0f) << c.what << ": none of the hole";
             for (int j = 0; j < i; ++j)
-                EXPECT_EQ(area(overlap(parts[i], parts[j])), 0.0f) << c.what << ": parts " << j << ", " << i;
-            total += area(parts[i]);
+                EXPECT_EQ(parts[i].overlap(parts[j]).area(), 0.0f) << c.what << ": parts " << j << ", " << i;
+            total += parts[i].area();
         }
-        EXPECT_FLOAT_EQ(total, area(outer) - area(overlap(outer, c.hole))) << c.what << ": all the rest";
+        EXPECT_FLOAT_EQ(total, outer.area() - outer.overlap(c.hole).area()) << c.what << ": all the rest";
     }
     SpriteArea parts[4];
     EXPECT_EQ(areas_around({{5.0f, 5.0f}, {5.0f, 9.0f}}, {}, parts), 0) << "an empty sprite has no parts";

@@ -65,19 +65,10 @@ void SpriteBatch::push(GLuint texture, SpriteKind kind, Color color, const Vec3 
         vertices_.push_back({corners[i], uvs[i], c, k, shape});
 }
 
-void SpriteBatch::rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, float corner,
-                               float softness) {
-    // The quad is grown by the softness; the shape keeps the box's own size, so uv 0..1 spans
-    // the grown quad and the shader measures from the box inside it.
-    const Vec2 lo = min - Vec2{softness}, hi = max + Vec2{softness};
-    const Vec3 corners[4] = {{lo.x, lo.y, 0.0f}, {hi.x, lo.y, 0.0f}, {hi.x, hi.y, 0.0f}, {lo.x, hi.y, 0.0f}};
-    const Vec2 size = max - min;
-    push(texture, SpriteKind::rounded, color, corners, Vec2{0.0f}, Vec2{1.0f},
-         Vec4{size.x, size.y, corner, softness});
-}
-
 void SpriteBatch::rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, float corner, float softness,
                                const SpriteArea& hidden) {
+    // The quad is grown by the softness; the shape keeps the box's own size, so uv 0..1 spans
+    // the grown quad and the shader measures from the box inside it.
     const Vec2 lo = min - Vec2{softness}, hi = max + Vec2{softness};
     const Vec2 size = max - min;
     const Vec2 span = glm::max(hi - lo, Vec2{1e-6f});
@@ -97,7 +88,7 @@ void SpriteBatch::rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, 
 
 int areas_around(const SpriteArea& outer, const SpriteArea& hole, SpriteArea (&out)[4]) {
     if (outer.empty()) return 0;
-    const SpriteArea cut{glm::max(outer.min, hole.min), glm::min(outer.max, hole.max)};
+    const SpriteArea cut = outer.overlap(hole);
     if (hole.empty() || cut.empty()) {
         out[0] = outer;
         return 1;

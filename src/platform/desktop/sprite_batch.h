@@ -25,6 +25,11 @@ struct SpriteArea {
     Vec2 min{0.0f};
     Vec2 max{0.0f};
     bool empty() const { return !(min.x < max.x && min.y < max.y); }
+    float area() const { return empty() ? 0.0f : (max.x - min.x) * (max.y - min.y); }
+    // The part both cover (empty where they do not meet).
+    SpriteArea overlap(const SpriteArea& other) const {
+        return {glm::max(min, other.min), glm::min(max, other.max)};
+    }
 };
 
 // The parts of `outer` that `hole` leaves: at most four areas (the band below the hole, the band
@@ -59,12 +64,11 @@ public:
     // An axis-aligned rectangle in the x-y plane (pixels for the UI).
     void rect(GLuint texture, SpriteKind kind, Color color, Vec2 min, Vec2 max, Vec2 uv_min = Vec2{0.0f},
               Vec2 uv_max = Vec2{1.0f});
-    // A rounded box from min to max; a soft one is grown by its softness so the fade fits.
-    void rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, float corner, float softness = 0.0f);
-    // The same box without the part inside `hidden`, which something opaque drawn next covers:
-    // the pixels there are not shaded at all (a panel's shadow under the panel).
-    void rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, float corner, float softness,
-                      const SpriteArea& hidden);
+    // A rounded box from min to max; a soft one is grown by its softness so the fade fits. The
+    // part inside `hidden` is left out (not shaded at all), for the caller to cover otherwise:
+    // a panel's shadow under the panel.
+    void rounded_rect(GLuint texture, Color color, Vec2 min, Vec2 max, float corner, float softness = 0.0f,
+                      const SpriteArea& hidden = {});
 
     int draw_calls() const { return draw_calls_; }
 

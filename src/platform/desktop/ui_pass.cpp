@@ -35,16 +35,8 @@ Cross cross_inside(const UiRect& box, float corner, float inset) {
     return {{{lo.x, lo.y + r}, {hi.x, hi.y - r}}, {{lo.x + r, lo.y}, {hi.x - r, hi.y}}};
 }
 
-float area_of(const SpriteArea& a) {
-    return a.empty() ? 0.0f : (a.max.x - a.min.x) * (a.max.y - a.min.y);
-}
-
 SpriteArea larger(const SpriteArea& a, const SpriteArea& b) {
-    return area_of(a) >= area_of(b) ? a : b;
-}
-
-SpriteArea overlap(const SpriteArea& a, const SpriteArea& b) {
-    return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
+    return a.area() >= b.area() ? a : b;
 }
 
 } // namespace
@@ -135,7 +127,7 @@ void UiPass::draw_image(const UiDrawItem& item) {
             shaded_once = larger(panel.across, panel.up);
         } else if (plain && corner > 0.0f) {
             const Cross full = cross_inside(shadow, corner, softness + 1.0f);
-            shaded_once = larger(overlap(panel.across, full.across), overlap(panel.up, full.up));
+            shaded_once = larger(panel.across.overlap(full.across), panel.up.overlap(full.up));
         }
         sprites_.rounded_rect(cache_.white(), {0.0f, 0.0f, 0.0f, item.shadow_alpha}, shadow.min, shadow.max(),
                               corner, softness, shaded_once);
