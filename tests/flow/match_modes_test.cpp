@@ -268,6 +268,9 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, Countdown,
                              {"tied_with_an_opponent", 4, 4, 1, true, -1, nullptr, 0},
                              {"behind_two_equal_opponents", 5, 3, 5, false, 0, "Game_Lose_State", 7},
                              {"behind_the_second_opponent", 2, 1, 6, false, 2, "Game_Lose_State", 7},
+                             // Behind one opponent is enough to lose, whatever the other scored.
+                             {"behind_the_first_opponent_only", 6, 3, 1, false, 0, "Game_Lose_State", 7},
+                             {"level_with_one_behind_the_other", 1, 1, 5, false, 2, "Game_Lose_State", 7},
                              {"nobody_scored", 0, 0, 0, true, -1, nullptr, 0},
                          }),
                          [](const auto& p) { return std::string(p.param.name); });

@@ -157,3 +157,40 @@ TEST(GoldenFiles, GridsAreRectangularArraysOfTheirRowsThenTwo) {
     // The members refer to the arrays by id, in order.
     EXPECT_NE(bytes.find(bin({0x09}) + le32(3) + bin({0x09}) + le32(4) + bin({0x07})), std::string::npos);
 }
+
+// A string's length is written in 7-bit groups: the byte counts where one more group starts are
+// where a writer that counts wrong gives a file no reader can follow. Read back where the file is
+// small enough to be a save file.
+TEST(SaveStrings, LengthsAtTheEdgesOfEachGroupRoundTrip) {
+    struct Edge {
+        size_t length;
+        std::string prefix;
+    };
+    const Edge edges[] = {
+        {0, bin({0x00})},          {127, bin({0x7F})},         {128, bin({0x80, 0x01})},
+        {8000, bin({0xC0, 0x3E})}, {16383, bin({0xFF, 0x7F})}, {16384, bin({0x80, 0x80, 0x01})},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE("a library name of " + std::to_string(e.length) + " bytes");
+        const std::string name(e.length, 'L');
+        const save::SaveRecord record = Player_Data_Currency(1000).to_save_record(name);
+        const std::string bytes = save::write_save_record(record);
+        // The library record: its kind, its id, then the name's length and bytes.
+        const std::string library = bin({0x0C}) + le32(save::kLibraryId);
+        const size_t at = bytes.find(library);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(bytes.substr(at + library.size(), e.prefix.size() + e.length), e.prefix + name);
+
+        // Past the size a save file may have, the reader refuses the file whole; the bytes above
+        // are then the check.
+        const save::ReadResult read = save::read_save_record(bytes);
+        if (bytes.size() > save::kMaxSaveFileBytes) {
+            EXPECT_FALSE(read.record);
+            continue;
+        }
+        EXPECT_TRUE(read.record) << read.error;
+        if (read.record) {
+            EXPECT_EQ(*read.record, record);
+        }
+    }
+}

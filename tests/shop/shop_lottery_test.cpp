@@ -1,5 +1,6 @@
 // The shop's draws: what they cost, what they can award, what they save, and how the draw buttons look.
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "platform/core/files.h"
@@ -95,6 +96,43 @@ TEST_F(ShopBench, ADrawWithOneCandidateHighlightsItSevenTimesAndAwardsIt) {
     EXPECT_FALSE(shop->draw_running);
     run_for(2.5f);
     EXPECT_EQ(Score_Manager::Actual_Score, 5000);
+}
+
+// Any locked item may be the prize, the last one of a page as much as the first: over a table of
+// seeds, every locked item of the page in view (or every locked outfit) comes out of a draw.
+TEST_F(ShopBench, EveryLockedItemCanBeDrawnTheLastOfAPageToo) {
+    struct Case {
+        const char* what;
+        std::vector<int> owned_balls; // rows of the ball grid owned before the draw
+        std::vector<int> owned_outfits;
+        bool outfits;
+        std::set<int> prizes; // the ids a draw may award
+    };
+    const Case cases[] = {
+        {"two balls left on page 1", {0, 2, 3, 4, 5, 6, 7}, {0}, false, {2, 9}},
+        {"three balls left on page 1", {0, 1, 3, 4, 5, 6}, {0}, false, {3, 8, 9}},
+        {"two outfits left", {0}, {0, 1, 2, 3, 4, 6, 7}, true, {6, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::set<int> won;
+        for (unsigned seed = 1; seed <= 16; ++seed) {
+            SaveSystem::Save_Player_items_stat(grid(27, c.owned_balls), grid(9, c.owned_outfits));
+            build();
+            open();
+            engine::random::seed(seed);
+            coins(1000);
+            const int kind = c.outfits ? Shop_Controller::kClothes : Shop_Controller::kBalls;
+            const std::vector<int> before = shop->owned_ids(kind);
+            c.outfits ? shop->button_Unlock_Clothes() : shop->button_Unlock_Ball();
+            run_for(2.2f);
+            const std::vector<int> after = shop->owned_ids(kind);
+            ASSERT_EQ(after.size(), before.size() + 1) << "seed " << seed;
+            for (int id : after)
+                if (std::find(before.begin(), before.end(), id) == before.end()) won.insert(id);
+        }
+        EXPECT_EQ(won, c.prizes);
+    }
 }
 
 TEST_F(ShopBench, OnceEveryOutfitIsOwnedTheOutfitDrawTakesNothing) {
