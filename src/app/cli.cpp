@@ -1,5 +1,8 @@
 // The tossball command line: the data folder, the seed, the script, and the loop that runs the game
 // (headless at a fixed 60 frames per second, or in the desktop window).
+//
+// Sections: stop signals; the run's parts (frame limit, script, data folder, bot, monkey);
+// headless; in the window; the log's routes; run_main.
 #include "app/cli.h"
 
 #include <chrono>
@@ -41,6 +44,8 @@ namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
+// ---- stop signals ----
+
 // SIGINT or SIGTERM, once one has arrived. The handler only notes it: the loop checks it between
 // frames, so a save being written is finished and the game leaves as it would on Quit.
 volatile std::sig_atomic_t g_signal = 0;
@@ -64,6 +69,8 @@ int stopped_by_signal() {
     engine::log::info(std::string("tossball: stopped by ") + (number == SIGTERM ? "SIGTERM" : "SIGINT"));
     return 128 + number;
 }
+
+// ---- the run's parts ----
 
 // Frames the options allow, or -1 for "until the game quits".
 long long frame_limit(const Options& o) {
@@ -138,6 +145,8 @@ int monkey_report(engine::World& world, int code) {
     return code == 0 && dog->breaches() > 0 ? 1 : code;
 }
 
+// ---- headless ----
+
 int run_headless(const Options& options, Script* script, const engine::LogCapture& capture,
                  Recording* recording) {
     const long long limit = frame_limit(options);
@@ -173,6 +182,8 @@ int run_headless(const Options& options, Script* script, const engine::LogCaptur
 }
 
 #ifdef TOSSBALL_HAVE_DESKTOP
+// ---- in the window ----
+
 // Why no window opened, in one line, with a headless command that does something instead.
 std::string no_window_hint(const std::string& why) {
     auto value = [](const char* name) -> std::string {
@@ -254,6 +265,8 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
 
 } // namespace
 
+// ---- the log's routes ----
+
 // Full log to tossball.log in the data folder (the previous run's, or the earlier part of a run
 // past the file's limit, kept as tossball.log.1). The
 // terminal: every line headless (warnings and errors with --quiet), warnings and errors without
@@ -273,6 +286,8 @@ std::shared_ptr<engine::FileLogSink> route_log(const Options& options) {
                      error.c_str());
     return file;
 }
+
+// ---- run_main ----
 
 int run_main(int argc, char** argv) {
     Options options;

@@ -1,5 +1,8 @@
 // --record and --replay: the data folder captured into a header, every frame's input written as it
 // happens, and a replay fed back frame by frame into a fresh game in a folder of its own.
+//
+// Sections: helpers (what a header captures, the state's hashes, the replay's own folder);
+// ReplayDriver (a recorded frame fed in, then checked); the header; Recording; playing back.
 #include "app/replay.h"
 
 #include <cmath>
@@ -32,6 +35,8 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
+
+// ---- helpers ----
 
 constexpr std::uintmax_t kMaxCapturedFile = 1u << 20;
 
@@ -79,6 +84,8 @@ public:
 private:
     std::string path_;
 };
+
+// ---- ReplayDriver ----
 
 // Feeds one recorded frame into the world, then checks it against the recording.
 class ReplayDriver {
@@ -274,6 +281,8 @@ private:
     int verified_ = 0;
     int code_ = 0;
 };
+
+// ---- the header ----
 
 bool seed_folder(const std::string& dir, const ReplayHeader& header, std::string* error) {
     for (const auto& [name, bytes] : header.files) {

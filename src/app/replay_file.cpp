@@ -4,6 +4,9 @@
 //   [u8 type][u32 payload length][payload][u32 CRC-32 of type and payload]
 // with types 'H' header (first, once), 'S' screen size change (before its frame), 'F' frame and
 // 'C' state checksum (after its frame). Strings are a u32 length and the bytes.
+//
+// Sections: limits and hashes; writing (a record's fields); reading (every read bounded); the
+// header's settings and the state's hashes; ReplayWriter; ReplayReader.
 #include "app/replay_file.h"
 
 #include <fcntl.h>
@@ -26,6 +29,8 @@
 namespace app {
 
 namespace {
+
+// ---- limits and hashes ----
 
 constexpr char kMagic[8] = {'T', 'B', 'R', 'E', 'P', 'L', 'A', 'Y'};
 constexpr std::uint32_t kMaxRecord = 64u << 20; // a header with its saves stays far below
@@ -210,6 +215,8 @@ bool plain_name(const std::string& name) {
 }
 
 } // namespace
+
+// ---- the header's settings and the state's hashes ----
 
 const char* game_version() {
     return TOSSBALL_VERSION;

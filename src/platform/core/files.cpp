@@ -1,4 +1,8 @@
 // Files of the persistent data folder and the atomic write that every save goes through.
+//
+// Sections: the folder's path; temporaries (whose, how old); late flushes (FlushHold's waiting
+// files); the atomic write; data_folder; write_file_atomic and FlushHold; reading, stale
+// temporaries and copies kept aside.
 #include "platform/core/files.h"
 
 #include "platform/core/log.h"
@@ -28,6 +32,9 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// ---- the folder's path ----
+
 std::mutex g_folder_mutex;
 std::string g_folder_override;
 
@@ -44,6 +51,8 @@ std::string strip_trailing_slashes(std::string p) {
 
 constexpr std::string_view kTempMarker = ".tmp-";
 constexpr int kTempRandomChars = 6; // mkstemp's XXXXXX
+// ---- temporaries ----
+
 // A save writes a few hundred bytes; a temporary this old is left over whoever made it.
 constexpr auto kTempOldEnough = std::chrono::minutes(10);
 
@@ -76,6 +85,8 @@ bool process_running(long pid) {
     if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
+
+// ---- late flushes ----
 
 // The flush holds (FlushHold) and the files written under them whose flush waits.
 std::mutex g_hold_mutex;
@@ -113,6 +124,8 @@ void flush_late(const std::vector<std::string>& paths) {
     for (const fs::path& dir : folders)
         flush_folder(dir);
 }
+
+// ---- the atomic write ----
 
 // `may_wait`: a file that does not exist yet may have its flush wait for the end of a hold.
 FileResult write_file(const std::string& path, std::string_view bytes, bool may_wait) {
@@ -179,6 +192,8 @@ FileResult write_file(const std::string& path, std::string_view bytes, bool may_
 }
 } // namespace
 
+// ---- data_folder ----
+
 namespace data_folder {
 void set(std::string path) {
     std::lock_guard lock(g_folder_mutex);
@@ -240,6 +255,8 @@ FileResult prepare() {
 }
 } // namespace data_folder
 
+// ---- write_file_atomic and FlushHold ----
+
 FileResult write_file_atomic(const std::string& path, std::string_view bytes) {
     return write_file(path, bytes, true);
 }
@@ -275,6 +292,8 @@ size_t FlushHold::waiting() {
     std::lock_guard lock(g_hold_mutex);
     return g_waiting.size();
 }
+
+// ---- reading, stale temporaries and copies kept aside ----
 
 std::optional<std::string> read_file(const std::string& path, std::uintmax_t max_bytes) {
     std::error_code ec;

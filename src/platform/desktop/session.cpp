@@ -1,7 +1,8 @@
 // The window session: SDL window and GL context, the frame hook, pacing, and the public entry points.
 //
-// Sections: the render hook; DesktopSession; entry points (display check, audio, run_window,
-// screenshots).
+// Sections: the display (quiet probes, the video system); the driver's early load; the render
+// hook; DesktopSession; entry points (display check, audio, opening, run_window, texts prepared
+// ahead, screenshots, resizing).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
@@ -47,6 +48,8 @@
 namespace engine::desktop {
 
 namespace {
+
+// ---- the display ----
 
 using Clock = std::chrono::steady_clock;
 
@@ -100,6 +103,8 @@ bool init_video(std::string* why) {
     if (why) *why = std::string("no display answered (SDL fell back to its \"") + driver + "\" video driver)";
     return false;
 }
+
+// ---- the driver's early load ----
 
 // The GL driver loads on a thread of its own while SDL meets the display: a software renderer
 // brings a whole compiler with it, tens of megabytes to map and relocate, which the window's first

@@ -1,4 +1,7 @@
 // GLSL 3.30 sources of the window's programs and their compiling and linking.
+//
+// Sections: lit meshes; the sky; sprites (UI, text, effects, shadows); edge smoothing; compiling
+// and linking; the programs (uniforms, build, destroy).
 #include "platform/desktop/shaders.h"
 
 #include <string>
@@ -8,6 +11,8 @@
 namespace engine::desktop {
 
 namespace {
+
+// ---- lit meshes ----
 
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
@@ -64,6 +69,8 @@ void main() {
 }
 )";
 
+// ---- the sky ----
+
 // The sky fills what the meshes left: drawn after them at the far plane, behind everything, so a
 // pixel a mesh covers never runs it. The view ray is linear across the screen: made from the ray
 // at one corner and its steps along the screen's two sides (given by the pass), it leaves each
@@ -96,6 +103,8 @@ void main() {
     o_color = vec4(c, u_alpha);
 }
 )";
+
+// ---- sprites ----
 
 constexpr const char* kSpriteVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
@@ -151,6 +160,8 @@ void main() {
     if (o_color.a <= 0.002) discard;
 }
 )";
+
+// ---- edge smoothing ----
 
 constexpr const char* kSmoothVertex = R"(#version 330 core
 out vec2 v_uv;
@@ -212,6 +223,8 @@ void main() {
 }
 )";
 
+// ---- compiling and linking ----
+
 GLuint compile(GLenum kind, const char* source, const char* name, const char* prelude = "") {
     const GLuint shader = glCreateShader(kind);
     const char* parts[] = {prelude, source};
@@ -256,6 +269,8 @@ GLuint link(const char* vertex, const char* fragment, const char* name, const ch
 } // namespace
 
 namespace {
+
+// ---- the programs ----
 
 void find_mesh_uniforms(MeshProgram& m) {
     m.model = glGetUniformLocation(m.id, "u_model");

@@ -1,4 +1,7 @@
 // TextAtlas: glyph rasterising with SDL2_ttf, shelf packing into one texture, wrapping and alignment.
+//
+// Sections: text (UTF-8, rich-text tags); fonts and rasterising; the atlas (sizes, packing,
+// uploads); glyphs prepared ahead (on the build's thread); layout (wrapping, alignment).
 #include "platform/desktop/text_atlas.h"
 
 #include <SDL2/SDL.h>
@@ -14,6 +17,8 @@
 #include "platform/core/log.h"
 
 namespace engine::desktop {
+
+// ---- text ----
 
 std::u32string decode_utf8(std::string_view text) {
     std::u32string out;
@@ -65,6 +70,8 @@ std::string strip_rich_text(std::string_view text) {
     }
     return out;
 }
+
+// ---- fonts and rasterising ----
 
 namespace {
 
@@ -144,6 +151,8 @@ Prepared& prepared() {
 }
 
 } // namespace
+
+// ---- the atlas ----
 
 TextAtlas::~TextAtlas() {
     for (TTF_Font*& f : fonts_)
@@ -268,6 +277,8 @@ void TextAtlas::upload_pending() {
     pending_.clear();
 }
 
+// ---- glyphs prepared ahead ----
+
 bool TextAtlas::take_prepared() {
     Prepared& p = prepared();
     std::vector<Raster> glyphs;
@@ -351,6 +362,8 @@ void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
     p.font_path = font_path;
     p.glyphs = std::move(glyphs);
 }
+
+// ---- layout ----
 
 TextLayout TextAtlas::layout(std::string_view text, float line_height, const UiRect& box,
                              TextAlignment alignment) {
