@@ -59,6 +59,7 @@ void GameManager::on_create() {
 
 void GameManager::on_start() {
     // Every state takes its screen from the UI manager, which was created before anyone started.
+    if (!ENGINE_CHECK(Ui_Manager::instance, "the game manager starts without a UI manager")) return;
     Ui_Manager& ui = *Ui_Manager::instance;
     auto make = [this](auto state) {
         auto* raw = state.get();
