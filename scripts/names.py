@@ -3,7 +3,9 @@
 sources that define its members, then the spellings of the game's design that are kept on purpose.
 
   python3 scripts/names.py            prints the page (make names writes it to docs/NAMES.md)
-  python3 scripts/names.py --check    exits 1 when docs/NAMES.md is not what the tree gives
+  python3 scripts/names.py --check    exits 1 when docs/NAMES.md is not what the tree gives, or
+                                      when a source's section index (the "Sections:" of its
+                                      opening comment) does not list its section comments in order
 """
 import pathlib
 import re
@@ -143,13 +145,86 @@ def page():
     return "\n".join(out) + "\n"
 
 
+def section_index(lines):
+    """The sections a source's opening comment lists after "Sections:", or None without one.
+
+    One paragraph separated by ";", "·", "|" or ",", up to the sentence's end, or one section a
+    line below "Sections:" (a name, then two spaces before any note). Notes in parentheses are not
+    part of a name."""
+    block = []
+    for line in lines:
+        if not line.startswith("//"):
+            break
+        block.append(line[2:])
+    at = next((n for n, l in enumerate(block) if l.strip().startswith("Sections:")), None)
+    if at is None:
+        return None
+    first = block[at].strip()[len("Sections:"):].strip()
+    if not first:
+        names = []
+        for l in block[at + 1:]:
+            if not l.strip():
+                break
+            names.append(re.split(r"\s{2,}", l.strip())[0])
+    else:
+        rest = []
+        for l in block[at + 1:]:
+            if not l.strip():
+                break
+            rest.append(l.strip())
+        text = " ".join([first] + rest)
+        depth, end = 0, len(text)
+        for n, ch in enumerate(text):
+            depth += (ch == "(") - (ch == ")")
+            if ch == "." and depth == 0 and (n + 1 == len(text) or text[n + 1] == " "):
+                end = n
+                break
+        text = text[:end]
+        sep = next((c for c in (";", "·", "|") if c in re.sub(r"\([^)]*\)", "", text)), ",")
+        names = re.sub(r"\([^)]*\)", "", text).split(sep)
+    return [re.sub(r"\s*\([^)]*\)", "", n).strip().lower() for n in names if n.strip()]
+
+
+def section_marks(lines):
+    """The section comments in order: "// ---- name ----", or a name between two ruled lines."""
+    marks = []
+    for n, line in enumerate(lines):
+        m = re.match(r"^// ---- (.+?) -+\s*$", line)
+        if m:
+            marks.append(re.sub(r"\s*[:(].*$", "", m.group(1)).strip().lower())
+        elif (0 < n < len(lines) - 1 and re.match(r"^// -{20,}$", lines[n - 1]) and
+              re.match(r"^// -{20,}$", lines[n + 1]) and line.startswith("// ")):
+            marks.append(line[3:].strip().lower())
+    return marks
+
+
+def section_errors():
+    """Every source file whose index does not list its section comments, in their order."""
+    errors = []
+    for path in files("src", ".cpp"):
+        lines = (ROOT / path).read_text().splitlines()
+        index = section_index(lines)
+        if index is None:
+            continue
+        marks = section_marks(lines)
+        if index != marks:
+            errors.append(f"{path}: the index at the top lists {index}, the section comments are {marks}")
+    return errors
+
+
 def main():
     text = page()
     if "--check" in sys.argv:
+        failed = False
         if not PAGE.exists() or PAGE.read_text() != text:
             print("names: docs/NAMES.md is not current; run make names and commit it")
+            failed = True
+        for e in section_errors():
+            print(e)
+            failed = True
+        if failed:
             return 1
-        print("names: docs/NAMES.md is current")
+        print("names: docs/NAMES.md is current, and every section index lists its file's sections")
         return 0
     sys.stdout.write(text)
     return 0

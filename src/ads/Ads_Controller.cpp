@@ -1,7 +1,8 @@
 // The ads controller: consent, starting the network, the four requests and their handlers, the per-frame
 // tick that turns the handlers' flags into rewards, and the controls' operations.
 //
-// Sections: lifecycle · consent · requests · handlers · the per-frame tick · controls · questions
+// Sections: lifecycle · consent · requests (and their handlers) · the per-frame tick · controls ·
+// questions
 #include "ads/Ads_Controller.h"
 
 #include <string>

@@ -1,8 +1,9 @@
 // The game scene: what stands in it from the first frame, and how the game's components are wired.
 //
-// Sections: views (light, camera, rig), services in the scene (input, sound, sky, pool),
-// the screen canvas (main menu and play screens, tutorials, result and shop screens, coins,
-// bonus overlay, motivation), world effects (confetti, jingles), the managers and their controls.
+// Sections: views (light, camera, rig); services in the scene (input, sound, sky, pool); the
+// screen canvas; the main menu and the play screens; tutorials; result and shop screens; feedback
+// (coins, bonus overlay, motivation); world effects (confetti, jingles); the managers (and their
+// controls).
 #include "content/game_scene.h"
 
 #include "content/ads_scene.h"

@@ -6,8 +6,9 @@
 //   Body, ObjectEntry, Impl
 //   joining and leaving the world (rebuild, teardown)
 //   syncing poses from transforms (teleports, kinematic motion of moved statics)
-//   sweeps (move-position's solid, triggers crossed)
-//   the step: drive, simulate, write back, collect contacts, dispatch
+//   sweeps (move-position's solid, triggers crossed, moves driven and written back)
+//   contacts (pairs collected after the step, callbacks dispatched)
+//   PhysicsWorld (the step in order: drive, simulate, write back, collect contacts, dispatch)
 //   ray casts
 #include "platform/physics/physics_world.h"
 
