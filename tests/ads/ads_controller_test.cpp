@@ -145,16 +145,31 @@ TEST_F(Rewards, ShopRewardPays600OnceAndTheShopStaysAsItWas) {
     EXPECT_FALSE(active("Button_Collect")) << "nothing of the win screen comes up in the shop";
 }
 
-TEST_F(Rewards, AMultiplyAdvertClosedEarlyPaysNothingAndTheWinScreenLeadsOn) {
+// Closed before it paid: nothing is paid, and the offer stays up (greyed until the next advert has
+// loaded) with "No thanks" under it. Tried again, it pays, and the screen leads on.
+TEST_F(Rewards, AMultiplyAdvertClosedEarlyPaysNothingAndStaysOfferedUntilItPays) {
     start();
     answer(0);
     win_offering(20);
-    button("Button_Multiply").click();
+    engine::Button& multiply = button("Button_Multiply");
+    multiply.click();
     step(2);
     ASSERT_TRUE(network->close());
     step(3);
     EXPECT_EQ(Score_Manager::Score_to_Add, 20);
-    EXPECT_FALSE(active("Button_Multiply")) << "the offer makes way";
+    EXPECT_TRUE(active("Button_Multiply")) << "the offer stays";
+    EXPECT_TRUE(active("Button_No_Thanks"));
+    EXPECT_FALSE(active("Button_Collect"));
+    EXPECT_FALSE(multiply.interactable()) << "until the next advert has loaded";
+    run_for(1.0f);
+    ASSERT_TRUE(multiply.usable());
+    multiply.click();
+    step(2);
+    ASSERT_TRUE(network->earn());
+    ASSERT_TRUE(network->close());
+    step(3);
+    EXPECT_EQ(Score_Manager::Score_to_Add, 100);
+    EXPECT_FALSE(active("Button_Multiply"));
     EXPECT_TRUE(active("Button_Collect"));
     EXPECT_TRUE(active("Button_Win_Home"));
 }
