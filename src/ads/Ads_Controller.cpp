@@ -217,14 +217,15 @@ void Ads_Controller::take_failures() {
     if (flags->Banner_Loaded) retries_[AdFormat::banner].delay = kFirstRetry;
     if (flags->Interstitial_Loaded.exchange(false)) retries_[AdFormat::interstitial].delay = kFirstRetry;
     // A rewarded advert that could not be shown is used up: the next one is asked for at once,
-    // and the control that asked for it waits, greyed, until it has loaded.
-    if (flags->Reward_Show_Failed.exchange(false)) {
+    // and the control that asked for it waits, greyed, until it has loaded. One that is still
+    // loaded (another advert was on show) is kept, and so is the advert on show.
+    if (flags->Reward_Show_Failed.exchange(false) && !reward_is_loaded()) {
         rewarded_on_show_.reset();
         multiply_offer_ = 0;
         CreateAndLoadRewardedAd();
     }
     // The same for the interstitial; a replay that waited for it goes ahead without it.
-    if (flags->Interstitial_Show_Failed.exchange(false)) {
+    if (flags->Interstitial_Show_Failed.exchange(false) && !interstitial_is_loaded()) {
         Destroy_interstitialAd();
         RequestInterstitial();
         if (replay_after_interstitial_) {
