@@ -1,10 +1,11 @@
 // The ads controller: consent, starting the network, the four requests and their handlers, the per-frame
 // tick that turns the handlers' flags into rewards, and the controls' operations.
 //
-// Sections: lifecycle · consent · requests (and their handlers) · the per-frame tick · controls ·
-// questions
+// Sections: lifecycle · consent · requests (and their handlers) · asking again · the per-frame tick ·
+// controls · questions
 #include "ads/Ads_Controller.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,10 @@
 #include "flow/Game_Win_State.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/world.h"
 #include "save/SaveSystem.h"
 #include "score/Score_Manager.h"
 #include "ui/Ui_Manager.h"
@@ -22,6 +27,9 @@ using engine::sdk::AdFormat;
 using Flags = Ads_Controller::Sdk_Flags;
 
 constexpr int kShopReward = 600;
+constexpr engine::sdk::AdPosition kBannerPosition = engine::sdk::AdPosition::bottom;
+// Over the consent question (10) and every screen: the banner is drawn over all of them.
+constexpr int kBannerCanvasOrder = 20;
 constexpr int kMultiplier = 5;
 
 void log_line(const std::string& line) {
@@ -31,9 +39,6 @@ void log_line(const std::string& line) {
 // A handler that writes its line and nothing else.
 auto logs(std::string line) {
     return [line = std::move(line)] { log_line(line); };
-}
-auto logs_message(std::string line) {
-    return [line = std::move(line)](const std::string& message) { log_line(line + message); };
 }
 
 } // namespace
@@ -107,15 +112,16 @@ engine::sdk::AdRequest Ads_Controller::make_request(AdFormat format) {
 // The banner shows itself when it loads, at the bottom edge, where no control of any screen sits.
 void Ads_Controller::RequestBanner() {
     if (!network_) return;
-    bannerView = network_->create_banner(Banner_Unit_Id, engine::sdk::AdSize::banner(),
-                                         engine::sdk::AdPosition::bottom);
+    bannerView = network_->create_banner(Banner_Unit_Id, engine::sdk::AdSize::banner(), kBannerPosition);
     const void* key = flags.get();
     bannerView->on_loaded.add(key, [f = flags] {
         log_line("HandleAdLoaded event received Banner");
         f->Banner_Loaded = true;
     });
-    bannerView->on_failed_to_load.add(
-        key, logs_message("HandleFailedToReceiveAd Banner event received with message: "));
+    bannerView->on_failed_to_load.add(key, [f = flags](const std::string& message) {
+        log_line("HandleFailedToReceiveAd Banner event received with message: " + message);
+        f->Banner_Failed = true;
+    });
     bannerView->on_opening.add(key, logs("HandleAdOpened event received Banner"));
     bannerView->on_closed.add(key, logs("HandleAdClosed event received Banner"));
     bannerView->on_leaving_application.add(key, logs("HandleAdLeavingApplication event received Banner"));
@@ -133,10 +139,23 @@ void Ads_Controller::RequestInterstitial() {
         };
     };
     const void* key = flags.get();
-    interstitial->on_loaded.add(key, when_live(logs("HandleAdLoaded event received interstitial")));
-    interstitial->on_failed_to_load.add(
-        key, when_live(logs_message("HandleFailedToReceiveAd interstitial event received with message: ")));
+    interstitial->on_loaded.add(key, when_live([f = flags] {
+                                    log_line("HandleAdLoaded event received interstitial");
+                                    f->Interstitial_Loaded = true;
+                                }));
+    interstitial->on_failed_to_load.add(key, when_live([f = flags](const std::string& message) {
+                                            log_line("HandleFailedToReceiveAd interstitial event received "
+                                                     "with message: " +
+                                                     message);
+                                            f->Interstitial_Failed = true;
+                                        }));
     interstitial->on_opening.add(key, when_live(logs("HandleAdOpened event received interstitial")));
+    interstitial->on_failed_to_show.add(key, when_live([f = flags](const std::string& message) {
+                                            log_line("HandleAdFailedToShow event received interstitial "
+                                                     "with message: " +
+                                                     message);
+                                            f->Interstitial_Show_Failed = true;
+                                        }));
     // Destroying it and asking for the next one happen in the tick.
     interstitial->on_closed.add(key, when_live([f = flags] {
                                     f->Interstitial_Closed = true;
@@ -150,34 +169,35 @@ void Ads_Controller::RequestInterstitial() {
 void Ads_Controller::Request_Reward_Ads_Start() {
     if (!network_) return;
     rewardedAd = network_->create_rewarded(Rewarded_Unit_Id);
-    const void* key = flags.get();
-    rewardedAd->on_loaded.add(key, [f = flags] {
-        log_line("HandleRewardedAdLoaded event received");
-        f->RewardLoaded = true;
-    });
-    rewardedAd->on_failed_to_load.add(
-        key, logs_message("HandleRewardedAdFailedToLoad event received with message: "));
-    rewardedAd->on_opening.add(key, logs("HandleRewardedAdOpening event received"));
-    rewardedAd->on_failed_to_show.add(
-        key, logs_message("HandleRewardedAdFailedToShow event received with message: "));
-    rewardedAd->on_earned_reward.add(key,
-                                     [f = flags](const engine::sdk::Reward&) { f->RewardFineshed = true; });
-    rewardedAd->on_closed.add(key, [f = flags] {
-        log_line("HandleRewardedAdClosed event received");
-        f->Player_Closed_Reward = true;
-    });
+    subscribe_rewarded();
     rewardedAd->load(make_request(AdFormat::rewarded));
 }
 
-// The next advert after one was earned or closed: loaded, earned and closed only. The handle it
-// replaces is let go; an event of the old one already on its way still reaches its handlers.
+// The next advert after one was earned, closed or could not be shown, or after a load that found
+// none. The handle it replaces is let go; an event of the old one already on its way still
+// reaches its handlers. It hears its failures too: a failed load that nobody heard would leave the
+// game without rewarded adverts for the rest of the run.
 void Ads_Controller::CreateAndLoadRewardedAd() {
     if (!network_) return;
     rewardedAd = network_->create_rewarded(Rewarded_Unit_Id);
+    subscribe_rewarded();
+    rewardedAd->load(make_request(AdFormat::rewarded));
+}
+
+void Ads_Controller::subscribe_rewarded() {
     const void* key = flags.get();
     rewardedAd->on_loaded.add(key, [f = flags] {
         log_line("HandleRewardedAdLoaded event received");
         f->RewardLoaded = true;
+    });
+    rewardedAd->on_failed_to_load.add(key, [f = flags](const std::string& message) {
+        log_line("HandleRewardedAdFailedToLoad event received with message: " + message);
+        f->Reward_Failed = true;
+    });
+    rewardedAd->on_opening.add(key, logs("HandleRewardedAdOpening event received"));
+    rewardedAd->on_failed_to_show.add(key, [f = flags](const std::string& message) {
+        log_line("HandleRewardedAdFailedToShow event received with message: " + message);
+        f->Reward_Show_Failed = true;
     });
     rewardedAd->on_earned_reward.add(key,
                                      [f = flags](const engine::sdk::Reward&) { f->RewardFineshed = true; });
@@ -185,7 +205,75 @@ void Ads_Controller::CreateAndLoadRewardedAd() {
         log_line("HandleRewardedAdClosed event received");
         f->Player_Closed_Reward = true;
     });
-    rewardedAd->load(make_request(AdFormat::rewarded));
+}
+
+// ---- asking again ----
+
+// A failed load is asked for again later, each time a little later, so that a network without
+// adverts for a while is not asked every frame and a player who waits gets the rewards back.
+void Ads_Controller::take_failures() {
+    if (flags->Banner_Failed.exchange(false)) ask_again_later(AdFormat::banner);
+    if (flags->Interstitial_Failed.exchange(false)) ask_again_later(AdFormat::interstitial);
+    if (flags->Reward_Failed.exchange(false)) ask_again_later(AdFormat::rewarded);
+    if (flags->Banner_Loaded) retries_[AdFormat::banner].delay = kFirstRetry;
+    if (flags->Interstitial_Loaded.exchange(false)) retries_[AdFormat::interstitial].delay = kFirstRetry;
+    // A rewarded advert that could not be shown is used up: the next one is asked for at once,
+    // and the control that asked for it waits, greyed, until it has loaded. One that is still
+    // loaded (another advert was on show) is kept, and so is the advert on show.
+    if (flags->Reward_Show_Failed.exchange(false) && !reward_is_loaded()) {
+        rewarded_on_show_.reset();
+        multiply_offer_ = 0;
+        CreateAndLoadRewardedAd();
+    }
+    // The same for the interstitial; a replay that waited for it goes ahead without it.
+    if (flags->Interstitial_Show_Failed.exchange(false) && !interstitial_is_loaded()) {
+        Destroy_interstitialAd();
+        RequestInterstitial();
+        if (replay_after_interstitial_) {
+            replay_after_interstitial_ = false;
+            if (GameManager::instance) GameManager::instance->Button_Replay();
+        }
+    }
+}
+
+void Ads_Controller::ask_again_later(AdFormat format) {
+    Retry& retry = retries_[format];
+    stop_routine(retry.wait);
+    const float seconds = retry.delay;
+    retry.delay = std::min(retry.delay * 2.0f, kLongestRetry);
+    log_line(std::string("adverts: the ") + engine::sdk::to_string(format) +
+             " advert is asked for again in " + std::to_string(static_cast<int>(seconds)) + " s");
+    retry.wait = start_routine(ask_again(format, seconds));
+}
+
+engine::Routine Ads_Controller::ask_again(AdFormat format, float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    request(format);
+}
+
+// Only what is still missing: an advert that loaded meanwhile (a reload after a close) is kept.
+void Ads_Controller::request(AdFormat format) {
+    switch (format) {
+    case AdFormat::banner:
+        if (banner_hidden_ || flags->Banner_Loaded) return;
+        if (bannerView) bannerView->destroy();
+        RequestBanner();
+        return;
+    case AdFormat::interstitial:
+        if (interstitial_is_loaded()) return;
+        Destroy_interstitialAd();
+        RequestInterstitial();
+        return;
+    case AdFormat::rewarded:
+        if (reward_is_loaded()) return;
+        CreateAndLoadRewardedAd();
+        return;
+    }
+}
+
+float Ads_Controller::retry_delay(AdFormat format) const {
+    auto it = retries_.find(format);
+    return it == retries_.end() ? kFirstRetry : it->second.delay;
 }
 
 // ---- the per-frame tick ----
@@ -198,9 +286,11 @@ void Ads_Controller::on_update() {
         log_line("reward type    " + std::to_string(type_Reward));
         CreateAndLoadRewardedAd();
     }
-    if (flags->RewardLoaded.exchange(false) && Ui_Manager::instance) {
-        for (engine::SceneObject* button : Ui_Manager::instance->Reward_shop_Button)
-            if (button) button->set_active(true);
+    if (flags->RewardLoaded.exchange(false)) {
+        retries_[AdFormat::rewarded].delay = kFirstRetry;
+        if (Ui_Manager::instance)
+            for (engine::SceneObject* button : Ui_Manager::instance->Reward_shop_Button)
+                if (button) button->set_active(true);
     }
     if (flags->Player_Closed_Reward.exchange(false)) {
         rewarded_on_show_.reset();
@@ -215,7 +305,37 @@ void Ads_Controller::on_update() {
             if (GameManager::instance) GameManager::instance->Button_Replay();
         }
     }
+    take_failures();
     refresh_reward_controls();
+    place_banner_catcher();
+}
+
+// Over every screen and the consent question, as the banner is drawn over all of them.
+void Ads_Controller::place_banner_catcher() {
+    const bool shown = banner_shown();
+    if (!shown && !banner_catcher_) return;
+    if (!banner_catcher_) {
+        engine::SceneObject& holder = scene().create_object("Banner_Canvas");
+        holder.add_component<engine::Canvas>().sort_order = kBannerCanvasOrder;
+        engine::SceneObject& area = scene().create_object("Banner_Advert", &holder);
+        auto& box = area.add_component<engine::RectTransform>();
+        box.anchor = {0.0f, 0.0f};
+        box.pivot = {0.0f, 0.0f};
+        area.add_component<engine::Image>().color = engine::colors::clear;
+        banner_catcher_ = &holder;
+    }
+    if (banner_catcher_->active_self() != shown) banner_catcher_->set_active(shown);
+    if (!shown) return;
+    const engine::Screen& screen = world().screen();
+    const float scale = banner_catcher_->get_component<engine::Canvas>()->scale_factor(screen);
+    if (!(scale > 0.0f)) return;
+    const engine::UiRect pixels = engine::sdk::banner_screen_box(
+        engine::sdk::AdSize::banner(), kBannerPosition, screen.width, screen.height);
+    auto* box = banner_catcher_->children().front()->get_component<engine::RectTransform>();
+    const engine::Vec2 size = pixels.size / scale;
+    const engine::Vec2 at = pixels.min / scale;
+    if (box->size != size) box->size = size;
+    if (box->anchored_position() != at) box->set_anchored_position(at);
 }
 
 // 1 and 2: coins into the balance; 3: the won coins times five; anything else pays nothing.
@@ -281,19 +401,18 @@ void Ads_Controller::Show_Reward(int x) {
     rewardedAd->show();
 }
 
-// After a closed rewarded advert the win screen always leads on. The multiply offer makes way
-// for the continue controls, which stand where it stood. When the offer was already declined or
-// the coins collected, the screen has moved on and nothing comes back: a second collection would
-// start the next match twice.
+// After a closed rewarded advert that multiplied the won coins, the win screen leads on: the
+// continue controls stand where the offer stood. An advert closed before it paid leaves the offer
+// up, to be tried again once the next advert has loaded, with "No thanks" under it for a player who
+// would rather go on. When the offer was already declined or the coins collected, the screen has
+// moved on and nothing comes back: a second collection would start the next match twice.
 void Ads_Controller::No_Player_Reward() {
     const bool multiplied = std::exchange(multiply_paid_, false);
     if (!GameManager::Current_State || GameManager::Current_State != GameManager::Win_Game_State) return;
     Score_Manager* coins = Score_Manager::instance;
-    if (!coins) return;
-    engine::SceneObject* offer = coins->Ad_X_Ui.empty() ? nullptr : coins->Ad_X_Ui[0].get();
-    const bool offered = offer && offer->active_self();
-    if (!offered && !multiplied) return;
-    if (offer) offer->set_active(false);
+    if (!coins || !multiplied) return;
+    if (engine::SceneObject* offer = coins->Ad_X_Ui.empty() ? nullptr : coins->Ad_X_Ui[0].get())
+        offer->set_active(false);
     for (size_t i = 0; i < 2 && i < coins->Continue_Ad.size(); ++i)
         if (coins->Continue_Ad[i]) coins->Continue_Ad[i]->set_active(true);
 }

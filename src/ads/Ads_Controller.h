@@ -38,7 +38,19 @@ public:
         std::atomic<bool> Player_Closed_Reward{false}; // a rewarded advert was closed
         std::atomic<bool> Interstitial_Closed{false};  // the interstitial was closed
         std::atomic<bool> Banner_Loaded{false};        // the banner is on screen unless hidden
+        // A load that found no advert, or a loaded advert that could not be shown: asked for again.
+        std::atomic<bool> Banner_Failed{false};
+        std::atomic<bool> Interstitial_Loaded{false};
+        std::atomic<bool> Interstitial_Failed{false};
+        std::atomic<bool> Interstitial_Show_Failed{false};
+        std::atomic<bool> Reward_Failed{false};
+        std::atomic<bool> Reward_Show_Failed{false};
     };
+
+    // A format whose load failed is asked for again after this many seconds, twice as long after
+    // each failure in a row, at most kLongestRetry; a load that succeeds starts the count again.
+    static constexpr float kFirstRetry = 4.0f;
+    static constexpr float kLongestRetry = 60.0f;
 
     // ---- settings: the publisher's ad-network account (assets/ads.json, or the data folder's) ----
     std::string Ads_App_Id;
@@ -81,6 +93,8 @@ public:
     bool reward_is_loaded() const;
     bool interstitial_is_loaded() const;
     bool consent_panel_shown() const;
+    // Seconds the next failed load of the format waits before it is asked for again.
+    float retry_delay(engine::sdk::AdFormat format) const;
     bool banner_shown() const { return bannerView && flags->Banner_Loaded && !banner_hidden_; }
     // What the game has asked the network for: the last request's "npa" and requests by format.
     const std::string& last_npa() const { return last_npa_; }
@@ -97,6 +111,22 @@ private:
     engine::sdk::AdRequest make_request(engine::sdk::AdFormat format);
     void pay_reward(int type);
     void refresh_reward_controls();
+    void subscribe_rewarded();
+    void take_failures();
+    void ask_again_later(engine::sdk::AdFormat format);
+    engine::Routine ask_again(engine::sdk::AdFormat format, float seconds);
+    void request(engine::sdk::AdFormat format);
+
+    struct Retry {
+        float delay = kFirstRetry;
+        engine::RoutineHandle wait;
+    };
+    std::map<engine::sdk::AdFormat, Retry> retries_;
+
+    // The banner takes the touches that land on it: a clear panel over every screen, where the
+    // banner is drawn, while it shows.
+    void place_banner_catcher();
+    engine::Ref<engine::SceneObject> banner_catcher_;
 
     std::shared_ptr<engine::sdk::AdNetwork> network_;
     std::shared_ptr<engine::sdk::RewardedAd> rewarded_on_show_;

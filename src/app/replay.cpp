@@ -18,6 +18,7 @@
 #include "app/game_setup.h"
 #include "app/game_window.h"
 #include "app/monkey.h"
+#include "app/script.h"
 #include "app/watchdog.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -198,6 +199,8 @@ private:
             const bool done = net && (action == "ad earn" ? net->earn() : net->close());
             if (!done) failure = "no advert is on show";
             if (net) net->wait_for_events();
+        } else if (action.rfind("ad fail-", 0) == 0) {
+            failure = ask_advert_failure(action.substr(3));
         } else if (action == "autoplay on" || action == "autoplay off") {
             Autoplay::switch_on_or_off(world, action == "autoplay on");
         } else if (action == "unfocus") {

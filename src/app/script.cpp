@@ -412,6 +412,46 @@ std::function<bool(const std::string&)>& screenshot_writer() {
 
 } // namespace
 
+namespace {
+
+constexpr long long kMaxAdvertFailures = 1000;
+
+// banner, interstitial or rewarded; a banner is shown by its load, so it has no show to fail.
+engine::sdk::AdFormat advert_format(const std::string& word, bool shown) {
+    using engine::sdk::AdFormat;
+    if (word == "interstitial") return AdFormat::interstitial;
+    if (word == "rewarded") return AdFormat::rewarded;
+    if (word == "banner" && !shown) return AdFormat::banner;
+    if (word == "banner")
+        throw BadArgument("a banner is shown by its load and has no show to fail; fail-show takes "
+                          "interstitial or rewarded");
+    throw BadArgument("FORMAT must be banner, interstitial or rewarded, got " + engine::quote_text(word));
+}
+
+} // namespace
+
+std::optional<std::string> ask_advert_failure(const std::string& action) {
+    std::istringstream in(action);
+    std::string what, format_word;
+    long long n = 1;
+    in >> what >> format_word;
+    if (what == "fail-load" && !(in >> n)) n = 1;
+    try {
+        const engine::sdk::AdFormat format = advert_format(format_word, what == "fail-show");
+        auto net = engine::sdk::TestAdNetwork::current();
+        if (!net) return std::string("the advertising network is not the test stand-in");
+        if (what == "fail-load" && n >= 1 && n <= kMaxAdvertFailures)
+            net->fail_next_loads(format, static_cast<int>(n));
+        else if (what == "fail-show")
+            net->fail_next_show(format);
+        else
+            return "ad " + engine::quote_text(action) + ": not a failure the network can be asked for";
+    } catch (const BadArgument& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
 void set_screenshot_writer(std::function<bool(const std::string& path)> writer) {
     screenshot_writer() = std::move(writer);
 }
@@ -451,7 +491,7 @@ ScriptCommands::ScriptCommands() {
         const std::string name = l.rest(1);
         if (name.empty()) throw BadArgument("usage: click NAME");
         return std::make_unique<ActionStep>(
-            [name](engine::World& w) { return engine::click_by_name(w, name); });
+            [name](engine::World& w) { return engine::click_reachable_by_name(w, name); });
     });
     add("tap", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
         const std::string name = l.rest(1);
@@ -471,10 +511,31 @@ ScriptCommands::ScriptCommands() {
             });
     });
     add("ad", [](const CommandLine& l) -> std::unique_ptr<ScriptStep> {
-        need_words(l, 2, 2, "ad earn|close");
+        const char* usage = "ad earn|close | ad fail-load FORMAT [N] | ad fail-show FORMAT";
+        if (l.words.size() < 2) throw BadArgument(std::string("usage: ") + usage);
         const std::string what = l.words[1];
+        if (what == "fail-load" || what == "fail-show") {
+            const bool load = what == "fail-load";
+            need_words(l, 3, load ? 4 : 3, usage);
+            advert_format(l.words[2], !load);
+            long long n = 1;
+            if (l.words.size() == 4) {
+                n = parse_count(l.words[3], "N");
+                if (n < 1 || n > kMaxAdvertFailures)
+                    throw BadArgument("N must be from 1 to " + std::to_string(kMaxAdvertFailures) + ", got " +
+                                      engine::quote_text(l.words[3]));
+            }
+            const std::string action = what + " " + l.words[2] + (load ? " " + std::to_string(n) : "");
+            return std::make_unique<ActionStep>([action](engine::World& w) -> std::optional<std::string> {
+                if (auto error = ask_advert_failure(action)) return error;
+                w.input().record_action("ad " + action);
+                return std::nullopt;
+            });
+        }
+        need_words(l, 2, 2, usage);
         if (what != "earn" && what != "close")
-            throw BadArgument("ad takes earn or close, got " + engine::quote_text(what));
+            throw BadArgument("ad takes earn, close, fail-load or fail-show, got " +
+                              engine::quote_text(what));
         return std::make_unique<ActionStep>([what](engine::World& w) -> std::optional<std::string> {
             auto net = std::dynamic_pointer_cast<engine::sdk::TestAdNetwork>(engine::sdk::ad_network());
             if (!net) return std::string("the advertising network is not the test stand-in");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,6 +102,10 @@ Script parse_script_file(const std::string& path, const ScriptCommands& commands
 void set_screenshot_writer(std::function<bool(const std::string& path)> writer);
 // What `resize W H` asks of the window; none (headless) makes it set the screen's size itself.
 void set_window_resizer(std::function<bool(int width, int height)> resizer);
+
+// What an "ad fail-load FORMAT N" or "ad fail-show FORMAT" line (without its "ad ") asks of the
+// stand-in network, for a replay of a game that a script ran: a message when it cannot be done.
+std::optional<std::string> ask_advert_failure(const std::string& action);
 
 // Helpers for factories. Outside text in a message goes through engine::quote_text.
 float parse_float(const std::string& word, const char* what);

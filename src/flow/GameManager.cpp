@@ -135,6 +135,7 @@ void GameManager::reset_statics() {
     m_Level_Id = 0;
     m_Sub_Level_Id = 0;
     Screen_Leaving = Leaving::none;
+    Match_Given_Up = false;
     save::SaveHooks::current_level = nullptr;
 }
 
@@ -202,6 +203,11 @@ bool on_result_screen() {
     return GameManager::Current_State && (GameManager::Current_State == GameManager::Win_Game_State ||
                                           GameManager::Current_State == GameManager::Lose_Game_State);
 }
+bool in_a_match() {
+    const Game_Base_State* s = GameManager::Current_State;
+    return s && (s == GameManager::NormalMode_Game_State || s == GameManager::TimeMode_Game_State ||
+                 s == GameManager::BonusMode_Game_State);
+}
 } // namespace
 
 // Replay and home belong to the result screens. The counted coins of a collect end in a replay,
@@ -214,11 +220,28 @@ void GameManager::Button_Replay() {
 
 // Home is the result screens' control, and the pause card's way out of a match.
 void GameManager::Button_Home() {
-    const bool in_match =
-        Current_State && (Current_State == NormalMode_Game_State || Current_State == TimeMode_Game_State ||
-                          Current_State == BonusMode_Game_State);
-    if (!(on_result_screen() || in_match) || Screen_Leaving != Leaving::none) return;
+    if (!(on_result_screen() || in_a_match()) || Screen_Leaving != Leaving::none) return;
     start_routine(Current_State->fading(fading_Image, false, true));
+}
+
+// Decided first, with nobody as the winner: a ball already on its way then scores nothing, a throw
+// whose release is still to come launches nothing, and no round or mode can end the match or save
+// a win. Only the match's own routines stop (the countdown, and every player's, those run for them
+// here included): a level change's clean-up on this manager must finish.
+void GameManager::Give_Up_Match() {
+    if (!in_a_match() || WinnerGame || Screen_Leaving != Leaving::none) return;
+    WinnerGame = true;
+    Winner_Id = -1;
+    Match_Given_Up = true;
+    if (Game_TimeMode_State* timed = TimeMode_Game_State) stop_routine(timed->timer_Co);
+    for (I_Player* p : Players_Instances) {
+        if (auto* player = dynamic_cast<engine::Component*>(p)) player->stop_all_routines();
+        p->MainPlayer_CanShoot(false);
+        // The ball in the air comes back to its thrower's hand.
+        p->Ball_Reset();
+    }
+    if (Ui_Manager::instance) Ui_Manager::instance->Scoring_Panel(false);
+    Button_Home();
 }
 
 // ---- level progression ----

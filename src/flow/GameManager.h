@@ -61,6 +61,9 @@ public:
     // presses meanwhile, so one press starts one thing; the next transition clears it.
     enum class Leaving { none, start, fade, collect };
     static inline Leaving Screen_Leaving = Leaving::none;
+    // Home from the pause gave the match up: it stays decided, with no winner, until the fade that
+    // takes the game home has covered the screen and reset everybody.
+    static inline bool Match_Given_Up = false;
     // The result states as plain game states, for code that compares the state on show without
     // knowing the result states' own classes.
     static Game_Base_State* win_state();
@@ -95,6 +98,9 @@ public:
     void Button_Start();
     void Button_Replay();
     void Button_Home();
+    // The pause's way out of a match: nobody wins it, nothing of it plays on (no flight, no round,
+    // no countdown, no result, no save), and the game fades home.
+    void Give_Up_Match();
     void Activate_Player_Object(bool state);
     void Hide_Npc_Shop(bool st);
     Player_OBject Unique_id();

@@ -87,9 +87,13 @@ engine::Routine Game_Base_State::fading(engine::Image* f_image, bool continuePla
     // The result screen is leaving: nothing on it takes a press until the next screen is on.
     GameManager::Screen_Leaving = GameManager::Leaving::fade;
     GameManager::Winner_Id = -1;
-    GameManager::WinnerGame = false;
+    // A match given up from the pause stays decided while the screen darkens: a ball that was in
+    // the air, or a throw released now, must not win or lose it over the menu.
+    GameManager::WinnerGame = GameManager::Match_Given_Up;
     f_image->object().set_active(true);
     co_await engine::tween_alpha(*f_image, 1.0f, 0.5f).completion();
+    GameManager::WinnerGame = false;
+    GameManager::Match_Given_Up = false;
 
     // Under the covered screen: the next mode, the scenery when the progress moved on, and the
     // players reset against it.

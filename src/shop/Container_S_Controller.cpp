@@ -30,13 +30,21 @@ void Container_S_Controller::on_start() {
     position_ref = transform().local_position();
 }
 
+// Every move starts from where the page is now: a snap-back still settling would otherwise pull
+// the page back to its old place while the page number and the draw's page have moved on.
+void Container_S_Controller::stop_settling() {
+    world().service<engine::TweenManager>().kill_target(object());
+}
+
 void Container_S_Controller::moveposition_up(int direction) {
+    stop_settling();
     const engine::Vec3 to = position_ref + engine::Vec3(screen_width_units(object()) * direction, 0.0f, 0.0f);
     transform().set_local_position(to);
     position_ref = to;
 }
 
 void Container_S_Controller::moveposition_(int direction, float speed, float deadzone) {
+    stop_settling();
     const engine::Vec3 p = transform().local_position() +
                            engine::Vec3(speed * direction * world().time().frame_delta, 0.0f, 0.0f);
     const float x = std::clamp(p.x, position_ref.x - deadzone, position_ref.x + deadzone);
@@ -44,6 +52,7 @@ void Container_S_Controller::moveposition_(int direction, float speed, float dea
 }
 
 void Container_S_Controller::reset_pos() {
+    stop_settling();
     transform().set_local_position(position_ref);
     world().service<engine::TweenManager>().move_local_x(transform(), position_ref.x, kSettleSeconds);
 }

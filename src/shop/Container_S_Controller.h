@@ -29,4 +29,8 @@ public:
 
 protected:
     void on_start() override;
+
+private:
+    // Stops the page's own tweens (the settle of a snap-back) before it moves again.
+    void stop_settling();
 };

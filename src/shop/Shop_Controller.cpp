@@ -13,6 +13,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "platform/world.h"
 #include "players/InputMoth.h"
 #include "save/SaveSystem.h"
@@ -287,6 +288,7 @@ void Shop_Controller::OnMove(engine::Vec2 pos) {
     }
     if (std::fabs(dx) <= reach) return;
     input_detected = false;
+    let_go_of_press();
     const int last = number_Of_Container_Balls - 1;
     if (dx > 0.0f) {
         if (active_container_id == 0)
@@ -315,7 +317,14 @@ void Shop_Controller::OnEnd(engine::Vec2 pos) {
         reset_pos();
 }
 
+// A press that moves the pages is a drag, not a tap: whatever it went down on is not pressed when
+// it lifts, however short the drag (a dead zone may start the pages moving within the UI's slop).
+void Shop_Controller::let_go_of_press() {
+    if (auto* ui = world().subsystem<engine::UiSystem>()) ui->cancel_press();
+}
+
 void Shop_Controller::move_container(int dire) {
+    let_go_of_press();
     for (engine::SceneObject* page : List_Container_balls)
         if (auto* c = page->get_component<Container_S_Controller>())
             c->moveposition_(dire, speed, Container_S_Controller::screen_width_units(*page) * kDragReach);

@@ -124,6 +124,7 @@ private:
     void refresh_draw_buttons();
     void show_page_number();
     void follow_screen_width();
+    void let_go_of_press();
 
     float laid_out_width_ = 0.0f; // one screen width, in the pages' units, when they were placed
     engine::Routine draw(ButtonList& candidates, Button_Infos*& pick, save::IntGridRef& grid);

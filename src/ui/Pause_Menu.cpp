@@ -10,7 +10,6 @@
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
 #include "platform/world.h"
-#include "players/I_Player.h"
 #include "ui/Ui_Manager.h"
 
 void Pause_Menu::on_create() {
@@ -93,18 +92,6 @@ void Pause_Menu::Resume() {
 void Pause_Menu::Home() {
     if (!paused_) return;
     Resume();
-    GameManager* gm = GameManager::instance;
-    if (!gm) return;
-    // The match is given up: its countdown and the players' routines (the opponents' throws run
-    // for them on the game manager, the step back on themselves) would play on in the menu. Only
-    // these stop: the game manager also carries a level change's one-second clean-up, which must
-    // finish or the old, inactive level stays in the scene. A decided match cannot be paused, so
-    // no end of match is under way; the way home resets every player again under its fade.
-    if (Game_TimeMode_State* timed = GameManager::TimeMode_Game_State) gm->stop_routine(timed->timer_Co);
-    for (I_Player* p : GameManager::Players_Instances) {
-        if (auto* player = dynamic_cast<engine::Component*>(p)) player->stop_all_routines();
-        p->MainPlayer_CanShoot(false);
-    }
-    if (Ui_Manager::instance) Ui_Manager::instance->Scoring_Panel(false);
-    gm->Button_Home();
+    // The match is given up there: nothing of it carries on in the menu (see Give_Up_Match).
+    if (GameManager* gm = GameManager::instance) gm->Give_Up_Match();
 }

@@ -143,12 +143,17 @@ void Ui_Manager::Shop_MainMenu_UI(int x) {
     set_reward_buttons(false);
     GameManager::instance->Hide_Npc_Shop(true);
     Hide_Shop_UI();
-    // The shop may have been opened from a result screen, after the progress moved on: the next
-    // start must play the mode and the scenery of the progress as it now stands, and only the
-    // sub-level's choice knows whether the opponents just shown take part. Placing the next
-    // sub-level replaces its target, so every player is reset against the new one; otherwise the
-    // opponents would throw once at the old target and never again.
-    GameManager::instance->prepare_next_match();
+    // Only the sub-level's choice knows whether the opponents just shown take part. The shop may
+    // also have been opened from a win, after the progress moved on: the next start must then play
+    // the mode and the scenery of the progress as it now stands, and placing the next sub-level
+    // replaces its target, so every player is reset against the new one (otherwise the opponents
+    // would throw once at the old target and never again). Without a change pending nobody is
+    // reset: the menu shows the same two opponents as before the visit.
+    GameManager& manager = *GameManager::instance;
+    if (manager.Change_Level || manager.Change_SubLevel)
+        manager.prepare_next_match();
+    else
+        manager.level_type();
 }
 
 void Ui_Manager::Shop_GameOver_ui() {
@@ -160,6 +165,9 @@ void Ui_Manager::Shop_GameOver_ui() {
     if (GameManager::Current_State == GameManager::win_state() && Score_Manager::instance)
         Score_Manager::instance->backHome_AddScore();
     isShop = true;
+    // FREE COINS come with an advert whichever way the shop was opened.
+    stop_routine(reward_wait_);
+    reward_wait_ = start_routine(waitFor_Reward_Loaded());
     GameManager::Current_State->execute_GO_Shop(GameManager::Players_Instances);
     set_Ball_camera_shop();
     Show_Shop_UI();

@@ -1,7 +1,8 @@
 // The ads controller in the real game scene: the consent question, honest requests, rewards paid once,
-// greyed-out controls, the interstitial before a replay, and events from the network's own thread.
+// greyed-out controls, the interstitial before a replay, failed loads and shows asked for again, and
+// events from the network's own thread.
 //
-// Sections: consent · rewards · controls · the interstitial · threads
+// Sections: consent · rewards · controls · the interstitial · asking again · threads
 #include <filesystem>
 
 #include "ads_game.h"
@@ -145,16 +146,31 @@ TEST_F(Rewards, ShopRewardPays600OnceAndTheShopStaysAsItWas) {
     EXPECT_FALSE(active("Button_Collect")) << "nothing of the win screen comes up in the shop";
 }
 
-TEST_F(Rewards, AMultiplyAdvertClosedEarlyPaysNothingAndTheWinScreenLeadsOn) {
+// Closed before it paid: nothing is paid, and the offer stays up (greyed until the next advert has
+// loaded) with "No thanks" under it. Tried again, it pays, and the screen leads on.
+TEST_F(Rewards, AMultiplyAdvertClosedEarlyPaysNothingAndStaysOfferedUntilItPays) {
     start();
     answer(0);
     win_offering(20);
-    button("Button_Multiply").click();
+    engine::Button& multiply = button("Button_Multiply");
+    multiply.click();
     step(2);
     ASSERT_TRUE(network->close());
     step(3);
     EXPECT_EQ(Score_Manager::Score_to_Add, 20);
-    EXPECT_FALSE(active("Button_Multiply")) << "the offer makes way";
+    EXPECT_TRUE(active("Button_Multiply")) << "the offer stays";
+    EXPECT_TRUE(active("Button_No_Thanks"));
+    EXPECT_FALSE(active("Button_Collect"));
+    EXPECT_FALSE(multiply.interactable()) << "until the next advert has loaded";
+    run_for(1.0f);
+    ASSERT_TRUE(multiply.usable());
+    multiply.click();
+    step(2);
+    ASSERT_TRUE(network->earn());
+    ASSERT_TRUE(network->close());
+    step(3);
+    EXPECT_EQ(Score_Manager::Score_to_Add, 100);
+    EXPECT_FALSE(active("Button_Multiply"));
     EXPECT_TRUE(active("Button_Collect"));
     EXPECT_TRUE(active("Button_Win_Home"));
 }
@@ -315,6 +331,108 @@ TEST_F(Interstitial, ReplayShowsItFirstAndTheNextMatchStartsWhenItIsClosed) {
     EXPECT_NE(GameManager::Current_State, static_cast<Game_Base_State*>(GameManager::Lose_Game_State));
     EXPECT_EQ(requests_of(AdFormat::interstitial), 2) << "destroyed and asked again";
     EXPECT_TRUE(log->contains("HandleAdClosed event received interstitial"));
+    EXPECT_TRUE(ads().interstitial_is_loaded());
+}
+
+// ---- asking again ----
+
+struct RetryCase {
+    const char* what;
+    AdFormat format;
+    bool (*ready)(Ads_Controller&);
+};
+
+void PrintTo(const RetryCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class AskingAgain : public AdsGame, public ::testing::WithParamInterface<RetryCase> {};
+
+// A load that finds no advert is asked for again 4 s later, then 8, 16, 32, never more than 60 s
+// apart, so a network that comes back brings the banner, the interstitial and the rewards back; a
+// load that succeeds starts the count again.
+TEST_P(AskingAgain, AFailedLoadIsAskedForAgainLaterEachTime) {
+    const RetryCase& c = GetParam();
+    start();
+    network->fail_next_loads(c.format, 4);
+    button("Button_Consent_No").click();
+    ASSERT_TRUE(run_until([&] { return requests_of(c.format) > 0; }));
+    std::vector<double> asked_at{world->time().time};
+    const float expected_waits[] = {4.0f, 8.0f, 16.0f, 32.0f};
+    for (float wait : expected_waits) {
+        const int before = requests_of(c.format);
+        ASSERT_TRUE(run_until([&] { return requests_of(c.format) > before; }, 40 * 60)) << "asked again";
+        asked_at.push_back(world->time().time);
+        // The load takes 0.5 s to fail; the tick hears it a frame later.
+        EXPECT_NEAR(asked_at.back() - asked_at[asked_at.size() - 2], wait + 0.5, 0.05);
+    }
+    EXPECT_FLOAT_EQ(ads().retry_delay(c.format), Ads_Controller::kLongestRetry)
+        << "64 s is more than a minute";
+    EXPECT_TRUE(log->contains(std::string("adverts: the ") + engine::sdk::to_string(c.format) +
+                              " advert is asked for again in 32 s"));
+    run_for(1.0f);
+    EXPECT_TRUE(c.ready(ads()));
+    EXPECT_FLOAT_EQ(ads().retry_delay(c.format), Ads_Controller::kFirstRetry);
+    const int loaded_with = requests_of(c.format);
+    run_for(70.0f);
+    EXPECT_EQ(requests_of(c.format), loaded_with) << "nothing more is asked for once it is there";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AskingAgain,
+                         ::testing::Values(RetryCase{"banner", AdFormat::banner,
+                                                     [](Ads_Controller& a) { return a.banner_shown(); }},
+                                           RetryCase{
+                                               "interstitial", AdFormat::interstitial,
+                                               [](Ads_Controller& a) { return a.interstitial_is_loaded(); }},
+                                           RetryCase{"rewarded", AdFormat::rewarded,
+                                                     [](Ads_Controller& a) { return a.reward_is_loaded(); }}),
+                         [](const auto& test) { return std::string(test.param.what); });
+
+// After the first reward the next advert hears its failures too: a no-fill then takes the rewards
+// away only until the next load.
+TEST_F(Controls, ARewardedAdvertThatFailsAfterAnEarlierRewardComesBack) {
+    start();
+    answer(0);
+    network->fail_next_loads(AdFormat::rewarded, 1);
+    ads().Show_Reward(1);
+    step(2);
+    ASSERT_TRUE(network->earn());
+    ASSERT_TRUE(network->close());
+    run_for(1.0f);
+    EXPECT_FALSE(button("Button_Reward_1").interactable()) << "the next advert found none";
+    run_for(5.0f);
+    EXPECT_TRUE(ads().reward_is_loaded());
+    EXPECT_TRUE(button("Button_Reward_1").interactable());
+}
+
+// A rewarded advert that could not be shown is used up: the next one is asked for at once and the
+// control that asked comes back once it has loaded. An interstitial that could not be shown lets
+// the replay that waited for it go ahead.
+TEST_F(Controls, AFailedShowAsksForTheNextAdvertAtOnce) {
+    start();
+    answer(0);
+    const int rewarded_before = requests_of(AdFormat::rewarded);
+    network->fail_next_show(AdFormat::rewarded);
+    ads().Show_Reward(1);
+    step(3);
+    EXPECT_FALSE(network->showing());
+    EXPECT_EQ(requests_of(AdFormat::rewarded), rewarded_before + 1);
+    EXPECT_TRUE(log->contains("HandleRewardedAdFailedToShow event received with message: "));
+    run_for(1.0f);
+    EXPECT_TRUE(button("Button_Reward_1").interactable());
+    EXPECT_EQ(Score_Manager::Actual_Score, 0) << "nothing was watched, nothing is paid";
+
+    GameManager::transition_To_State(GameManager::Lose_Game_State);
+    run_for(1.0f);
+    ASSERT_TRUE(ads().interstitial_is_loaded());
+    network->fail_next_show(AdFormat::interstitial);
+    const int interstitials_before = requests_of(AdFormat::interstitial);
+    ASSERT_TRUE(button("Button_Replay").click());
+    run_for(2.0f);
+    EXPECT_FALSE(network->showing());
+    EXPECT_NE(GameManager::Current_State, static_cast<Game_Base_State*>(GameManager::Lose_Game_State))
+        << "the replay goes ahead without the advert";
+    EXPECT_EQ(requests_of(AdFormat::interstitial), interstitials_before + 1);
     EXPECT_TRUE(ads().interstitial_is_loaded());
 }
 

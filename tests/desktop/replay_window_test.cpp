@@ -17,6 +17,7 @@ TEST(ReplayWindow, AGameRecordedInTheWindowReplaysHeadlessToTheSameState) {
     fs::create_directories(dir);
     // Presses, a tutorial closed, throws by swipe and by hand-made touches, as a player would.
     std::ofstream(dir / "game.script") << "await state Game_MainMenu_State 10\n"
+                                          "click Button_Consent_No\n"
                                           "wait 0.5\n"
                                           "click ButtonStart\n"
                                           "await tutorial 0 10\n"

@@ -123,7 +123,7 @@ TEST_F(FrontDoor, AFailingClickNamesTheControlsThatCanBeClickedNow) {
     EXPECT_EQ(r.exit_code, 1) << r.out;
     EXPECT_NE(
         r.out.find("s.txt:3: no UI control is named or tagged \"Start\"; controls that can be clicked now: "
-                   "\"ButtonStart\""),
+                   "\"Button_Consent_Yes\", \"Button_Consent_No\""),
         std::string::npos)
         << r.out;
 }

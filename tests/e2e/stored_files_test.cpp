@@ -138,11 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- a folder that cannot keep progress -------------------------------------------------------
 
+// The consent question is answered first: it covers the notice, as every screen.
 const char* const kDismiss = "await state Game_MainMenu_State 5\n"
                              "dump\n"
+                             "click Button_Consent_No\n"
+                             "frames 2\n"
                              "click Button_Save_Notice_OK\n"
                              "frames 2\n"
                              "expect dump save_notice null\n"
+                             "wait 1\n"
                              "click ButtonStart\n"
                              "await state Game_NormalMode_State 5\n";
 

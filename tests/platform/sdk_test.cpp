@@ -82,6 +82,7 @@ struct AdsTest : ::testing::Test {
         a->on_loaded.add(this, [this] { heard.add("loaded"); });
         a->on_failed_to_load.add(this, [this](std::string m) { heard.add("failed: " + m); });
         a->on_opening.add(this, [this] { heard.add("opening"); });
+        a->on_failed_to_show.add(this, [this](std::string m) { heard.add("failed to show: " + m); });
         a->on_closed.add(this, [this] { heard.add("closed"); });
         a->on_leaving_application.add(this, [this] { heard.add("leaving"); });
         return a;
@@ -235,7 +236,10 @@ TEST_F(AdsTest, FailuresFollowTheSettings) {
          {"failed: Internal error", "failed to show: Ad is not ready to be shown."}},
         {"forced elsewhere, interstitial loads", forced, AdFormat::interstitial, {"loaded", "opening"}, true},
         {"show fails, rewarded", show_fails, AdFormat::rewarded, {"loaded", "failed to show: Ad expired"}},
-        {"show fails, interstitial", show_fails, AdFormat::interstitial, {"loaded"}},
+        {"show fails, interstitial",
+         show_fails,
+         AdFormat::interstitial,
+         {"loaded", "failed to show: Ad expired"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,6 +274,37 @@ TEST_F(AdsTest, FailuresFollowTheSettings) {
         EXPECT_EQ(heard.take(), c.expected);
         EXPECT_EQ(network->showing().has_value(), c.shown);
     }
+}
+
+// What a script asks of the stand-in: the next loads of one format fail with no fill, and the
+// next show fails; each request is used once and leaves the other formats alone.
+TEST_F(AdsTest, FailuresAskedForAreUsedUpOneByOne) {
+    auto r = rewarded();
+    auto i = interstitial();
+    network->fail_next_loads(AdFormat::rewarded, 2);
+    for (const char* expected : {"failed: No fill.", "failed: No fill.", "loaded"}) {
+        r->load(npa("1"));
+        run(0.6f);
+        EXPECT_EQ(heard.take(), Events{expected});
+    }
+    i->load(npa("1"));
+    run(0.6f);
+    EXPECT_EQ(heard.take(), Events{"loaded"}) << "only the rewarded loads were asked to fail";
+
+    network->fail_next_show(AdFormat::interstitial);
+    i->show();
+    run(kFrame);
+    EXPECT_EQ(heard.take(), Events{"failed to show: The ad could not be shown."});
+    EXPECT_FALSE(i->is_loaded()) << "a failed show uses the advert up";
+    r->show();
+    run(kFrame);
+    EXPECT_EQ(heard.take(), Events{"opening"});
+    EXPECT_TRUE(network->close());
+    i->load(npa("1"));
+    run(0.6f);
+    i->show();
+    run(kFrame);
+    EXPECT_EQ(heard.take(), (Events{"closed", "loaded", "opening"})) << "the next show goes ahead";
 }
 
 TEST_F(AdsTest, HalfTheFillRateFillsAboutHalfTheLoadsTheSameWayEveryRun) {

@@ -238,4 +238,35 @@ TEST_F(ShopBench, APageTurnMovesARestingPageByOneScreenWidthEachTime) {
     EXPECT_FLOAT_EQ(page.transform().local_position().x, 1520.0f);
 }
 
+// A snap-back settles over 0.3 s; a page turned meanwhile must not be pulled back by it, or the
+// page in view is not the one the page number and the draw go by. Each move stops the page's
+// running tweens first.
+TEST_F(ShopBench, APageTurnedWhileASnapBackSettlesStaysTurned) {
+    build();
+    open();
+    const engine::Vec2 from{500.0f, 700.0f};
+    world->input().set_pointer(from);
+    struct Turn {
+        float dx;
+        int page;
+    };
+    // A drag let go inside the dead zone snaps back; 0.05 s later a swipe turns the page.
+    for (const Turn& t : {Turn{-230.0f, 1}, Turn{-230.0f, 2}, Turn{230.0f, 1}}) {
+        SCOPED_TRACE(t.page);
+        shop->OnDown(from);
+        for (int i = 0; i < 5; ++i) {
+            shop->OnMove({from.x + (t.dx < 0 ? -120.0f : 120.0f), from.y});
+            step();
+        }
+        shop->OnEnd({from.x + (t.dx < 0 ? -120.0f : 120.0f), from.y});
+        step(3);
+        shop->OnDown(from);
+        shop->OnEnd({from.x + t.dx, from.y});
+        step(30);
+        EXPECT_EQ(shop->active_container_id, t.page);
+        EXPECT_FLOAT_EQ(page_xs()[static_cast<size_t>(t.page)], 0.0f)
+            << "the page drawn from is the one in view";
+    }
+}
+
 } // namespace

@@ -181,8 +181,10 @@ TEST_F(UiManager, OpeningTheShopFromAResultScreenPaysThePendingCoinsOfAWinOnly) 
         GameManager::transition_To_State(c.win ? static_cast<Game_Base_State*>(GameManager::Win_Game_State)
                                                : GameManager::Lose_Game_State);
         run_for(1.0f);
-        ui->Reward_shop_Button[0]->set_active(true);
-        ui->Reward_shop_Button[1]->set_active(true);
+        // An advert is loaded: the shop shows its FREE COINS whichever way it was opened.
+        Ui_Manager::rewarded_ad_loaded = [] { return true; };
+        ui->Reward_shop_Button[0]->set_active(false);
+        ui->Reward_shop_Button[1]->set_active(false);
         log->clear();
 
         ui->Shop_GameOver_ui();
@@ -197,7 +199,7 @@ TEST_F(UiManager, OpeningTheShopFromAResultScreenPaysThePendingCoinsOfAWinOnly) 
         }
         expect_ball_on_show();
         expect_ball_page();
-        EXPECT_TRUE(reward_buttons_shown()) << "as they were";
+        EXPECT_TRUE(reward_buttons_shown()) << "the advert is loaded";
         EXPECT_FALSE(GameManager::WinnerGame);
         EXPECT_EQ(opponent(0).active_self(), c.opponents_after);
         EXPECT_EQ(opponent(2).active_self(), c.opponents_after);
@@ -211,6 +213,35 @@ TEST_F(UiManager, OpeningTheShopFromAResultScreenPaysThePendingCoinsOfAWinOnly) 
         EXPECT_EQ(Score_Manager::Actual_Score, c.balance_after) << "closing pays nothing more";
         EXPECT_TRUE(opponent(0).active_self());
         EXPECT_STREQ(GameManager::Next_State->name(), "Game_TimeMode_State") << "the progress as saved";
+        Ui_Manager::rewarded_ad_loaded = nullptr;
+    }
+}
+
+// A visit to the shop from the menu leaves the players as they were: the same two opponents are
+// there when it closes. Only a level change still pending (a win, then the shop) resets them
+// against the next sub-level.
+TEST_F(UiManager, ClosingTheShopResetsThePlayersOnlyWhenALevelChangeIsPending) {
+    struct Case {
+        const char* what;
+        bool change_pending;
+        int resets;
+    };
+    const Case cases[] = {{"nothing pending", false, 0}, {"a sub-level pending", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_up();
+        run_for(1.0f);
+        ui->Shop_MainMenu_UI(1);
+        GameManager::instance->Change_SubLevel = c.change_pending;
+        ui->Shop_MainMenu_UI(0);
+        for (int id : {0, 2}) {
+            auto* stand_in =
+                dynamic_cast<uitest::StandInOpponent*>(GameManager::Players_Instances.at(size_t(id)));
+            ASSERT_NE(stand_in, nullptr);
+            EXPECT_EQ(stand_in->resets, c.resets) << "opponent " << id;
+            EXPECT_TRUE(opponent(id).active_self());
+        }
+        EXPECT_FALSE(GameManager::instance->Change_SubLevel);
     }
 }
 

@@ -50,13 +50,15 @@ inline engine::Routine no_routine() {
 // Registers in its creation step as a real player does; hides and shows its own object.
 class StandInOpponent : public engine::Component, public I_Player {
 public:
+    int resets = 0; // Player_Reset calls: each brings a real opponent a new identity
+
     void Control_Start(engine::Vec2) override {}
     void Control_Move(engine::Vec2) override {}
     void Control_End(engine::Vec2) override {}
     int R_score_Count() override { return 0; }
     engine::Routine new_Round_Shoot() override { return no_routine(); }
     engine::Routine Set_Players() override { return no_routine(); }
-    void Player_Reset() override {}
+    void Player_Reset() override { ++resets; }
     void Ball_Reset() override {}
     engine::Routine Checking_For_In_target() override { return no_routine(); }
     bool is_MainPlayer() override { return false; }

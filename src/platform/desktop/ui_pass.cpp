@@ -154,14 +154,11 @@ void UiPass::draw_banners(int width, int height) {
     const float unit = dp(width);
     for (const sdk::BannerState& b : network->banners()) {
         if (!b.loaded || !b.visible) continue;
-        const Vec2 size{static_cast<float>(b.size.width) * unit, static_cast<float>(b.size.height) * unit};
-        const float x = (static_cast<float>(width) - size.x) * 0.5f;
-        const float y = b.position == sdk::AdPosition::top ? static_cast<float>(height) - size.y : 0.0f;
-        const UiRect box{{x, y}, size};
+        const UiRect box = sdk::banner_screen_box(b.size, b.position, width, height);
         sprites_.rect(cache_.white(), SpriteKind::textured, {0.93f, 0.93f, 0.93f, 1.0f}, box.min, box.max());
         sprites_.rect(cache_.white(), SpriteKind::textured, {0.2f, 0.45f, 0.9f, 1.0f}, box.min,
                       {box.max().x, box.min.y + 2.0f * unit});
-        label("test banner", size.y * 0.4f, box, TextAlignment::middle_center, {0.2f, 0.2f, 0.2f, 1.0f});
+        label("test banner", box.size.y * 0.4f, box, TextAlignment::middle_center, {0.2f, 0.2f, 0.2f, 1.0f});
     }
 }
 

@@ -24,6 +24,14 @@ const char* to_string(AdFormat format) {
     return "banner";
 }
 
+UiRect banner_screen_box(AdSize size, AdPosition position, int width, int height) {
+    const float unit = static_cast<float>(width) / 360.0f;
+    const Vec2 box{static_cast<float>(size.width) * unit, static_cast<float>(size.height) * unit};
+    const float x = (static_cast<float>(width) - box.x) * 0.5f;
+    const float y = position == AdPosition::top ? static_cast<float>(height) - box.y : 0.0f;
+    return {{x, y}, box};
+}
+
 std::shared_ptr<AdNetwork> ad_network() {
     std::lock_guard lock(g_mutex);
     if (!g_network) g_network = std::make_shared<TestAdNetwork>();

@@ -8,6 +8,7 @@
 
 #include "platform/core/delegate.h"
 #include "platform/sdk/ad_request.h"
+#include "platform/ui/ui_rect.h"
 
 namespace engine::sdk {
 
@@ -21,6 +22,11 @@ struct AdSize {
     int height = 50;
     static constexpr AdSize banner() { return {320, 50}; }
 };
+
+// Where a banner of `size` stands on a screen of width x height pixels: centred on its edge, its
+// density-independent pixels those of a phone about 360 of them wide. Pixels, origin bottom-left.
+// What the front end draws there, and what takes the touches that land on it.
+UiRect banner_screen_box(AdSize size, AdPosition position, int width, int height);
 
 struct Reward {
     std::string type;
@@ -66,6 +72,7 @@ public:
     Delegate<void()> on_loaded;
     Delegate<void(std::string)> on_failed_to_load;
     Delegate<void()> on_opening;
+    Delegate<void(std::string)> on_failed_to_show; // a loaded advert that could not be shown
     Delegate<void()> on_closed;
     Delegate<void()> on_leaving_application;
 };

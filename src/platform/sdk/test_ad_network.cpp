@@ -6,8 +6,10 @@
 //   Network      the AdNetwork calls and the stand-in's controls
 #include "platform/sdk/test_ad_network.h"
 
+#include <algorithm>
 #include <mutex>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/sdk/event_thread.h"
@@ -43,6 +45,8 @@ struct TestAdNetwork::Core : std::enable_shared_from_this<Core> {
     std::map<std::uint64_t, Ad> ads; // by id, which is creation order
     std::uint64_t next_id = 1;
     std::vector<AdRequestRecord> requests;
+    std::map<AdFormat, int> loads_to_fail; // asked for by fail_next_loads
+    std::map<AdFormat, bool> show_to_fail; // asked for by fail_next_show
     std::optional<bool> consent;
     std::optional<std::string> app_id;
     std::function<void(InitializationStatus)> init_done;
@@ -228,9 +232,13 @@ private:
 void TestAdNetwork::Core::finish_load(std::uint64_t id, Ad& ad) {
     ad.loading = false;
     std::string failure;
+    int& asked_to_fail = loads_to_fail[ad.format];
     if (auto it = settings.forced_load_failures.find(ad.format); it != settings.forced_load_failures.end())
         failure = it->second;
-    else if (!(draw() < settings.fill_rate))
+    else if (asked_to_fail > 0) {
+        --asked_to_fail;
+        failure = settings.no_fill_message;
+    } else if (!(draw() < settings.fill_rate))
         failure = settings.no_fill_message;
 
     ad.loaded = failure.empty();
@@ -262,16 +270,25 @@ void TestAdNetwork::Core::show(std::uint64_t id) {
     Ad* ad = find(id);
     if (!ad || ad->destroyed || ad->format == AdFormat::banner) return;
     const bool rewarded = ad->format == AdFormat::rewarded;
+    // An interstitial that was never loaded is not shown and says nothing (nothing happens); a
+    // loaded one that fails to show raises its event, as a rewarded advert always does.
     auto fail = [&](std::string message) {
-        if (rewarded)
+        if (rewarded) {
             raise<TestRewarded>(id, [message](RewardedAd& a) { a.on_failed_to_show(message); });
-        else
-            log::warning("AdNetwork: interstitial not shown: " + message);
+            return;
+        }
+        log::warning("AdNetwork: interstitial not shown: " + message);
+    };
+    auto fail_loaded = [&](std::string message) {
+        fail(message);
+        if (!rewarded)
+            raise<TestInterstitial>(id, [message](InterstitialAd& a) { a.on_failed_to_show(message); });
     };
     if (!ad->loaded) return fail("Ad is not ready to be shown.");
     if (showing) return fail("Another ad is being shown.");
     ad->loaded = false; // an advert is seen once
-    if (!settings.forced_show_failure.empty()) return fail(settings.forced_show_failure);
+    if (!settings.forced_show_failure.empty()) return fail_loaded(settings.forced_show_failure);
+    if (std::exchange(show_to_fail[ad->format], false)) return fail_loaded("The ad could not be shown.");
 
     showing = TestAdvert{ad->format, ad->unit_id, settings.countdown, false};
     showing_id = id;
@@ -432,6 +449,16 @@ void TestAdNetwork::click() {
 
 void TestAdNetwork::wait_for_events() {
     core_->event_thread.wait_idle();
+}
+
+void TestAdNetwork::fail_next_loads(AdFormat format, int count) {
+    std::lock_guard lock(core_->mutex);
+    core_->loads_to_fail[format] = std::max(count, 0);
+}
+
+void TestAdNetwork::fail_next_show(AdFormat format) {
+    std::lock_guard lock(core_->mutex);
+    if (format != AdFormat::banner) core_->show_to_fail[format] = true;
 }
 
 std::optional<TestAdvert> TestAdNetwork::showing() const {

@@ -19,8 +19,7 @@ struct AdNetworkSettings {
     std::string no_fill_message = "No fill.";
     // Every load of a format listed here fails with its message, whatever the fill rate.
     std::map<AdFormat, std::string> forced_load_failures;
-    // When set, showing a loaded rewarded advert fails with this message (an interstitial then
-    // shows nothing).
+    // When set, showing a loaded interstitial or rewarded advert fails with this message.
     std::string forced_show_failure;
     // Raise every event on a thread of the network's own instead of inside the frame's tick.
     bool events_on_other_thread = false;
@@ -88,6 +87,13 @@ public:
     void click();
     // Blocks until every event raised so far has been handled (a no-op in the main-thread mode).
     void wait_for_events();
+    // The next `count` loads of the format that finish fail with the no-fill message, whatever
+    // the fill rate (a script's "ad fail-load FORMAT [N]").
+    void fail_next_loads(AdFormat format, int count);
+    // The next show of a loaded advert of the format fails (a script's "ad fail-show FORMAT"):
+    // the advert is used up and its failed-to-show event is raised. Banners are shown by their
+    // load and have no show to fail.
+    void fail_next_show(AdFormat format);
 
     // ---- what tests and renderers read ----
     std::optional<TestAdvert> showing() const;

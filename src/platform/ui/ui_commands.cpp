@@ -88,6 +88,72 @@ std::optional<std::string> click_by_name(World& world, std::string_view name) {
     return why + "; " + usable_names(world);
 }
 
+namespace {
+
+// How far a control gets towards a finger's press: each stage needs the ones before it.
+enum class Reach { inactive, not_shown, covered, not_interactable, pressable };
+
+struct Candidate {
+    Reach reach = Reach::inactive;
+    std::string why; // what stops it, for the message
+};
+
+Candidate how_far(World& world, const std::vector<UiElement>& layout, Selectable& control) {
+    if (!control.is_active_and_enabled()) return {Reach::inactive, "is not active"};
+    const std::optional<Vec2> at = screen_center(control.object());
+    if (!at) return {Reach::not_shown, "is not shown: it has no place on an active canvas"};
+    const float w = static_cast<float>(world.screen().width), h = static_cast<float>(world.screen().height);
+    if (at->x < 0.0f || at->y < 0.0f || at->x >= w || at->y >= h)
+        return {Reach::not_shown, "is not shown: its centre (" + std::to_string(static_cast<int>(at->x)) +
+                                      ", " + std::to_string(static_cast<int>(at->y)) +
+                                      ") lies off the screen"};
+    const UiHit hit = hit_test(layout, *at);
+    if (hit.control != &control) {
+        if (hit.control)
+            return {Reach::covered, "is covered by " + quote_text(hit.control->object().name(), 40)};
+        if (hit.target)
+            return {Reach::covered, "is covered by " + quote_text(hit.target->object().name(), 40)};
+        return {Reach::covered, "takes no press at its centre"};
+    }
+    if (!control.interactable()) return {Reach::not_interactable, "is not interactable"};
+    return {Reach::pressable, {}};
+}
+
+std::string reachable_names(World& world) {
+    std::vector<std::string> names;
+    for (const ControlOnScreen& c : controls_on_screen(world)) {
+        const std::string& name = c.control->object().name();
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    if (names.empty()) return "no control can be clicked now";
+    constexpr size_t kShown = 40;
+    std::string out = "controls that can be clicked now: ";
+    for (size_t i = 0; i < names.size() && i < kShown; ++i)
+        out += (i ? ", " : "") + quote_text(names[i], 40);
+    if (names.size() > kShown) out += " and " + std::to_string(names.size() - kShown) + " more";
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> click_reachable_by_name(World& world, std::string_view name) {
+    const std::vector<UiElement> layout = layout_elements(world);
+    std::optional<Candidate> nearest;
+    for (Selectable* control : world.scene().find_objects_of_type<Selectable>(true)) {
+        if (!answers_to(*control, name)) continue;
+        Candidate c = how_far(world, layout, *control);
+        if (c.reach == Reach::pressable) {
+            world.input().record_action("click " + std::string(name));
+            control->click();
+            return std::nullopt;
+        }
+        if (!nearest || c.reach > nearest->reach) nearest = std::move(c);
+    }
+    const std::string why = nearest ? "the UI control " + quoted(name) + " " + nearest->why
+                                    : "no UI control is named or tagged " + quoted(name);
+    return why + "; " + reachable_names(world);
+}
+
 std::optional<std::string> tap_by_name(World& world, std::string_view name) {
     const SceneObject* active = nullptr;
     const SceneObject* inactive = nullptr;

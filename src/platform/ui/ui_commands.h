@@ -19,6 +19,12 @@ class World;
 // `name` and says why (no such control, only inactive ones, or none interactable).
 std::optional<std::string> click_by_name(World& world, std::string_view name);
 
+// Clicks the first control, in scene order, named or tagged `name` that a finger could press
+// right now: active, shown (its centre on the screen), not covered there by a panel or another
+// control, and interactable. On failure returns a message that names `name`, says which of those
+// the nearest candidate lacks, and lists the controls that can be clicked now.
+std::optional<std::string> click_reachable_by_name(World& world, std::string_view name);
+
 // Touches down and up at the centre of the screen box of the first object, in scene order, named
 // or tagged `name` (an active one before an inactive one), as a finger would: the press and the
 // release are queued for the coming frames, and hit-testing then decides who gets them, so a

@@ -45,6 +45,9 @@ public:
     void set_focus(InputField* field);
     // The control touch 0 went down on, while it is held.
     Selectable* pressed() const { return pressed_.get(); }
+    // Lets go of that control: this touch clicks nothing any more. For what the game makes of a
+    // press as a drag (a shop page following the finger) before the drag slop is reached.
+    void cancel_press() { release_press(); }
 
     // How far a finger may wander from where it went down and still click, as a fraction of
     // the screen's width (the distance itself is measured in pixels).
