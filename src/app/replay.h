@@ -40,4 +40,9 @@ private:
 // or a damaged record, 2 a file that cannot be played.
 int run_replay(const Options& options);
 
+// Removes from `base` the data folders (tossball-replay-XXXXXX) that replays killed or crashed
+// left behind: only folders of this user, never through a link, never one a running replay holds.
+// Returns how many it removed.
+int remove_stale_replay_folders(const std::string& base);
+
 } // namespace app
