@@ -470,7 +470,17 @@ Recording::~Recording() {
     if (world_ && world_->input().recorder() == writer_.get()) world_->input().set_recorder(nullptr);
 }
 
+void Recording::detach(engine::World& world) {
+    if (world_ != &world) return;
+    if (world.input().recorder() == writer_.get()) world.input().set_recorder(nullptr);
+    world_ = nullptr;
+    detached_ = true;
+}
+
 void Recording::attach(engine::World& world) {
+    // A world after the first is a fresh start of the game (the monkey's, after a Quit): its
+    // game time begins again at 0.
+    if (world_ || detached_) writer_->new_start();
     world_ = &world;
     world.input().set_recorder(writer_.get());
 }
@@ -520,7 +530,10 @@ int run_replay(const Options& options) {
     o.autoplay = header.setting("autoplay") == "1";
     if (auto e = header.setting("autoplay_error")) o.autoplay_error = std::strtof(e->c_str(), nullptr);
 
-    engine::World world;
+    // Held so that a monkey's run can start the game again in a fresh world, as it was recorded.
+    std::unique_ptr<engine::World> held = std::make_unique<engine::World>();
+    engine::World& world = *held;
+    engine::World* last = held.get(); // the world of the last start
     ReplayDriver driver(*reader, options.verify, {o.width, o.height});
     bool size_ok = true;
     bool built = false; // beside the window's start
@@ -559,9 +572,11 @@ int run_replay(const Options& options) {
     // A monkey run is played by the same monkey from the same seed, under the same watchdog, so a
     // breach it found shows again, at the same frame.
     const bool monkey = header.setting("monkey") == "1";
+    // Headless, the recorded monkey restarted the game after a Quit and changed the screen's size.
+    const bool monkey_restarts = monkey && !header.window;
     if (monkey) {
         world.add_subsystem<Watchdog>();
-        world.add_subsystem<Monkey>(header.seed);
+        world.add_subsystem<Monkey>(header.seed).allow_quit_and_resize(monkey_restarts);
     }
 
     if (!o.headless) {
@@ -590,10 +605,24 @@ int run_replay(const Options& options) {
         if (code != 0) return code;
 #endif
     } else {
-        while (!g_replay_signal && driver.feed_next(world)) {
-            world.step(driver.dt());
-            if (!driver.check(world)) break;
-            if (world.quit_requested()) break;
+        for (int start = 1; !g_replay_signal;) {
+            if (last->quit_requested()) {
+                if (!monkey_restarts) break;
+                // The next recorded frame is the first of a fresh start, as in the recorded run.
+                auto memory = last->subsystem<Watchdog>()->memory();
+                MonkeyCounts counts = last->subsystem<Monkey>()->counts();
+                counts.seconds_before += last->time().unscaled_time;
+                held.reset();
+                held = std::make_unique<engine::World>();
+                last = held.get();
+                if (!build_game(*last, o)) return kBadDataExit;
+                last->add_subsystem<Watchdog>(memory);
+                last->add_subsystem<Monkey>(Monkey::seed_for_start(header.seed, start++), counts)
+                    .allow_quit_and_resize(true);
+            }
+            if (!driver.feed_next(*last)) break;
+            last->step(driver.dt());
+            if (!driver.check(*last)) break;
         }
     }
     if (!size_ok) return 2;
@@ -605,13 +634,13 @@ int run_replay(const Options& options) {
     }
     char played[96];
     std::snprintf(played, sizeof played, "%llu frames (%.1f s of game time)",
-                  static_cast<unsigned long long>(driver.played()), world.time().time);
+                  static_cast<unsigned long long>(driver.played()), last->time().time);
     if (options.verify && driver.code() == 0)
         std::fprintf(stderr, "replay: %s played, %d checksums equal to the recording\n", played,
                      driver.verified());
     else
         std::fprintf(stderr, "replay: %s played\n", played);
-    const Watchdog* dog = world.subsystem<Watchdog>();
+    const Watchdog* dog = last->subsystem<Watchdog>();
     if (dog && dog->breaches() > 0) {
         std::fprintf(stderr, "replay: the watchdog saw %d breaches again\n", dog->breaches());
         if (driver.code() == 0) return 1;

@@ -25,6 +25,8 @@ public:
     static std::unique_ptr<Recording> start(const std::string& path, const ReplayHeader& header);
     ~Recording();
     void attach(engine::World& world);
+    // Before the world attached goes: the recording no longer looks at it.
+    void detach(engine::World& world);
     void before_step(engine::World& world, float dt);
     void after_step(engine::World& world);
 
@@ -32,6 +34,7 @@ private:
     std::unique_ptr<ReplayWriter> writer_;
     engine::World* world_ = nullptr;
     bool warned_ = false;
+    bool detached_ = false; // a world came and went: the next one is a fresh start
 };
 
 // Plays the replay file of the options (--replay), headless or in the window (--window), in a data

@@ -77,6 +77,8 @@ public:
     // Whether end_frame would write a checksum after a frame ending at game_time (so the caller
     // builds the state only then).
     bool checksum_due(double game_time) const;
+    // The game starts again in a fresh world, whose game time begins at 0.
+    void new_start() { last_second_ = 0; }
     // Hands what is buffered to the file (also done on its own every 0.2 s and at destruction).
     void flush();
     // The first write error, empty while all is well.
