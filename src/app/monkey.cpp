@@ -283,7 +283,7 @@ bool Monkey::tap_a_control(engine::World& world) {
         if (!controls.empty()) {
             ++counts_.quits;
             quitting_ = true;
-            engine::log::info("monkey: a finger goes for " + controls[0].control->object().name());
+            engine::log::info("The monkey's finger goes for " + controls[0].control->object().name());
             world.input().set_pointer(controls[0].center);
             world.input().touch_down(0, controls[0].center);
             lift_pending_ = true;
@@ -409,7 +409,7 @@ int run_monkey_headless(const Options& options, Recording* recording, long long 
         counts = monkey.counts();
         counts.seconds_before += world.time().unscaled_time;
         engine::log::info(
-            "monkey: Quit pressed; the game starts again on the same data folder, as a player would");
+            "The monkey quit the game; it starts again on the same data folder, as a player would");
     }
 }
 

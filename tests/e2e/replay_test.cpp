@@ -149,6 +149,19 @@ TEST_F(Replays, AFileCutShortPlaysUpToItsLastWholeFrame) {
     EXPECT_GT(last, 0);
 }
 
+// Quit, then the game started again in a fresh world, twice: the replay starts again with it.
+TEST_F(Replays, AMonkeyRunThatQuitsReplaysThroughItsFreshStarts) {
+    const auto monkey = run_tossball("--headless --monkey --seed 9 --seconds 300 --data-dir " +
+                                     quote(path("quitter")) + " --record " + quote(path("quitter.rpl")));
+    ASSERT_EQ(monkey.exit_code, 0) << monkey.out.substr(monkey.out.size() > 3000 ? monkey.out.size() - 3000
+                                                                                 : 0);
+    ASSERT_NE(monkey.out.find(" 2 quits, 0 breaches"), std::string::npos) << "the seed no longer quits twice";
+    const auto r = run_tossball("--replay " + quote(path("quitter.rpl")) + " --verify");
+    EXPECT_EQ(r.exit_code, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_EQ(played_frames(r.out), 18000) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_NE(r.out.find("checksums equal to the recording"), std::string::npos);
+}
+
 TEST_F(Replays, AReplayLeavesNoDataFolderAndClearsThoseOfStoppedOnes) {
     const std::string tmp = path("tmp");
     fs::create_directories(tmp + "/tossball-replay-Ab12Cd");
