@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -54,6 +55,47 @@ TEST(Monkey, ASeedReplaysTheSameRun) {
 
 TEST(Monkey, CannotShareTheFingersWithTheBotOrAScript) {
     EXPECT_EQ(run_tossball("--headless --monkey --autoplay --seconds 1").exit_code, 2);
+}
+
+// A Quit, then a fresh start on the same folder under a watchdog that remembers the last one: what
+// the player had must be found again.
+TEST_F(RealGame, AFreshStartFindsWhatTheLastOneLeft) {
+    struct Case {
+        const char* name;
+        std::function<void()> between; // while the game is closed
+        const char* line;
+    };
+    const Case cases[] = {
+        {"untouched", [] {}, nullptr},
+        {"coins", [] { SaveSystem::Save_Currency_Count(999); },
+         "the balance 999 is not the 0 the last start left"},
+        {"level", [] { SaveSystem::Save_Player_Levels(0, 2); },
+         "the level (0, 2) is not the (0, 0) the last start left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        play("await state Game_MainMenu_State 5\ntap Button_Consent_No\nwait 2");
+        const auto memory = dog->memory();
+        ASSERT_EQ(dog->breaches(), 0) << breaches();
+        world.reset();
+        c.between();
+        world = std::make_unique<engine::World>();
+        app::build_game(*world, app::Options{});
+        dog = &world->add_subsystem<app::Watchdog>(memory);
+        run_for(1.0f);
+        EXPECT_EQ(memory->starts, 2);
+        if (!c.line) {
+            EXPECT_EQ(dog->breaches(), 0) << breaches();
+        } else {
+            ASSERT_GE(dog->breaches(), 1) << breaches();
+            EXPECT_EQ(dog->breach_lines()[0].rfind(std::string("invariant: ") + c.line, 0), 0u) << breaches();
+        }
+        world.reset();
+        engine::log::remove_sink(capture);
+        for (const char* file : {"/Currency.dt", "/player.dt", "/shop.dt", "/Items.dt", "/gdpr.dt"})
+            std::filesystem::remove(engine::data_folder::path() + file);
+    }
 }
 
 // Each rule broken by hand in the middle of a match, and the error line the watchdog writes for it.
