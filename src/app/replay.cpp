@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -67,6 +68,8 @@ std::vector<std::pair<std::string, std::uint32_t>> state_of(engine::World& world
 // ---- the replay's own data folder ----
 
 constexpr std::string_view kFolderPrefix = "tossball-replay-";
+// Unheld and untouched this long: left by a replay that was stopped.
+constexpr long kStaleAfterSeconds = 600;
 
 std::string temp_base() {
     std::error_code ec;
@@ -188,8 +191,10 @@ int remove_stale_replay_folders(const std::string& base) {
         // holds it: the lock is taken before anything inside is touched.
         const int fd = ::openat(parent, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
+        // A game of an older build holds no lock: a folder it is still writing is spared by its age.
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const bool old_enough = ::fstat(fd, &st) == 0 && ::time(nullptr) - st.st_mtime >= kStaleAfterSeconds;
+        if (old_enough && st.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             empty_folder(fd, 0);
             if (::unlinkat(parent, n.c_str(), AT_REMOVEDIR) == 0) ++removed;
         }

@@ -44,7 +44,8 @@ private:
 int run_replay(const Options& options);
 
 // Removes from `base` the data folders (tossball-replay-XXXXXX) that replays killed or crashed
-// left behind: only folders of this user, never through a link, never one a running replay holds.
+// left behind: only folders of this user, never through a link, never one a running replay holds,
+// and only once untouched for 10 minutes (a replay of an older build holds no lock).
 // Returns how many it removed.
 int remove_stale_replay_folders(const std::string& base);
 

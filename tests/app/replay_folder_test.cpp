@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -36,6 +37,11 @@ TEST(ReplayFolders, OnlyOurOwnFoldersThatNobodyHoldsAreRemovedAndLinksAreNeverFo
     fs::create_directories(base / "tossball-replay-Held12");
     fs::create_directories(base / "tossball-replay-toolong");
     fs::create_directories(base / "other-Stale1");
+    // Untouched for an hour, all of them; a folder written a moment ago is spared.
+    fs::create_directories(base / "tossball-replay-Fresh1");
+    for (const char* name :
+         {"tossball-replay-Stale1", "tossball-replay-Held12", "tossball-replay-toolong", "other-Stale1"})
+        fs::last_write_time(base / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
     const int held = ::open((base / "tossball-replay-Held12").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
@@ -48,6 +54,7 @@ TEST(ReplayFolders, OnlyOurOwnFoldersThatNobodyHoldsAreRemovedAndLinksAreNeverFo
     EXPECT_TRUE(fs::exists(base / "tossball-replay-Held12"));
     EXPECT_TRUE(fs::exists(base / "tossball-replay-toolong"));
     EXPECT_TRUE(fs::exists(base / "other-Stale1"));
+    EXPECT_TRUE(fs::exists(base / "tossball-replay-Fresh1"));
     EXPECT_TRUE(fs::exists(outside / "keep.txt"));
     // Once its replay has let go, the held one is stale too.
     EXPECT_EQ(app::remove_stale_replay_folders(base.string()), 1);

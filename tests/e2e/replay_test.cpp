@@ -2,6 +2,7 @@
 // and files from another game, damaged files or another start are refused or reported.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -166,6 +167,8 @@ TEST_F(Replays, AReplayLeavesNoDataFolderAndClearsThoseOfStoppedOnes) {
     const std::string tmp = path("tmp");
     fs::create_directories(tmp + "/tossball-replay-Ab12Cd");
     spit(tmp + "/tossball-replay-Ab12Cd/player.dt", "left by a killed replay");
+    fs::last_write_time(tmp + "/tossball-replay-Ab12Cd",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
     const auto r = run_tossball("--replay " + quote(path("game.rpl")) + " --verify", "TMPDIR=" + quote(tmp));
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_NE(r.out.find("removed 1 data folder(s) of replays that were stopped"), std::string::npos)
