@@ -210,7 +210,8 @@ void Monkey::resize(engine::World& world) {
 void Monkey::act(engine::World& world) {
     const double now = world.time().unscaled_time;
     // The rarer fingers first: the window losing focus, Escape, a new screen size, typing.
-    const float rare = uniform(0.0f, 1.0f);
+    // In a match they are rarer: each of them pauses it, and matches should be played to their end.
+    const float rare = uniform(0.0f, 1.0f) * (in_a_match() ? 4.0f : 1.0f);
     if (rare < 0.01f) {
         world.input().lose_focus();
         next_action_ = now + pause();

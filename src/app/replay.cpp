@@ -471,9 +471,10 @@ std::unique_ptr<Recording> Recording::start(const std::string& path, const Repla
     return r;
 }
 
-Recording::~Recording() {
-    if (world_ && world_->input().recorder() == writer_.get()) world_->input().set_recorder(nullptr);
-}
+// The worlds a recording is attached to end before it (each run's world is gone by the time the
+// command line lets the recording go), so the last one is not looked at here: detach() is for a
+// world that ends while the recording goes on.
+Recording::~Recording() = default;
 
 void Recording::detach(engine::World& world) {
     if (world_ != &world) return;
