@@ -182,9 +182,13 @@ void Monkey::other_finger(engine::World& world) {
 
 void Monkey::type_something(engine::World& world) {
     engine::Input& in = world.input();
+    auto press = [&in](engine::Key key) {
+        in.key_event(key, true);
+        in.key_event(key, false);
+    };
     if (chance(0.2f)) {
         for (int i = below(6) + 1; i > 0; --i)
-            in.key_event(engine::Key::backspace, true), in.key_event(engine::Key::backspace, false);
+            press(engine::Key::backspace);
         return;
     }
     std::string text;
@@ -192,7 +196,7 @@ void Monkey::type_something(engine::World& world) {
     for (int i = 0; i < letters; ++i)
         text += kTyped[below(static_cast<int>(std::size(kTyped)))];
     in.type_text(text);
-    if (chance(0.3f)) in.key_event(engine::Key::enter, true), in.key_event(engine::Key::enter, false);
+    if (chance(0.3f)) press(engine::Key::enter);
 }
 
 // Headless only: the window's size is the window manager's.

@@ -130,8 +130,8 @@ public:
             if (fd < 0) continue;
             // Another replay's clean-up may have taken it between mkdtemp and the lock: then it is
             // gone (or another folder by now), and a new one is made.
-            struct stat held {
-            }, there{};
+            struct stat held {};
+            struct stat there {};
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
                 ::lstat(pattern.c_str(), &there) == 0 && held.st_ino == there.st_ino &&
                 held.st_dev == there.st_dev) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <optional>
 
 #include "flow/GameManager.h"
@@ -65,11 +66,18 @@ long long clock_ns() {
 }
 
 // A frame that never returns leaves nobody to end the run: the clock's thread says so and ends it.
+// The terminal first; the log gets a second, as the frame may be stuck holding the log's lock.
 void end_the_hung_run(const std::string& line) {
-    engine::log::error(line);
-    engine::log::flush();
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
+    auto logged = std::make_shared<std::promise<void>>();
+    std::future<void> done = logged->get_future();
+    std::thread([line, logged] {
+        engine::log::error(line);
+        engine::log::flush();
+        logged->set_value();
+    }).detach();
+    done.wait_for(std::chrono::seconds(1));
     std::_Exit(1);
 }
 } // namespace
