@@ -38,9 +38,13 @@ KEPT = [
 
 
 def files(where, *ext):
-    out = subprocess.check_output(["git", "ls-files", "--cached", "--others", "--exclude-standard", where],
-                                  cwd=ROOT, text=True)
-    return sorted(p for p in out.split() if p.endswith(ext) and (ROOT / p).exists())
+    # A source export without .git (a release tarball) holds only the tracked files: all are taken.
+    if (ROOT / ".git").exists():
+        out = subprocess.check_output(["git", "ls-files", "--cached", "--others", "--exclude-standard", where],
+                                      cwd=ROOT, text=True).split()
+    else:
+        out = [str(p.relative_to(ROOT)) for p in (ROOT / where).rglob("*") if p.is_file()]
+    return sorted(p for p in out if p.endswith(ext) and (ROOT / p).exists())
 
 
 def comment_block(lines, end):

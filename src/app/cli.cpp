@@ -136,11 +136,13 @@ int monkey_report(engine::World& world, int code) {
     if (!dog || !monkey) return code;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("monkey: seed %llu, %.0f s of game time, %d matches, %d taps, %d swipes, %d breaches, "
-                "peak memory %.1f MiB\n",
-                static_cast<unsigned long long>(engine::random::current_seed()), world.time().unscaled_time,
-                dog->matches(), monkey->taps(), monkey->swipes(), dog->breaches(),
-                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf(
+        "monkey: seed %llu, %.0f s of game time, %d matches, %d taps, %d swipes, %d quits, %d breaches, "
+        "peak memory %.1f MiB\n",
+        static_cast<unsigned long long>(engine::random::current_seed()),
+        monkey->counts().seconds_before + world.time().unscaled_time, dog->matches(), monkey->taps(),
+        monkey->swipes(), monkey->counts().quits, dog->breaches(),
+        static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::fflush(stdout);
     return code == 0 && dog->breaches() > 0 ? 1 : code;
 }
@@ -153,6 +155,14 @@ int run_headless(const Options& options, Script* script, const engine::LogCaptur
     if (!script && limit < 0)
         std::fprintf(stderr, "tossball: headless with no --frames, --seconds or --script: it runs until "
                              "interrupted (Ctrl+C or SIGTERM)\n");
+    // The monkey's run goes on through a Quit, in a fresh start of the game.
+    if (options.monkey && !script)
+        return run_monkey_headless(
+            options, recording, limit,
+            []() -> std::optional<int> {
+                return g_signal ? std::optional<int>(stopped_by_signal()) : std::nullopt;
+            },
+            monkey_report);
     engine::World world;
     if (!build_game(world, options)) return kBadDataExit;
     add_bot(world, options);

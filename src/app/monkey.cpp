@@ -2,15 +2,25 @@
 #include "app/monkey.h"
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/game_setup.h"
+#include "app/options.h"
+#include "app/replay.h"
 #include "app/watchdog.h"
 #include "flow/GameManager.h"
 #include "flow/Game_BonusMode_State.h"
+#include "flow/Game_MainMenu_State.h"
 #include "flow/Game_NormalMode_State.h"
 #include "flow/Game_TimeMode_State.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/scene/scene_object.h"
+#include "platform/sdk/test_ad_network.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_commands.h"
 #include "platform/ui/ui_layout.h"
@@ -24,12 +34,17 @@ namespace {
 constexpr double kQuickTapMin = 0.02; // the second of two quick taps, after the first
 constexpr double kQuickTapMax = 0.15;
 
-std::vector<engine::ControlOnScreen> pressable(engine::World& world) {
+std::vector<engine::ControlOnScreen> pressable(engine::World& world, bool with_exit) {
     std::vector<engine::ControlOnScreen> controls = engine::controls_on_screen(world);
-    std::erase_if(controls,
-                  [](const engine::ControlOnScreen& c) { return leaves_the_game(c.control->object()); });
+    if (!with_exit)
+        std::erase_if(controls,
+                      [](const engine::ControlOnScreen& c) { return leaves_the_game(c.control->object()); });
     return controls;
 }
+
+// What a thumb types into a name field: letters, digits, spaces, marks, letters of other scripts.
+constexpr const char* kTyped[] = {"a",  "Z",   "7", " ", "-", "_",  ".",    "'",
+                                  "\"", "<b>", "é", "ß", "ж", "名", "🙂", "\t"};
 
 // A press there would end the run: the monkey lifts its finger elsewhere.
 bool over_the_exit(engine::World& world, engine::Vec2 at) {
@@ -53,7 +68,12 @@ Player_Controller* human_who_may_throw() {
 
 } // namespace
 
-Monkey::Monkey(std::uint64_t seed) : rng_(seed ^ 0x4D4F4E4B4559ull) {}
+Monkey::Monkey(std::uint64_t seed, MonkeyCounts counts) : rng_(seed ^ 0x4D4F4E4B4559ull), counts_(counts) {}
+
+// Of 0 .. n-1 (n > 0), from the generator's own bits: the same on every standard library.
+int Monkey::below(int n) {
+    return n <= 1 ? 0 : static_cast<int>(rng_() % static_cast<std::uint64_t>(n));
+}
 
 float Monkey::uniform(float a, float b) {
     return std::uniform_real_distribution<float>(a, b)(rng_);
@@ -77,17 +97,24 @@ void Monkey::lift(engine::World& world, engine::Vec2 at) {
     engine::Input& in = world.input();
     const engine::UiSystem* ui = world.subsystem<engine::UiSystem>();
     const engine::Selectable* held = ui ? ui->pressed() : nullptr;
-    if (held && leaves_the_game(held->object())) {
+    if (held && leaves_the_game(held->object()) && !quitting_) {
         at = engine::Vec2{0.0f, 0.0f};
         if (over_the_exit(world, at)) at = engine::Vec2{static_cast<float>(world.screen().width - 1), 0.0f};
         in.touch_move(0, at);
     }
     in.set_pointer(at);
     in.touch_up(0, at);
+    quitting_ = false;
 }
 
 void Monkey::update(engine::World& world) {
     const double now = world.time().unscaled_time;
+    if (escape_held_) {
+        escape_held_ = false;
+        world.input().key_event(engine::Key::escape, false);
+    }
+    other_finger(world);
+    if (watch_advert(world)) return;
     if (lift_pending_) {
         lift_pending_ = false;
         lift(world, last_tap_);
@@ -111,8 +138,116 @@ void Monkey::update(engine::World& world) {
     act(world);
 }
 
+// An advert covers the whole screen: nothing under it can be pressed. A player waits for its close
+// button, looks at it a moment, and closes it.
+bool Monkey::watch_advert(engine::World& world) {
+    const auto network = engine::sdk::TestAdNetwork::current();
+    const auto advert = network ? network->showing() : std::nullopt;
+    if (!advert) {
+        close_advert_at_.reset();
+        return false;
+    }
+    if (lift_pending_) {
+        lift_pending_ = false;
+        lift(world, last_tap_);
+    }
+    if (swiping_) {
+        swiping_ = false;
+        world.input().touch_up(0, to_);
+    }
+    follow_up_ = FollowUp::none;
+    const double now = world.time().unscaled_time;
+    if (!advert->can_close()) return true;
+    if (!close_advert_at_) close_advert_at_ = now + uniform(0.3f, 3.0f);
+    if (now >= *close_advert_at_) {
+        network->close();
+        close_advert_at_.reset();
+        next_action_ = now + pause();
+    }
+    return true;
+}
+
+// A second finger: down somewhere while the first one swipes or taps, up a little later.
+void Monkey::other_finger(engine::World& world) {
+    const double now = world.time().unscaled_time;
+    engine::Input& in = world.input();
+    if (second_ == Second::due && now >= second_down_at_) {
+        in.touch_down(1, second_at_);
+        second_ = Second::down;
+    } else if (second_ == Second::down && now >= second_up_at_) {
+        in.touch_up(1, second_at_);
+        second_ = Second::idle;
+    }
+}
+
+void Monkey::type_something(engine::World& world) {
+    engine::Input& in = world.input();
+    auto press = [&in](engine::Key key) {
+        in.key_event(key, true);
+        in.key_event(key, false);
+    };
+    if (chance(0.2f)) {
+        for (int i = below(6) + 1; i > 0; --i)
+            press(engine::Key::backspace);
+        return;
+    }
+    std::string text;
+    const int letters = chance(0.1f) ? 40 + below(40) : 1 + below(12);
+    for (int i = 0; i < letters; ++i)
+        text += kTyped[below(static_cast<int>(std::size(kTyped)))];
+    in.type_text(text);
+    if (chance(0.3f)) press(engine::Key::enter);
+}
+
+// Headless only: the window's size is the window manager's.
+void Monkey::resize(engine::World& world) {
+    engine::Screen& screen = world.screen();
+    if (chance(0.5f)) {
+        screen.width = 540;
+        screen.height = 960;
+        return;
+    }
+    screen.width = 240 + below(1400);
+    screen.height = 240 + below(1800);
+}
+
 void Monkey::act(engine::World& world) {
     const double now = world.time().unscaled_time;
+    // The rarer fingers first: the window losing focus, Escape, a new screen size, typing.
+    // In a match they are rarer: each of them pauses it, and matches should be played to their end.
+    const float rare = uniform(0.0f, 1.0f) * (in_a_match() ? 4.0f : 1.0f);
+    if (rare < 0.01f) {
+        world.input().lose_focus();
+        next_action_ = now + pause();
+        return;
+    }
+    // Escape in the main menu leaves the window's game: only where the run goes on after it.
+    const bool in_menu =
+        GameManager::Current_State &&
+        GameManager::Current_State == static_cast<Game_Base_State*>(GameManager::MainMenu_Game_State);
+    if (rare < 0.03f && (quits_and_resizes_ || !in_menu)) {
+        world.input().key_event(engine::Key::escape, true);
+        escape_held_ = true;
+        next_action_ = now + pause();
+        return;
+    }
+    if (rare < 0.035f && quits_and_resizes_) {
+        resize(world);
+        next_action_ = now + pause();
+        return;
+    }
+    const engine::UiSystem* ui = world.subsystem<engine::UiSystem>();
+    if (ui && ui->focused() && rare < 0.5f) {
+        type_something(world);
+        next_action_ = now + uniform(0.05f, 0.6f);
+        return;
+    }
+    // Now and then the finger goes for the way out, where the run starts the game again after it.
+    quit_now_ = quits_and_resizes_ && !in_a_match() && rare > 0.99f;
+    if (quit_now_ && tap_a_control(world)) {
+        next_action_ = now + pause();
+        return;
+    }
     // In a match a player mostly throws or watches; the controls on screen then (the pause, say)
     // get a tap now and then, or no match would ever be played to its end.
     const bool may_throw = human_who_may_throw() != nullptr;
@@ -145,7 +280,24 @@ void Monkey::act(engine::World& world) {
 }
 
 bool Monkey::tap_a_control(engine::World& world) {
-    const std::vector<engine::ControlOnScreen> controls = pressable(world);
+    std::vector<engine::ControlOnScreen> controls = pressable(world, quit_now_);
+    if (quit_now_) {
+        std::erase_if(controls,
+                      [](const engine::ControlOnScreen& c) { return !leaves_the_game(c.control->object()); });
+        quit_now_ = false;
+        if (!controls.empty()) {
+            ++counts_.quits;
+            quitting_ = true;
+            engine::log::info("The monkey's finger goes for " + controls[0].control->object().name());
+            world.input().set_pointer(controls[0].center);
+            world.input().touch_down(0, controls[0].center);
+            lift_pending_ = true;
+            last_tap_ = controls[0].center;
+            ++counts_.taps;
+            return true;
+        }
+        controls = pressable(world, false);
+    }
     if (controls.empty()) return false;
     const auto pick = std::uniform_int_distribution<size_t>(0, controls.size() - 1)(rng_);
     // Not always dead centre: a finger lands somewhere near it.
@@ -160,7 +312,7 @@ void Monkey::tap_at(engine::World& world, engine::Vec2 at) {
     in.touch_down(0, at);
     lift_pending_ = true;
     last_tap_ = at;
-    ++taps_;
+    ++counts_.taps;
 }
 
 bool Monkey::aimed_swipe(engine::World& world) {
@@ -192,6 +344,14 @@ void Monkey::random_swipe(engine::World& world) {
 
 void Monkey::begin_swipe(engine::World& world, engine::Vec2 from, engine::Vec2 to, double seconds) {
     if (over_the_exit(world, from)) return;
+    if (second_ == Second::idle && chance(0.15f)) {
+        const auto& screen = world.screen();
+        second_ = Second::due;
+        second_down_at_ = world.time().unscaled_time + uniform(0.0f, static_cast<float>(seconds));
+        second_up_at_ = second_down_at_ + uniform(0.02f, 0.5f);
+        second_at_ = {uniform(0.0f, static_cast<float>(screen.width - 1)),
+                      uniform(0.0f, static_cast<float>(screen.height - 1))};
+    }
     swiping_ = true;
     swipe_start_ = world.time().unscaled_time;
     swipe_seconds_ = seconds;
@@ -199,7 +359,7 @@ void Monkey::begin_swipe(engine::World& world, engine::Vec2 from, engine::Vec2 t
     to_ = to;
     world.input().set_pointer(from);
     world.input().touch_down(0, from);
-    ++swipes_;
+    ++counts_.swipes;
 }
 
 void Monkey::feed_swipe(engine::World& world) {
@@ -209,6 +369,53 @@ void Monkey::feed_swipe(engine::World& world) {
     lift_pending_ = true;
     last_tap_ = to_;
     next_action_ = world.time().unscaled_time + pause();
+}
+
+// ---- the run ----
+
+int run_monkey_headless(const Options& options, Recording* recording, long long frame_limit,
+                        const std::function<std::optional<int>()>& stop,
+                        const std::function<int(engine::World&, int)>& report) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    const std::uint64_t seed = engine::random::current_seed();
+    auto memory = std::make_shared<WatchdogMemory>();
+    MonkeyCounts counts;
+    long long frames = 0;
+    // With nothing to stop it, the loop keeps the pace of a real frame rate instead of spinning.
+    const bool paced = frame_limit < 0;
+    auto next = std::chrono::steady_clock::now();
+    for (int start = 0;; ++start) {
+        // The last start's world is gone before the next is built: the game's class-wide fields
+        // belong to one world at a time.
+        engine::World world;
+        if (!build_game(world, options)) return kBadDataExit;
+        world.add_subsystem<Watchdog>(memory);
+        Monkey& monkey = world.add_subsystem<Monkey>(Monkey::seed_for_start(seed, start), counts);
+        monkey.allow_quit_and_resize(true);
+        if (recording) recording->attach(world);
+        std::optional<int> ended;
+        for (;;) {
+            if (frame_limit >= 0 && frames >= frame_limit) ended = report(world, 0);
+            if (!ended)
+                if (const std::optional<int> code = stop()) ended = report(world, *code);
+            if (ended || world.quit_requested()) break;
+            if (recording) recording->before_step(world, kFrame);
+            world.step(kFrame);
+            if (recording) recording->after_step(world);
+            ++frames;
+            if (paced) {
+                if (frames % 60 == 0) engine::log::flush();
+                next += std::chrono::microseconds(16667);
+                std::this_thread::sleep_until(next);
+            }
+        }
+        if (recording) recording->detach(world);
+        if (ended) return *ended;
+        counts = monkey.counts();
+        counts.seconds_before += world.time().unscaled_time;
+        engine::log::info(
+            "The monkey quit the game; it starts again on the same data folder, as a player would");
+    }
 }
 
 } // namespace app

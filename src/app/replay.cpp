@@ -1,13 +1,26 @@
 // --record and --replay: the data folder captured into a header, every frame's input written as it
 // happens, and a replay fed back frame by frame into a fresh game in a folder of its own.
 //
-// Sections: helpers (what a header captures, the state's hashes, the replay's own folder);
-// ReplayDriver (a recorded frame fed in, then checked); the header; Recording; playing back.
+// Sections: helpers (what a header captures, the state's hashes); the replay's own data folder
+// (made, locked, removed, stale ones cleared); ReplayDriver (a recorded frame fed in, then checked);
+// the header; Recording; playing back.
 #include "app/replay.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -39,8 +52,6 @@ namespace {
 
 // ---- helpers ----
 
-constexpr std::uintmax_t kMaxCapturedFile = 1u << 20;
-
 // Files of the data folder that a game reads when it starts. Logs, analytics, copies kept aside and
 // half-written temporaries say nothing about how the game will play.
 bool worth_capturing(const std::string& name) {
@@ -61,30 +72,146 @@ std::vector<std::pair<std::string, std::uint32_t>> state_of(engine::World& world
     return state_hashes(make_dump(world));
 }
 
-// A data folder for one replay, removed when the replay ends.
+// ---- the replay's own data folder ----
+
+constexpr std::string_view kFolderPrefix = "tossball-replay-";
+// Unheld and untouched this long: left by a replay that was stopped.
+constexpr long kStaleAfterSeconds = 600;
+
+std::string temp_base() {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    return (ec ? fs::path("/tmp") : base).string();
+}
+
+// "tossball-replay-" and mkdtemp's six characters: only such names are ever ours.
+bool replay_folder_name(std::string_view name) {
+    if (name.size() != kFolderPrefix.size() + 6 || name.substr(0, kFolderPrefix.size()) != kFolderPrefix)
+        return false;
+    for (const char c : name.substr(kFolderPrefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Removes what `dir` holds, never following a link: every entry is opened relative to its folder,
+// a folder only as a folder (O_NOFOLLOW | O_DIRECTORY), and links are unlinked as links.
+void empty_folder(int dir, int depth) {
+    if (depth > 8) return; // a data folder is flat; deeper is none of ours
+    const int walk = ::dup(dir);
+    if (walk < 0) return;
+    DIR* d = ::fdopendir(walk);
+    if (!d) {
+        ::close(walk);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+    }
+    ::closedir(d);
+    for (const std::string& n : names) {
+        if (::unlinkat(dir, n.c_str(), 0) == 0 || errno != EISDIR) continue;
+        const int sub = ::openat(dir, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) continue;
+        empty_folder(sub, depth + 1);
+        ::close(sub);
+        ::unlinkat(dir, n.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// A data folder for one replay, held locked (flock) while the replay runs and removed when it
+// ends. The lock goes with the process however it ends, so a folder nobody holds is one that a
+// killed or crashed replay left: the next replay clears those.
 class TempFolder {
 public:
     bool create(std::string* error) {
-        std::error_code ec;
-        const fs::path base = fs::temp_directory_path(ec);
-        std::string pattern = (ec ? fs::path("/tmp") : base).string() + "/tossball-replay-XXXXXX";
-        if (!::mkdtemp(pattern.data())) {
-            *error = "cannot make a data folder for the replay under " + pattern;
-            return false;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            std::string pattern = temp_base() + "/" + std::string(kFolderPrefix) + "XXXXXX";
+            if (!::mkdtemp(pattern.data())) {
+                *error = "cannot make a data folder for the replay under " + temp_base() + ": " +
+                         std::strerror(errno);
+                return false;
+            }
+            const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) continue;
+            // Another replay's clean-up may have taken it between mkdtemp and the lock: then it is
+            // gone (or another folder by now), and a new one is made.
+            struct stat held {};
+            struct stat there {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+                ::lstat(pattern.c_str(), &there) == 0 && held.st_ino == there.st_ino &&
+                held.st_dev == there.st_dev) {
+                fd_ = fd;
+                path_ = pattern;
+                return true;
+            }
+            ::close(fd);
         }
-        path_ = pattern;
-        return true;
+        *error = "cannot make a data folder for the replay under " + temp_base();
+        return false;
     }
     ~TempFolder() {
-        if (path_.empty()) return;
-        std::error_code ec;
-        fs::remove_all(path_, ec);
+        if (fd_ < 0) return;
+        empty_folder(fd_, 0);
+        ::rmdir(path_.c_str());
+        ::close(fd_);
     }
     const std::string& path() const { return path_; }
 
 private:
+    int fd_ = -1;
     std::string path_;
 };
+
+// The stop signals end a replay between frames, so its folder is removed as at any other end.
+volatile std::sig_atomic_t g_replay_signal = 0;
+void on_replay_signal(int number) {
+    g_replay_signal = number;
+}
+void catch_replay_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_replay_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
+
+int remove_stale_replay_folders(const std::string& base) {
+    const int parent = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return 0;
+    std::vector<std::string> names;
+    if (const int walk = ::dup(parent); walk >= 0) {
+        if (DIR* d = ::fdopendir(walk)) {
+            while (const dirent* e = ::readdir(d))
+                if (replay_folder_name(e->d_name)) names.emplace_back(e->d_name);
+            ::closedir(d);
+        } else {
+            ::close(walk);
+        }
+    }
+    int removed = 0;
+    for (const std::string& n : names) {
+        // Only a real folder of ours (never a link, never another user's), and only while nobody
+        // holds it: the lock is taken before anything inside is touched.
+        const int fd = ::openat(parent, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A game of an older build holds no lock: a folder it is still writing is spared by its age.
+        struct stat st {};
+        const bool old_enough = ::fstat(fd, &st) == 0 && ::time(nullptr) - st.st_mtime >= kStaleAfterSeconds;
+        if (old_enough && st.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            empty_folder(fd, 0);
+            if (::unlinkat(parent, n.c_str(), AT_REMOVEDIR) == 0) ++removed;
+        }
+        ::close(fd);
+    }
+    ::close(parent);
+    return removed;
+}
+
+namespace {
 
 // ---- ReplayDriver ----
 
@@ -313,16 +440,32 @@ ReplayHeader make_replay_header(const Options& options, std::uint64_t seed) {
 
     const std::string dir = engine::data_folder::resolve();
     std::error_code ec;
+    std::vector<fs::path> found;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
         std::error_code fec;
-        if (!it->is_regular_file(fec) || fec || !worth_capturing(name)) continue;
-        if (it->file_size(fec) > kMaxCapturedFile || fec) {
+        if (it->is_regular_file(fec) && !fec && worth_capturing(it->path().filename().string()))
+            found.push_back(it->path());
+    }
+    // In name order, so what a reader's bounds leave out is the same on every machine.
+    std::sort(found.begin(), found.end());
+    std::uintmax_t total = 0;
+    for (const fs::path& path : found) {
+        const std::string name = path.filename().string();
+        std::error_code fec;
+        const std::uintmax_t size = fs::file_size(path, fec);
+        if (fec || size > kMaxReplayFileBytes) {
             engine::log::warning("replay: " + name + " is over 1 MiB and is not kept in the recording");
             continue;
         }
-        if (auto bytes = engine::read_file(it->path().string(), kMaxCapturedFile))
+        if (h.files.size() >= kMaxReplayFiles || total + size > kMaxReplayFilesTotal) {
+            engine::log::warning("replay: " + name + " is not kept in the recording: it carries at most " +
+                                 std::to_string(kMaxReplayFiles) + " files, 8 MiB in all");
+            continue;
+        }
+        if (auto bytes = engine::read_file(path.string(), kMaxReplayFileBytes)) {
+            total += bytes->size();
             h.files.emplace_back(name, std::move(*bytes));
+        }
     }
     return h;
 }
@@ -341,11 +484,22 @@ std::unique_ptr<Recording> Recording::start(const std::string& path, const Repla
     return r;
 }
 
-Recording::~Recording() {
-    if (world_ && world_->input().recorder() == writer_.get()) world_->input().set_recorder(nullptr);
+// The worlds a recording is attached to end before it (each run's world is gone by the time the
+// command line lets the recording go), so the last one is not looked at here: detach() is for a
+// world that ends while the recording goes on.
+Recording::~Recording() = default;
+
+void Recording::detach(engine::World& world) {
+    if (world_ != &world) return;
+    if (world.input().recorder() == writer_.get()) world.input().set_recorder(nullptr);
+    world_ = nullptr;
+    detached_ = true;
 }
 
 void Recording::attach(engine::World& world) {
+    // A world after the first is a fresh start of the game (the monkey's, after a Quit): its
+    // game time begins again at 0.
+    if (world_ || detached_) writer_->new_start();
     world_ = &world;
     world.input().set_recorder(writer_.get());
 }
@@ -377,6 +531,9 @@ int run_replay(const Options& options) {
         return 2;
     }
     const ReplayHeader& header = reader->header();
+    if (const int stale = remove_stale_replay_folders(temp_base()); stale > 0)
+        std::fprintf(stderr, "replay: removed %d data folder(s) of replays that were stopped\n", stale);
+    catch_replay_signals();
     TempFolder folder;
     if (!folder.create(&error) || !seed_folder(folder.path(), header, &error)) {
         std::fprintf(stderr, "tossball: %s\n", error.c_str());
@@ -392,7 +549,10 @@ int run_replay(const Options& options) {
     o.autoplay = header.setting("autoplay") == "1";
     if (auto e = header.setting("autoplay_error")) o.autoplay_error = std::strtof(e->c_str(), nullptr);
 
-    engine::World world;
+    // Held so that a monkey's run can start the game again in a fresh world, as it was recorded.
+    std::unique_ptr<engine::World> held = std::make_unique<engine::World>();
+    engine::World& world = *held;
+    engine::World* last = held.get(); // the world of the last start
     ReplayDriver driver(*reader, options.verify, {o.width, o.height});
     bool size_ok = true;
     bool built = false; // beside the window's start
@@ -431,9 +591,11 @@ int run_replay(const Options& options) {
     // A monkey run is played by the same monkey from the same seed, under the same watchdog, so a
     // breach it found shows again, at the same frame.
     const bool monkey = header.setting("monkey") == "1";
+    // Headless, the recorded monkey restarted the game after a Quit and changed the screen's size.
+    const bool monkey_restarts = monkey && !header.window;
     if (monkey) {
         world.add_subsystem<Watchdog>();
-        world.add_subsystem<Monkey>(header.seed);
+        world.add_subsystem<Monkey>(header.seed).allow_quit_and_resize(monkey_restarts);
     }
 
     if (!o.headless) {
@@ -444,7 +606,7 @@ int run_replay(const Options& options) {
         constexpr int kFramesToFollow = 60;
         int behind = 0;
         const int code = engine::desktop::run_window(*session, world, window, [&](engine::World& w) {
-            if (!go_on) return false;
+            if (!go_on || g_replay_signal) return false;
             const std::pair<int, int> shown{w.screen().width, w.screen().height};
             if (!driver.feed_next(w)) return false;
             const std::pair<int, int> wanted = driver.screen();
@@ -462,22 +624,42 @@ int run_replay(const Options& options) {
         if (code != 0) return code;
 #endif
     } else {
-        while (driver.feed_next(world)) {
-            world.step(driver.dt());
-            if (!driver.check(world)) break;
-            if (world.quit_requested()) break;
+        for (int start = 1; !g_replay_signal;) {
+            if (last->quit_requested()) {
+                if (!monkey_restarts) break;
+                // The next recorded frame is the first of a fresh start, as in the recorded run.
+                auto memory = last->subsystem<Watchdog>()->memory();
+                MonkeyCounts counts = last->subsystem<Monkey>()->counts();
+                counts.seconds_before += last->time().unscaled_time;
+                held.reset();
+                held = std::make_unique<engine::World>();
+                last = held.get();
+                if (!build_game(*last, o)) return kBadDataExit;
+                last->add_subsystem<Watchdog>(memory);
+                last->add_subsystem<Monkey>(Monkey::seed_for_start(header.seed, start++), counts)
+                    .allow_quit_and_resize(true);
+            }
+            if (!driver.feed_next(*last)) break;
+            last->step(driver.dt());
+            if (!driver.check(*last)) break;
         }
     }
     if (!size_ok) return 2;
+    if (g_replay_signal) {
+        std::fprintf(stderr, "replay: stopped by %s after %llu frames\n",
+                     g_replay_signal == SIGTERM ? "SIGTERM" : "SIGINT",
+                     static_cast<unsigned long long>(driver.played()));
+        return 128 + g_replay_signal;
+    }
     char played[96];
     std::snprintf(played, sizeof played, "%llu frames (%.1f s of game time)",
-                  static_cast<unsigned long long>(driver.played()), world.time().time);
+                  static_cast<unsigned long long>(driver.played()), last->time().time);
     if (options.verify && driver.code() == 0)
         std::fprintf(stderr, "replay: %s played, %d checksums equal to the recording\n", played,
                      driver.verified());
     else
         std::fprintf(stderr, "replay: %s played\n", played);
-    const Watchdog* dog = world.subsystem<Watchdog>();
+    const Watchdog* dog = last->subsystem<Watchdog>();
     if (dog && dog->breaches() > 0) {
         std::fprintf(stderr, "replay: the watchdog saw %d breaches again\n", dog->breaches());
         if (driver.code() == 0) return 1;

@@ -25,6 +25,8 @@ public:
     static std::unique_ptr<Recording> start(const std::string& path, const ReplayHeader& header);
     ~Recording();
     void attach(engine::World& world);
+    // Before the world attached goes: the recording no longer looks at it.
+    void detach(engine::World& world);
     void before_step(engine::World& world, float dt);
     void after_step(engine::World& world);
 
@@ -32,6 +34,7 @@ private:
     std::unique_ptr<ReplayWriter> writer_;
     engine::World* world_ = nullptr;
     bool warned_ = false;
+    bool detached_ = false; // a world came and went: the next one is a fresh start
 };
 
 // Plays the replay file of the options (--replay), headless or in the window (--window), in a data
@@ -39,5 +42,11 @@ private:
 // the file was cut short: it plays up to its last whole frame), 1 a difference found by --verify
 // or a damaged record, 2 a file that cannot be played.
 int run_replay(const Options& options);
+
+// Removes from `base` the data folders (tossball-replay-XXXXXX) that replays killed or crashed
+// left behind: only folders of this user, never through a link, never one a running replay holds,
+// and only once untouched for 10 minutes (a replay of an older build holds no lock).
+// Returns how many it removed.
+int remove_stale_replay_folders(const std::string& base);
 
 } // namespace app

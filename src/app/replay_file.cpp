@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/files.h"
+#include "platform/core/quote.h"
 
 #ifndef TOSSBALL_VERSION
 #define TOSSBALL_VERSION "dev"
@@ -204,6 +205,10 @@ std::optional<engine::InputEvent> read_event(Cursor& c) {
     }
     if (!c.ok() || !finite(e.position.x) || !finite(e.position.y)) return std::nullopt;
     return e;
+}
+
+bool screen_size_allowed(int w, int h) {
+    return w >= kMinReplaySide && h >= kMinReplaySide && w <= kMaxReplaySide && h <= kMaxReplaySide;
 }
 
 // A data folder file name as a replay may carry it: a plain name, never a path.
@@ -399,6 +404,10 @@ std::unique_ptr<ReplayReader> ReplayReader::open(const std::string& path, std::s
                     std::to_string(kReplayFormat));
     ReplayHeader& h = r->header_;
     h.game_version = c.str(256);
+    // Another game's replay is refused before its files are looked at. Its version is outside text.
+    if (c.ok() && h.game_version != game_version())
+        return fail("was recorded by tossball " + engine::quote_text(h.game_version) + "; this is tossball " +
+                    game_version() + ", which cannot play it the same way");
     h.seed = c.le<std::uint64_t>();
     h.width = c.le<std::uint16_t>();
     h.height = c.le<std::uint16_t>();
@@ -411,20 +420,49 @@ std::unique_ptr<ReplayReader> ReplayReader::open(const std::string& path, std::s
         h.settings.emplace_back(std::move(k), std::move(v));
     }
     const std::uint32_t files = c.le<std::uint32_t>();
-    if (!c.ok() || files > kMaxEntries) return fail("has a damaged header");
+    if (!c.ok()) return fail("has a damaged header");
+    if (files > kMaxReplayFiles)
+        return fail("carries " + std::to_string(files) + " data files; a replay carries at most " +
+                    std::to_string(kMaxReplayFiles));
+    std::uintmax_t total = 0;
     for (std::uint32_t i = 0; i < files && c.ok(); ++i) {
         std::string name = c.str(256);
-        std::string body = c.str();
+        std::string body = c.str(kMaxReplayFileBytes);
         if (c.ok() && !plain_name(name)) return fail("names a data file that is not a plain file name");
+        total += body.size();
+        if (total > kMaxReplayFilesTotal)
+            return fail("carries more than " + std::to_string(kMaxReplayFilesTotal >> 20) +
+                        " MiB of data files");
         h.files.emplace_back(std::move(name), std::move(body));
     }
     if (!c.ok() || !c.done()) return fail("has a damaged header");
-    if (h.game_version != game_version())
-        return fail("was recorded by tossball " + h.game_version + "; this is tossball " + game_version() +
-                    ", which cannot play it the same way");
-    if (h.width < 64 || h.height < 64 || h.width > 8192 || h.height > 8192)
-        return fail("has a screen size outside 64x64 to 8192x8192");
+    if (!screen_size_allowed(h.width, h.height)) return fail("has a screen size outside 64x64 to 8192x8192");
+    // A screen size the game could not have had is refused before anything is played (a window
+    // would be asked for it); the other records are checked as they are played.
+    if (const std::optional<std::string> bad = r->first_bad_screen()) return fail(*bad);
     return r;
+}
+
+std::optional<std::string> ReplayReader::first_bad_screen() const {
+    for (std::size_t at = at_; bytes_.size() - at >= 9;) {
+        const char type = bytes_[at];
+        Cursor len(bytes_.data() + at + 1, 4);
+        const std::uint32_t n = len.le<std::uint32_t>();
+        if (n > kMaxRecord || bytes_.size() - at < 9ull + n) break;
+        const char* payload = bytes_.data() + at + 5;
+        Cursor crc_at(payload + n, 4);
+        if (crc32(payload, n, crc32(&type, 1)) != crc_at.le<std::uint32_t>()) break;
+        if (type == 'S') {
+            Cursor c(payload, n);
+            const int w = c.le<std::uint16_t>();
+            const int h = c.le<std::uint16_t>();
+            if (c.ok() && !screen_size_allowed(w, h))
+                return "has a screen size of " + std::to_string(w) + "x" + std::to_string(h) + " at byte " +
+                       std::to_string(at) + ", outside 64x64 to 8192x8192";
+        }
+        at += 9 + n;
+    }
+    return std::nullopt;
 }
 
 ReplayReader::Record ReplayReader::next() {
@@ -453,7 +491,8 @@ ReplayReader::Record ReplayReader::next() {
         if (type == 'S') {
             const int w = c.le<std::uint16_t>();
             const int h = c.le<std::uint16_t>();
-            if (!c.ok() || !c.done() || w < 1 || h < 1) return End{false, "a record is damaged" + where};
+            if (!c.ok() || !c.done() || !screen_size_allowed(w, h))
+                return End{false, "a record is damaged" + where};
             screen = std::pair{w, h};
             continue;
         }

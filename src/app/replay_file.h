@@ -19,6 +19,15 @@ namespace app {
 
 // Bumped whenever the layout of a record changes; a file of another format is refused.
 constexpr std::uint16_t kReplayFormat = 1;
+// What a replay's header may carry of the data folder: a game reads a handful of small files at
+// start (saves, preferences, settings), so more is refused before anything is written.
+constexpr std::uint32_t kMaxReplayFiles = 64;
+constexpr std::uint32_t kMaxReplayFileBytes = 1u << 20;
+constexpr std::uintmax_t kMaxReplayFilesTotal = 8u << 20;
+// Every screen size of a replay, the header's and each change's, as the --size option allows.
+constexpr int kMinReplaySide = 64;
+constexpr int kMaxReplaySide = 8192;
+
 // The game's own version: a replay is only played by the game that recorded it.
 const char* game_version();
 
@@ -68,6 +77,8 @@ public:
     // Whether end_frame would write a checksum after a frame ending at game_time (so the caller
     // builds the state only then).
     bool checksum_due(double game_time) const;
+    // The game starts again in a fresh world, whose game time begins at 0.
+    void new_start() { last_second_ = 0; }
     // Hands what is buffered to the file (also done on its own every 0.2 s and at destruction).
     void flush();
     // The first write error, empty while all is well.
@@ -108,6 +119,8 @@ public:
 
 private:
     ReplayReader() = default;
+    // The first screen size record outside the allowed sizes, said as a refusal.
+    std::optional<std::string> first_bad_screen() const;
     std::string bytes_;
     std::size_t at_ = 0;
     ReplayHeader header_;

@@ -3,6 +3,7 @@
 // Sections: parsing | matching | built-in commands
 #include "app/script.h"
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -127,20 +128,43 @@ long long parse_count(const std::string& word, const char* what) {
 // ---- matching ----
 
 namespace {
+std::optional<double> number_of(const std::string& text) {
+    try {
+        size_t used = 0;
+        const double v = std::stod(text, &used);
+        if (used == text.size() && std::isfinite(v)) return v;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// Counts (coins, levels, frames) are exact: 48904 is not 48900. "3" and "3.0" both name 3.
+bool integer_matches(const nlohmann::json& value, const std::string& expected) {
+    std::int64_t whole = 0;
+    const char* end = expected.data() + expected.size();
+    const auto [at, error] = std::from_chars(expected.data(), end, whole);
+    if (error != std::errc() || at != end) {
+        const std::optional<double> want = number_of(expected);
+        // Beyond 2^53 a double no longer tells neighbouring integers apart.
+        if (!want || std::floor(*want) != *want || std::fabs(*want) > 9007199254740992.0) return false;
+        whole = static_cast<std::int64_t>(*want);
+    }
+    if (value.is_number_unsigned())
+        return whole >= 0 && value.get<std::uint64_t>() == static_cast<std::uint64_t>(whole);
+    return value.get<std::int64_t>() == whole;
+}
+
 bool matches_one(const nlohmann::json& value, const std::string& expected) {
     if (value.is_string()) return value.get<std::string>() == expected;
     if (value.is_boolean()) return expected == (value.get<bool>() ? "true" : "false");
     if (value.is_null()) return expected == "null";
+    if (value.is_number_integer()) return integer_matches(value, expected);
     if (value.is_number()) {
-        try {
-            size_t used = 0;
-            const double want = std::stod(expected, &used);
-            if (used != expected.size()) return false;
-            const double got = value.get<double>();
-            return std::fabs(got - want) <= 1e-4 * std::max(1.0, std::fabs(want));
-        } catch (const std::exception&) {
-            return false;
-        }
+        // What the game keeps as a float (times, positions) was rounded on its way here.
+        const std::optional<double> want = number_of(expected);
+        if (!want) return false;
+        const double got = value.get<double>();
+        return std::fabs(got - *want) <= kFloatTolerance * std::max(1.0, std::fabs(*want));
     }
     const auto parsed = nlohmann::json::parse(expected, nullptr, false);
     return !parsed.is_discarded() && parsed == value;
@@ -186,6 +210,13 @@ const nlohmann::json* dump_lookup(const nlohmann::json& dump, const std::string&
 
 namespace {
 
+// The clock of wait, await and swipe: the frames' own time, which runs on while the game is paused
+// (time scale 0) and is game time otherwise (the only other scale is 1). A paused game thus never
+// holds a script: `await` fails after its seconds, `wait` and `swipe` end.
+double script_clock(const engine::World& world) {
+    return world.time().unscaled_time;
+}
+
 void need_words(const CommandLine& l, size_t min, size_t max, const char* usage) {
     if (l.words.size() < min || l.words.size() > max) throw BadArgument(std::string("usage: ") + usage);
 }
@@ -194,7 +225,7 @@ class WaitStep : public ScriptStep {
 public:
     explicit WaitStep(double seconds) : seconds_(seconds) {}
     StepStatus tick(ScriptContext& ctx) override {
-        const double now = ctx.world.time().time;
+        const double now = script_clock(ctx.world);
         if (!started_) {
             started_ = true;
             end_ = now + seconds_;
@@ -267,7 +298,7 @@ public:
     AwaitStep(std::string key, std::string value, double seconds)
         : key_(std::move(key)), value_(std::move(value)), seconds_(seconds) {}
     StepStatus tick(ScriptContext& ctx) override {
-        const double now = ctx.world.time().time;
+        const double now = script_clock(ctx.world);
         if (!started_) {
             started_ = true;
             deadline_ = now + seconds_;
@@ -316,7 +347,7 @@ public:
     SwipeStep(engine::Vec2 from, engine::Vec2 to, float seconds) : from_(from), to_(to), seconds_(seconds) {}
     StepStatus tick(ScriptContext& ctx) override {
         engine::Input& in = ctx.world.input();
-        const double now = ctx.world.time().time;
+        const double now = script_clock(ctx.world);
         if (!started_) {
             started_ = true;
             start_ = now;

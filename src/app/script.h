@@ -112,7 +112,11 @@ float parse_float(const std::string& word, const char* what);
 // A number of seconds from 0 to a day (more than 0 when `above_zero`).
 float parse_seconds(const std::string& word, const char* what, bool above_zero = false);
 long long parse_count(const std::string& word, const char* what);
-// Does a dump value match the script's text? `A|B` lists alternatives; numbers compare as numbers.
+// How far a value the game keeps as a float may be from the script's number: this much, or this
+// share of the number when it is above 1. Integers match exactly.
+constexpr double kFloatTolerance = 1e-4;
+// Does a dump value match the script's text? `A|B` lists alternatives; numbers compare as numbers
+// (integers exactly, floats within kFloatTolerance).
 bool dump_value_matches(const nlohmann::json& value, const std::string& expected);
 // The value at a dotted path ("players.1.score"), or nullptr when there is none.
 const nlohmann::json* dump_lookup(const nlohmann::json& dump, const std::string& path);

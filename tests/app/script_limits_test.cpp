@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "app/script.h"
+#include "platform/core/log.h"
+#include "platform/world.h"
 #include "support/temp_dir.h"
 
 using namespace app;
@@ -75,6 +77,42 @@ TEST(ScriptLimits, ExpectLogTextsAreKnownBeforeTheRun) {
     const Script s = parse_script_text("s.txt", "expect log first one\nwait 1\nexpect log  two spaces\n",
                                        ScriptCommands{});
     EXPECT_EQ(s.log_texts(), (std::vector<std::string>{"first one", " two spaces"}));
+}
+
+} // namespace
+
+namespace {
+
+// A paused game (time scale 0) keeps game time still; the script's limits must run on regardless.
+TEST(ScriptLimits, WaitAwaitAndSwipeEndWhileTheGameIsPaused) {
+    struct Case {
+        const char* line;
+        app::StepStatus end;
+        int most_frames; // at 60 frames a second
+    };
+    const Case cases[] = {
+        {"wait 1\n", app::StepStatus::done, 61},
+        {"await state Never 1\n", app::StepStatus::failed, 61},
+        {"swipe 100 100 100 400 0.5\n", app::StepStatus::done, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        engine::World world;
+        world.time().time_scale = 0.0f;
+        Script s = parse_script_text("s.txt", c.line, ScriptCommands{});
+        engine::LogCapture log;
+        ScriptContext ctx{world, log, [] { return nlohmann::json{{"state", "Paused"}}; }, "s.txt:1", {}};
+        app::StepStatus st = app::StepStatus::again;
+        int frames = 0;
+        for (; frames < 10000 && st == app::StepStatus::again; ++frames) {
+            st = s.lines[0].step->tick(ctx);
+            world.step(1.0f / 60);
+        }
+        EXPECT_EQ(st, c.end);
+        EXPECT_LE(frames, c.most_frames);
+        EXPECT_GE(frames, c.most_frames - 2);
+        EXPECT_EQ(world.time().time, 0.0); // the game itself never moved
+    }
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST(Script, FreeTextIsKeptAsWritten) {
 
 TEST(Script, DumpValuesMatchByKindAndAlternatives) {
     const nlohmann::json d = nlohmann::json::parse(
-        R"({"state":"Game_Win_State","level":1,"t":0.5,"ok":true,"timer":null,"players":[{"id":0},{"id":1,"score":3}]})");
+        R"({"state":"Game_Win_State","level":1,"coins":48904,"big":9007199254740993,"x":12345.61,"t":0.5,"ok":true,"timer":null,"players":[{"id":0},{"id":1,"score":3}]})");
     struct Case {
         const char* key;
         const char* value;
@@ -69,6 +69,17 @@ TEST(Script, DumpValuesMatchByKindAndAlternatives) {
         {"state", "Game_Win", false},
         {"level", "1", true},
         {"level", "1.0", true},
+        {"level", "1.00001", false},
+        {"level", "1e0", true},
+        {"coins", "48904", true},
+        {"coins", "48900", false},
+        {"coins", "48904.5", false},
+        {"big", "9007199254740993", true},
+        {"big", "9007199254740992", false},
+        {"t", "0.50004", true},
+        {"t", "0.5002", false},
+        {"x", "12345.6", true},
+        {"x", "12347.5", false},
         {"level", "2|1", true},
         {"level", "one", false},
         {"t", "0.5", true},

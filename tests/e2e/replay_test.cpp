@@ -2,6 +2,7 @@
 // and files from another game, damaged files or another start are refused or reported.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -149,9 +150,56 @@ TEST_F(Replays, AFileCutShortPlaysUpToItsLastWholeFrame) {
     EXPECT_GT(last, 0);
 }
 
+// Quit, then the game started again in a fresh world, twice: the replay starts again with it.
+TEST_F(Replays, AMonkeyRunThatQuitsReplaysThroughItsFreshStarts) {
+    const auto monkey = run_tossball("--headless --monkey --seed 9 --seconds 300 --data-dir " +
+                                     quote(path("quitter")) + " --record " + quote(path("quitter.rpl")));
+    ASSERT_EQ(monkey.exit_code, 0) << monkey.out.substr(monkey.out.size() > 3000 ? monkey.out.size() - 3000
+                                                                                 : 0);
+    ASSERT_NE(monkey.out.find(" 2 quits, 0 breaches"), std::string::npos) << "the seed no longer quits twice";
+    const auto r = run_tossball("--replay " + quote(path("quitter.rpl")) + " --verify");
+    EXPECT_EQ(r.exit_code, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_EQ(played_frames(r.out), 18000) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_NE(r.out.find("checksums equal to the recording"), std::string::npos);
+}
+
+TEST_F(Replays, AReplayLeavesNoDataFolderAndClearsThoseOfStoppedOnes) {
+    const std::string tmp = path("tmp");
+    fs::create_directories(tmp + "/tossball-replay-Ab12Cd");
+    spit(tmp + "/tossball-replay-Ab12Cd/player.dt", "left by a killed replay");
+    fs::last_write_time(tmp + "/tossball-replay-Ab12Cd",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto r = run_tossball("--replay " + quote(path("game.rpl")) + " --verify", "TMPDIR=" + quote(tmp));
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("removed 1 data folder(s) of replays that were stopped"), std::string::npos)
+        << r.out;
+    EXPECT_TRUE(fs::is_empty(tmp)) << "a replay's folder is left in " << tmp;
+}
+
 TEST_F(Replays, FilesThatCannotBePlayedAreRefusedWithAReason) {
     const std::string bytes = slurp(path("game.rpl"));
     rewrite(path("game.rpl"), path("old.rpl"), [](app::ReplayHeader& h) { h.game_version = "0.0-older"; });
+    rewrite(path("game.rpl"), path("steer.rpl"), [](app::ReplayHeader& h) { h.game_version = "\x1b[2J1.0"; });
+    rewrite(path("game.rpl"), path("many.rpl"), [](app::ReplayHeader& h) {
+        for (int i = 0; i < 65; ++i)
+            h.files.emplace_back("f" + std::to_string(i), "x");
+    });
+    rewrite(path("game.rpl"), path("heavy.rpl"), [](app::ReplayHeader& h) {
+        for (int i = 0; i < 9; ++i)
+            h.files.emplace_back("f" + std::to_string(i), std::string(1u << 20, 'x'));
+    });
+    // A screen size record with a sound checksum but a size no screen has.
+    {
+        std::string error;
+        auto reader = app::ReplayReader::open(path("game.rpl"), &error);
+        ASSERT_TRUE(reader) << error;
+        auto writer = app::ReplayWriter::create(path("huge_screen.rpl"), reader->header(), &error);
+        ASSERT_TRUE(writer) << error;
+        for (int i = 0; i < 30; ++i) {
+            writer->begin_frame(1.0f / 60, i < 20 ? 540 : 65535, i < 20 ? 960 : 65535);
+            writer->end_frame(0.0, nullptr);
+        }
+    }
     rewrite(path("game.rpl"), path("evil.rpl"),
             [](app::ReplayHeader& h) { h.files.emplace_back("../escaped.dt", "x"); });
     std::string damaged = bytes;
@@ -165,7 +213,11 @@ TEST_F(Replays, FilesThatCannotBePlayedAreRefusedWithAReason) {
         int exit_code;
         const char* says;
     } cases[] = {
-        {"old.rpl", 2, "was recorded by tossball 0.0-older"},
+        {"old.rpl", 2, "was recorded by tossball \"0.0-older\""},
+        {"steer.rpl", 2, "was recorded by tossball \"\\x1b[2J1.0\""},
+        {"many.rpl", 2, " data files; a replay carries at most 64"},
+        {"heavy.rpl", 2, "carries more than 8 MiB of data files"},
+        {"huge_screen.rpl", 2, "has a screen size of 65535x65535 at byte"},
         {"evil.rpl", 2, "names a data file that is not a plain file name"},
         {"damaged.rpl", 1, "damaged at byte"},
         {"other.rpl", 2, "is not a tossball replay"},

@@ -203,27 +203,79 @@ TEST_F(FolderTest, AnalyticsLinesAreWrittenWholeOrNotAtAll) {
     EXPECT_TRUE(log->contains("Analytics: cannot append to " + file.string() + " (File too large)"));
 }
 
-TEST_F(FolderTest, ACutOffLastAnalyticsLineIsDroppedAtStartUp) {
+TEST_F(FolderTest, ACutOffLastAnalyticsLineIsKeptAsideAtStartUp) {
     data_folder::set(dir.str());
     const fs::path file = dir.path() / sdk::FileAnalytics::kFileName;
+    const fs::path aside = dir.path() / "analytics.jsonl.cut-off";
     struct Case {
-        std::string before, after;
-        bool logged;
+        std::string before, after, kept; // kept: what the copy aside holds (none when empty)
     };
     for (const Case& c :
-         std::vector<Case>{{"{\"seq\":1}\n{\"seq\":2}\n{\"se", "{\"seq\":1}\n{\"seq\":2}\n", true},
-                           {"{\"seq\":1}\n", "{\"seq\":1}\n", false},
-                           {"{\"se", "", true},
+         std::vector<Case>{{"{\"seq\":1}\n{\"seq\":2}\n{\"se", "{\"seq\":1}\n{\"seq\":2}\n", "{\"se"},
+                           {"{\"seq\":1}\n", "{\"seq\":1}\n", ""},
+                           {"{\"se", "", "{\"se"},
                            {std::string(10000, 'x') + "\n" + std::string(9000, 'y'),
-                            std::string(10000, 'x') + "\n", true}}) {
+                            std::string(10000, 'x') + "\n", std::string(9000, 'y')}}) {
         SCOPED_TRACE(c.before.substr(0, 20));
+        fs::remove(aside);
         write_all(file, c.before);
         ScopedLogCapture log;
         sdk::FileAnalytics analytics;
         analytics.initialize();
         EXPECT_EQ(read_all(file), c.after);
-        EXPECT_EQ(log->contains("Analytics: the last line of " + file.string() + " was cut off"), c.logged);
+        EXPECT_EQ(fs::exists(aside) ? read_all(aside) : "", c.kept);
+        EXPECT_EQ(log->contains("Analytics: the last line of " + file.string() + " was cut off; its " +
+                                std::to_string(c.kept.size()) + " bytes are kept in " + aside.string()),
+                  !c.kept.empty());
+        // The next event starts a line of its own.
+        analytics.progression_event(sdk::ProgressionStatus::start, "next");
+        EXPECT_EQ(read_all(file).find(c.after), 0u);
+        EXPECT_EQ(read_all(file).substr(c.after.size(), 8), "{\"event\"");
     }
+}
+
+// Links out of the data folder: a symbolic one, and a second name of an outside file.
+TEST_F(FolderTest, AnalyticsAreNeverWrittenThroughALinkOutOfTheFolder) {
+    testsupport::TempDir outside;
+    const fs::path target = outside.path() / "someone_elses.txt";
+    const fs::path file = dir.path() / sdk::FileAnalytics::kFileName;
+    data_folder::set(dir.str());
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        write_all(target, "not the game's\nand no line end");
+        fs::remove(file);
+        if (symbolic)
+            fs::create_symlink(target, file);
+        else
+            fs::create_hard_link(target, file);
+        ScopedLogCapture log;
+        sdk::FileAnalytics analytics;
+        analytics.initialize();
+        analytics.progression_event(sdk::ProgressionStatus::start, "first");
+        EXPECT_EQ(read_all(target), "not the game's\nand no line end");
+        EXPECT_FALSE(fs::is_symlink(file));
+        EXPECT_EQ(fs::hard_link_count(file), 1u);
+        EXPECT_NE(read_all(file).find("\"seq\":1,"), std::string::npos);
+        EXPECT_TRUE(log->contains("was a link; it is replaced by a plain file"));
+    }
+}
+
+TEST_F(FolderTest, AnalyticsMoveToASecondFileAtTheirLimit) {
+    data_folder::set(dir.str());
+    const fs::path file = dir.path() / sdk::FileAnalytics::kFileName;
+    const fs::path previous = dir.path() / "analytics.jsonl.1";
+    sdk::FileAnalytics analytics(1000);
+    analytics.initialize();
+    for (int i = 0; i < 100; ++i)
+        analytics.progression_event(sdk::ProgressionStatus::start, "level " + std::to_string(i));
+    ASSERT_TRUE(fs::exists(previous));
+    EXPECT_LE(fs::file_size(file), 1000u);
+    EXPECT_LE(fs::file_size(previous), 1000u);
+    EXPECT_GT(fs::file_size(previous), 800u);
+    // Whole lines on both sides, the newest last.
+    EXPECT_EQ(read_all(previous).back(), '\n');
+    EXPECT_NE(read_all(file).find("\"level 99\""), std::string::npos);
+    EXPECT_EQ(read_all(file).rfind("{\"event\"", 0), 0u);
 }
 
 } // namespace

@@ -27,8 +27,9 @@ inline RunResult run_command(const std::string& cmd) {
     return r;
 }
 
-inline RunResult run_tossball(const std::string& args) {
-    return run_command(std::string(TOSSBALL_BINARY) + " " + args + " 2>&1");
+// `env`: variables set for this run only ("TMPDIR='/tmp/x'").
+inline RunResult run_tossball(const std::string& args, const std::string& env = {}) {
+    return run_command((env.empty() ? "" : env + " ") + std::string(TOSSBALL_BINARY) + " " + args + " 2>&1");
 }
 
 inline std::string quote(const std::string& s) {

@@ -331,17 +331,60 @@ int remove_stale_temporaries(const std::string& folder) {
     return removed;
 }
 
+int open_plain_file(const std::string& path, int flags, bool* replaced) {
+    if (replaced) *replaced = false;
+    flags |= O_NOFOLLOW | O_CLOEXEC;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int fd = ::open(path.c_str(), flags, 0644);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) != 0) {
+                const int err = errno;
+                ::close(fd);
+                errno = err;
+                return -1;
+            }
+            if (S_ISREG(st.st_mode) && st.st_nlink <= 1) return fd;
+            ::close(fd);
+            if (!S_ISREG(st.st_mode)) {
+                errno = EINVAL; // a folder, a pipe, a device: not ours to replace
+                return -1;
+            }
+            // A second name of a file that may live outside the folder: this name goes.
+        } else if (errno != ELOOP) {
+            return -1;
+        }
+        // ELOOP: the last part is a symbolic link. unlink() takes out the link, never what it names.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+        if (replaced) *replaced = true;
+        if (!(flags & O_CREAT)) {
+            errno = ENOENT;
+            return -1;
+        }
+        flags |= O_EXCL; // the new name is ours only if nobody put a link there meanwhile
+    }
+    errno = ELOOP;
+    return -1;
+}
+
 std::optional<std::string> keep_aside(const std::string& path, const std::string& suffix) {
-    constexpr int kMostCopies = 1000;
     const std::optional<std::string> bytes = read_file(path);
     if (!bytes) return std::nullopt;
+    return keep_bytes_aside(path, suffix, *bytes);
+}
+
+std::optional<std::string> keep_bytes_aside(const std::string& path, const std::string& suffix,
+                                            std::string_view bytes_kept) {
+    constexpr int kMostCopies = 1000;
+    const std::optional<std::string> bytes = std::string(bytes_kept);
     for (int n = 1; n <= kMostCopies; ++n) {
         const std::string copy = path + suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
         // O_EXCL: the name is ours only if nobody, not even another game, has taken it meanwhile.
-        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno != EEXIST) return std::nullopt;
-            if (read_file(copy) == bytes) return copy;
+            std::error_code ec;
+            if (!fs::is_symlink(copy, ec) && read_file(copy) == bytes) return copy;
             continue;
         }
         size_t done = 0;

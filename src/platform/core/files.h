@@ -72,6 +72,19 @@ std::optional<std::string> read_file(const std::string& path, std::uintmax_t max
 
 bool file_exists(const std::string& path);
 
+// Opens the data folder's file at `path` for writing (`flags` as for open(2): O_WRONLY or O_RDWR,
+// with O_APPEND, O_CREAT as wanted) so that nothing is ever written through a link: the last part
+// is opened with O_NOFOLLOW, and a link there (a symbolic one, or a second name of a file that may
+// live elsewhere) is taken out of the folder, and a plain file made in its place when O_CREAT is
+// given, as a save's rename replaces one. What the link led to is left as it was. The descriptor,
+// or -1 with errno set; `replaced` says whether a link was taken out.
+int open_plain_file(const std::string& path, int flags, bool* replaced = nullptr);
+
+// Writes `bytes` beside `path` as `path + suffix` (then "-2", "-3", ...: never over another file,
+// never through a link); a copy that already holds the same bytes is reused. Its path, or nothing.
+std::optional<std::string> keep_bytes_aside(const std::string& path, const std::string& suffix,
+                                            std::string_view bytes);
+
 // Keeps a copy of the file at `path` beside it, as `path + suffix`, or `path + suffix + "-2"`,
 // "-3", ... when that name is taken: a copy never replaces another. A copy that already holds
 // the same bytes is reused instead of made again. The copy's path, or nothing when no copy

@@ -21,11 +21,31 @@ namespace {
 std::mutex g_mutex;
 std::shared_ptr<Analytics> g_analytics;
 
+void warn_link_replaced(const std::string& path) {
+    log::warning("Analytics: " + path +
+                 " was a link; it is replaced by a plain file of the data folder (what it led to is "
+                 "left as it was)");
+}
+
+// Moves a file that has reached `limit` to ".1" (an older ".1" goes), as the log does, so the
+// events never take more than two files. Renaming moves a link itself, never what it names.
+void rotate_if_full(const std::string& path, int& fd, std::size_t limit, std::size_t adding) {
+    struct stat st {};
+    if (limit == 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0) return;
+    if (static_cast<std::size_t>(st.st_size) + adding <= limit) return;
+    if (std::rename(path.c_str(), (path + ".1").c_str()) != 0) return; // goes on in place
+    ::close(fd);
+    fd = open_plain_file(path, O_WRONLY | O_APPEND | O_CREAT);
+}
+
 // Appends `line` whole or not at all: a write that stops part-way (a full disk) is cut back to
 // where the file ended before, so the file only ever holds whole lines. Empty when written,
 // else why not.
-std::string append_whole(const std::string& path, const std::string& line) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+std::string append_whole(const std::string& path, const std::string& line, std::size_t limit) {
+    bool replaced = false;
+    int fd = open_plain_file(path, O_WRONLY | O_APPEND | O_CREAT, &replaced);
+    if (replaced) warn_link_replaced(path);
+    if (fd >= 0) rotate_if_full(path, fd, limit, line.size());
     if (fd < 0) return std::strerror(errno);
     struct stat before {};
     if (::fstat(fd, &before) != 0) {
@@ -50,37 +70,59 @@ std::string append_whole(const std::string& path, const std::string& line) {
     return why;
 }
 
-// A line cut off by an older build or a crash inside the write: everything after the last
-// line end goes, the whole lines before it stay. The bytes dropped, 0 when the file is whole.
-long long drop_cut_off_line(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return 0;
+// What a start found after the last line end (a line cut off by an older build or a crash inside
+// the write), and where it went.
+struct CutOff {
+    long long bytes = 0; // 0: the file ends with a whole line
+    std::string kept_as; // the copy that holds them; empty: ended with a line end in place
+};
+
+// The bytes after the last line end are kept aside in a file of their own and taken out, so the
+// next event starts a line of its own; the whole lines stay. Should no copy be possible, the
+// cut-off line is ended where it is instead: nothing is ever thrown away.
+CutOff set_cut_off_line_aside(const std::string& path) {
+    CutOff out;
+    bool replaced = false;
+    const int fd = open_plain_file(path, O_RDWR, &replaced);
+    if (replaced) warn_link_replaced(path);
+    if (fd < 0) return out;
     struct stat st {};
-    long long dropped = 0;
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
         // Back from the end, a block at a time, to the last line end.
         std::vector<char> block(4096);
         off_t end = st.st_size;
         off_t keep = 0;
-        bool found = false;
-        while (end > 0 && !found) {
+        bool read_ok = true;
+        while (end > 0) {
             const off_t from =
                 end > static_cast<off_t>(block.size()) ? end - static_cast<off_t>(block.size()) : 0;
             const ssize_t n = ::pread(fd, block.data(), static_cast<size_t>(end - from), from);
-            if (n != end - from) break;
-            for (ssize_t i = n - 1; i >= 0; --i) {
-                if (block[static_cast<size_t>(i)] != '\n') continue;
-                keep = from + i + 1;
-                found = true;
+            if (n != end - from) {
+                read_ok = false;
                 break;
             }
+            bool found = false;
+            for (ssize_t i = n - 1; i >= 0 && !found; --i)
+                if (block[static_cast<size_t>(i)] == '\n') {
+                    keep = from + i + 1;
+                    found = true;
+                }
+            if (found) break;
             end = from;
         }
-        if ((found || end == 0) && keep < st.st_size && ::ftruncate(fd, keep) == 0)
-            dropped = st.st_size - keep;
+        const off_t tail = st.st_size - keep;
+        if (read_ok && tail > 0) {
+            out.bytes = tail;
+            // A cut-off line is a few hundred bytes; a longer one is ended in place.
+            std::string bytes(tail <= (1 << 20) ? static_cast<size_t>(tail) : 0, '\0');
+            if (!bytes.empty() && ::pread(fd, bytes.data(), bytes.size(), keep) == tail)
+                if (auto copy = keep_bytes_aside(path, ".cut-off", bytes); copy && ::ftruncate(fd, keep) == 0)
+                    out.kept_as = *copy;
+            if (out.kept_as.empty() && ::pwrite(fd, "\n", 1, st.st_size) != 1) out.bytes = 0;
+        }
     }
     ::close(fd);
-    return dropped;
+    return out;
 }
 } // namespace
 
@@ -116,9 +158,13 @@ void FileAnalytics::initialize() {
     if (initialized_) return;
     initialized_ = true;
     const std::string path = file_path();
-    if (const long long dropped = drop_cut_off_line(path); dropped > 0)
-        log::warning("Analytics: the last line of " + path + " was cut off; its " + std::to_string(dropped) +
-                     " bytes are dropped and the whole lines before it kept");
+    const CutOff cut = set_cut_off_line_aside(path);
+    if (cut.bytes > 0 && !cut.kept_as.empty())
+        log::warning("Analytics: the last line of " + path + " was cut off; its " +
+                     std::to_string(cut.bytes) + " bytes are kept in " + cut.kept_as +
+                     " and the whole lines before it stay");
+    else if (cut.bytes > 0)
+        log::warning("Analytics: the last line of " + path + " was cut off; it is ended where it stands");
     log::info("Analytics initialised");
 }
 
@@ -142,7 +188,7 @@ void FileAnalytics::progression_event(ProgressionStatus status, const std::strin
         {"time", world ? world->time().time : 0.0},
     };
     const std::string path = file_path();
-    if (const std::string why = append_whole(path, line.dump() + '\n'); !why.empty())
+    if (const std::string why = append_whole(path, line.dump() + '\n', file_limit_); !why.empty())
         log::error("Analytics: cannot append to " + path + " (" + why + "); the event is not recorded");
     log::info(std::string("Analytics progression ") + to_string(status) + ": " + progression);
 }
