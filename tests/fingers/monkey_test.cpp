@@ -65,7 +65,8 @@ TEST_F(RealGame, ThePaymentsOfTheGameBreakNoRule) {
         "await state Game_MainMenu_State 5\nclick Button_Consent_No\nawait ads.reward_loaded true 5\nwait 1\n"
         "click Button_Shop\nwait 1\nclick Button_Reward_1\nframes 2\nad earn\nframes 2\nad close\n"
         "await coins 600 5\nwait 1\nclick Button_Shop_Back\nwait 1\n"
-        "autoplay on\nclick ButtonStart\nawait state Game_Win_State 300\nautoplay off\nwait 1\nclick Button_Multiply\nframes 2\n"
+        "autoplay on\nclick ButtonStart\nawait state Game_Win_State 300\nautoplay off\nwait 1\nclick "
+        "Button_Multiply\nframes 2\n"
         "ad earn\nframes 2\nad close\nframes 2\nclick Button_Collect\nawait coins 700 5\nwait 2");
     EXPECT_EQ(dog->breaches(), 0) << breaches();
     EXPECT_EQ(dog->matches(), 1);
