@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Takes the contact sheet: every screen a player meets, at one window size, into OUT.
-# usage: docs/screenshots/take.sh WxH OUT [BINARY]   (needs a display: run it under xvfb-run -a)
+# usage: docs/screenshots/take.sh WxH OUT [BINARY] [PARTS]   (needs a display: run it under xvfb-run -a)
+# PARTS: some of first timed bonus lose shop (default all of them).
 # The later sub-levels are reached headless first (the bot plays them in a second), then shown in
 # the window from the saved progress.
 set -u
 size=${1:-540x960}; out=${2:-docs/screenshots/sheet}; bin=${3:-./build/release/tossball}
+parts=" ${4:-first timed bonus lose shop} "
+want() { [[ $parts == *" $1 "* ]]; }
 w=${size%x*}; h=${size#*x}
 mkdir -p "$out"
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
@@ -24,7 +27,7 @@ reach() {
         echo "reach $2: exit $?" >&2
 }
 
-run first "$work/d1" "" "await state Game_MainMenu_State 10
+want first && run first "$work/d1" "" "await state Game_MainMenu_State 10
 frames 40
 $(S consent)
 click Button_Consent_No
@@ -53,11 +56,11 @@ $(S pause)
 click Button_Resume
 autoplay on
 await state Game_Win_State 120
+autoplay off
 wait 2.5
 $(S win)"
 
-reach "$work/d2" 1
-run timed "$work/d2" "" "await state Game_MainMenu_State 10
+want timed && reach "$work/d2" 1 && run timed "$work/d2" "" "await state Game_MainMenu_State 10
 click ButtonStart
 await tutorial 1 20
 wait 1
@@ -66,8 +69,7 @@ click Button_Tutorial_Done
 wait 5
 $(S timed)"
 
-reach "$work/d3" 3
-run bonus "$work/d3" "" "await state Game_MainMenu_State 10
+want bonus && reach "$work/d3" 3 && run bonus "$work/d3" "" "await state Game_MainMenu_State 10
 click ButtonStart
 await tutorial 2 20
 click Button_Tutorial_Done
@@ -78,24 +80,30 @@ swipe $cx $y0 $cx $y1 0.15
 wait 1.2
 $(S bonus)"
 
-run lose "$work/d4" "--autoplay --autoplay-error 40" "await state Game_MainMenu_State 10
+want lose && run lose "$work/d4" "--autoplay --autoplay-error 40" "await state Game_MainMenu_State 10
 click Button_Consent_No
 click ButtonStart
 await state Game_Lose_State 200
+autoplay off
 wait 2.5
 $(S lose)"
 
 # The shop: coins from two rewarded adverts, a ball drawn in view, then an outfit drawn headless
 # and put on in the window.
+want shop || exit 0
 run shop "$work/d5" "" "await state Game_MainMenu_State 10
 click Button_Consent_No
 await ads.reward_loaded true 30
+wait 2.5
 click Button_Claim
 ad earn
+ad close
 wait 3
 await ads.reward_loaded true 30
+wait 2.5
 click Button_Claim
 ad earn
+ad close
 wait 3
 click Button_Shop
 wait 1.5
@@ -104,8 +112,8 @@ click Button_Draw_Ball
 wait 1
 $(S draw)
 wait 3"
-printf '%s\n' 'await state Game_MainMenu_State 10' 'await ads.reward_loaded true 30' 'click Button_Claim' \
-    'ad earn' 'wait 3' 'click Button_Shop' 'wait 1' 'click Button_Clothes' 'wait 1' 'click Button_Draw_Clothes' \
+claim=('await ads.reward_loaded true 30' 'wait 2.5' 'click Button_Claim' 'ad earn' 'ad close' 'wait 3')
+printf '%s\n' 'await state Game_MainMenu_State 10' 'click Button_Consent_No' "${claim[@]}" "${claim[@]}" 'click Button_Shop' 'wait 1' 'click Button_Clothes' 'wait 1' 'click Button_Draw_Clothes' \
     'wait 4' 'dump' > "$work/draw.txt"
 item=$("$bin" --headless --seed 3 --data-dir "$work/d6" --script "$work/draw.txt" --quiet |
     sed -n 's/.*"owned_clothes":\[\([0-9,]*\)\].*/\1/p' | tr ',' '\n' | sort -n | tail -1)

@@ -191,7 +191,7 @@ constexpr float kResultCardY = 450.0f;
 constexpr float kResultMainRowY = -470.0f;
 constexpr float kResultSmallRowY = -640.0f;
 // The end-of-match jingles sit with the short sounds, not over them.
-constexpr float kJingleVolume = 0.4f;
+constexpr float kJingleVolume = 0.3f;
 
 struct Screens {
     SceneObject* score_panel = nullptr;
@@ -384,13 +384,15 @@ void add_result_screens(Scene& scene, SceneObject& canvas, Screens& out) {
 
     out.shop = &add_screen(scene, canvas, "Shop_Ui");
     SceneObject& shop = *out.shop;
-    add_button(scene, shop, "Button_Shop_Back", "BACK", {-360.0f, 840.0f}, kQuiet, {280.0f, 120.0f});
-    add_button(scene, shop, "Button_Balls", "BALLS", {-200.0f, 310.0f}, kPlain, {340.0f, 110.0f});
-    add_button(scene, shop, "Button_Clothes", "OUTFITS", {200.0f, 310.0f}, kPlain, {340.0f, 110.0f});
-    // Up by the back button: the banner advert takes the bottom edge.
+    // Bands from the top: BACK beside the caption and the coins; the preview of the ball or the
+    // outfit (the shop's views frame it there) with the reward buttons at its sides; the tabs; the
+    // pages and the draw button (shop_scene.cpp) above the banner advert's band.
+    add_button(scene, shop, "Button_Shop_Back", "BACK", {-370.0f, 800.0f}, kQuiet, {260.0f, 110.0f});
+    add_button(scene, shop, "Button_Balls", "BALLS", {-200.0f, 260.0f}, kPlain, {340.0f, 100.0f});
+    add_button(scene, shop, "Button_Clothes", "OUTFITS", {200.0f, 260.0f}, kPlain, {340.0f, 100.0f});
     for (int i = 1; i <= 2; ++i)
         add_button(scene, shop, "Button_Reward_" + std::to_string(i), "FREE COINS",
-                   {(i == 1 ? -200.0f : 200.0f), 690.0f}, kGold, {340.0f, 100.0f})
+                   {(i == 1 ? -395.0f : 395.0f), 400.0f}, kGold, {250.0f, 90.0f})
             .set_active(false);
 }
 
@@ -484,10 +486,15 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
         levels.images.push_back(&mark);
     }
 
-    // Small and faint in the corner: there for whoever looks, in nobody's way.
-    engine::Text& fps = add_text(scene, canvas, "Fps", {70.0f, -24.0f}, {130.0f, 32.0f}, 22.0f, {0.0f, 1.0f});
-    fps.color = {1.0f, 1.0f, 1.0f, 0.55f};
-    fps.alignment = engine::TextAlignment::middle_left;
+    // In the corner above the pause control, on a small dark pill so it reads over sky and grass
+    // alike: there for whoever looks, in nobody's way.
+    SceneObject& fps_pill = hud::card(scene, canvas, "Fps_Pill", {90.0f, -29.0f}, {150.0f, 46.0f},
+                                      {0.0f, 0.0f, 0.0f, 0.45f}, {0.0f, 1.0f});
+    fps_pill.get_component<engine::Image>()->corner_radius = 23.0f;
+    fps_pill.get_component<engine::Image>()->shadow = false;
+    fps_pill.get_component<engine::Image>()->raycast_target = false;
+    engine::Text& fps = add_text(scene, fps_pill, "Fps", {0.0f, 0.0f}, {140.0f, 42.0f}, 32.0f);
+    fps.color = {1.0f, 1.0f, 1.0f, 0.9f};
     fps.object().add_component<FpsCount>().fps = &fps;
 
     // Later children draw over earlier ones: the play screens, then the results, the panels that
@@ -503,8 +510,8 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     hud::pause_menu(scene, canvas);
     add_tutorials(scene, canvas, out);
 
-    SceneObject& fade =
-        add_element(scene, canvas, "Fading_Image", {0.0f, 0.0f}, engine::Canvas::kReferenceResolution);
+    // Larger than any screen's canvas, wide or tall: the fade covers the whole window.
+    SceneObject& fade = add_element(scene, canvas, "Fading_Image", {0.0f, 0.0f}, {8000.0f, 8000.0f});
     out.fade = &fade.add_component<engine::Image>();
     out.fade->color = {s.fade_color.r, s.fade_color.g, s.fade_color.b, 0.0f};
     fade.set_active(false);
@@ -561,10 +568,10 @@ void add_sound_board(Scene& scene, const GameAssets& a) {
     auto set = [&board](Cue cue, const engine::AudioClipPtr& clip, float volume) {
         board.sounds[static_cast<size_t>(cue)] = {clip, volume};
     };
-    set(Cue::hit, a.hit_clip, 0.55f);
-    set(Cue::pop, a.pop_clips.empty() ? nullptr : a.pop_clips.front(), 0.3f);
+    set(Cue::hit, a.hit_clip, 0.45f);
+    set(Cue::pop, a.pop_clips.empty() ? nullptr : a.pop_clips.front(), 0.26f);
     set(Cue::tap, a.tap_clip, 0.3f);
-    set(Cue::coin_tick, a.coin_tick_clip, 0.2f);
+    set(Cue::coin_tick, a.coin_tick_clip, 0.28f);
     set(Cue::draw_tick, a.draw_tick_clip, 0.3f);
     set(Cue::draw_prize, a.draw_prize_clip, 0.4f);
     set(Cue::reward, a.reward_clip, 0.35f);

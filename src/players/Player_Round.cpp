@@ -27,7 +27,7 @@ namespace {
 const char* const kTargetName = "Target";
 constexpr float kAimRayLength = 100.0f;
 const engine::Vec3 kPathEndAboveHit{0.0f, 1.5f, 0.0f};
-constexpr float kShootVolume = 0.2f;
+constexpr float kShootVolume = 0.28f;
 constexpr float kMissVolume = 0.35f;
 constexpr float kOpponentHitLoudness = 0.5f; // about 6 dB under the human player's own
 const engine::Color kMissColor{1.0f, 0.93f, 0.85f, 1.0f};
