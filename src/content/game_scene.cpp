@@ -570,10 +570,10 @@ void add_sound_board(Scene& scene, const GameAssets& a) {
     };
     set(Cue::hit, a.hit_clip, 0.45f);
     set(Cue::pop, a.pop_clips.empty() ? nullptr : a.pop_clips.front(), 0.26f);
-    set(Cue::tap, a.tap_clip, 0.3f);
+    set(Cue::tap, a.tap_clip, 0.36f);
     set(Cue::coin_tick, a.coin_tick_clip, 0.28f);
     set(Cue::draw_tick, a.draw_tick_clip, 0.3f);
-    set(Cue::draw_prize, a.draw_prize_clip, 0.4f);
+    set(Cue::draw_prize, a.draw_prize_clip, 0.32f);
     set(Cue::reward, a.reward_clip, 0.35f);
     board.pops = a.pop_clips;
 }

@@ -71,6 +71,7 @@ void score_cards(Scene& scene, SceneObject& parent, Vec2 centre, int goal, const
         auto& score = c.add_component<Score_Card>();
         score.player_id = p;
         score.goal = goal;
+        score.hide_absent = prefix == "Win" || prefix == "Lose";
         score.card = c.get_component<engine::Image>();
         const float top = goal > 0 ? 36.0f : 38.0f;
         auto& flag = element(scene, c, "Flag", {-kCardWidth * 0.5f + 40.0f, top}, {42.0f, 30.0f})
