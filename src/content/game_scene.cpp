@@ -96,6 +96,9 @@ void add_views(Scene& scene, const SceneData& s) {
     follow.ShopBall = &add_view(scene, rig, "CM_ShopBall", s.shop_ball, false);
     follow.Game->transform().set_position(s.camera_position);
     main.add_component<Match_Framing>().view = follow.Game;
+    const CameraRoom room = camera_room();
+    follow.room_min = room.min;
+    follow.room_max = room.max;
 }
 
 // ---- services in the scene ----

@@ -166,6 +166,12 @@ engine::Template make_sub_level_template(const LevelData& level, const SubLevelD
     });
 }
 
+CameraRoom camera_room() {
+    constexpr float kLens = 0.6f; // the walls are 0.5 thick: the near plane stays clear of them
+    return {{-kHalfWidth + kLens, 0.4f, kFrontZ + kLens},
+            {kHalfWidth - kLens, kWallHeight - kLens, kBackZ - kLens}};
+}
+
 std::vector<Levels> make_level_templates(const GameAssets& assets) {
     std::vector<Levels> out;
     for (const LevelData& level : assets.data->levels) {

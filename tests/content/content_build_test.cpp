@@ -226,6 +226,36 @@ TEST(GameScene, StartsOnTheMainMenuWithThreePlayers) {
     data_folder::set("");
 }
 
+// No view shows a wall from behind: a view that would stand outside the lane (a winner near a side
+// wall, a blend between two views) leaves the camera at the lane's edge, inside.
+TEST(GameScene, TheCameraStaysInsideTheLaneWhateverTheViewAsks) {
+    testsupport::TempDir dir;
+    data_folder::set(dir.str());
+    reset_game_statics();
+    {
+        World world;
+        app::build_game(world, app::Options{});
+        for (int i = 0; i < 30; ++i)
+            world.step(1.0f / 60);
+        Camera_Follow& rig = *Camera_Follow::instance;
+        SceneObject& far = world.scene().create_object("far_off");
+        far.transform().set_position({40.0f, 1.0f, -5.0f});
+        rig.Change_Camera(rig.Win, &far);
+        const content::CameraRoom room = content::camera_room();
+        for (int i = 0; i < 120; ++i) {
+            world.step(1.0f / 60);
+            const Vec3 at = rig.transform().position();
+            ASSERT_LE(at.x, room.max.x + 1e-4f) << "frame " << i;
+            ASSERT_GE(at.y, room.min.y - 1e-4f) << "frame " << i;
+        }
+        EXPECT_NEAR(rig.transform().position().x, room.max.x, 1e-3f)
+            << "at the wall, as near the view as it may";
+        EXPECT_LT(room.max.x, 12.0f) << "inside the side wall";
+    }
+    reset_game_statics();
+    data_folder::set("");
+}
+
 // A result lists only who played: the result screens' cards of hidden players (the opponents
 // sit a bonus round out) leave their places empty; the play screens' cards stay.
 TEST(GameScene, ResultCardsOfPlayersWhoSatOutAreLeftEmpty) {
