@@ -15,6 +15,9 @@
 // `ads`: `consent` (the stored choice's Granted, or null), `consent_panel` (shown), `banner` (on
 // screen), `interstitial_loaded`, `reward_loaded`, `showing` (the format of the advert on show, or
 // null), `npa` (the last request's extra, or null before any) and `requests` (count by format).
+//
+// `audio.recent`: the last sounds started (at most 32, oldest first), each `{clip, time, volume}`
+// with the game time it started at: what a player would have heard.
 #include "app/dump.h"
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include "flow/World_Level_Controller.h"
 #include "hazards/moveTarget.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_system.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/sdk/test_ad_network.h"
 #include "platform/ui/image.h"
@@ -172,6 +176,15 @@ nlohmann::json ads_dump() {
     return a;
 }
 
+nlohmann::json audio_dump(engine::World& world) {
+    nlohmann::json recent = nlohmann::json::array();
+    for (const engine::StartedSound& s : world.service<engine::AudioSystem>().recent())
+        recent.push_back({{"clip", s.clip}, {"time", s.time}, {"volume", s.volume}});
+    nlohmann::json a;
+    a["recent"] = recent;
+    return a;
+}
+
 } // namespace
 
 nlohmann::json make_dump(engine::World& world, std::string_view only) {
@@ -200,6 +213,7 @@ nlohmann::json make_dump(engine::World& world, std::string_view only) {
     add_screens(d, want);
     add_shop(d);
     if (want("ads")) d["ads"] = ads_dump();
+    if (want("audio")) d["audio"] = audio_dump(world);
     return d;
 }
 

@@ -14,6 +14,7 @@
 #include "score/confeti_effect.h"
 #include "shop/Shop_Controller.h"
 #include "support/Object_Pooling.h"
+#include "support/Sound_Board.h"
 #include "ui/Pause_Menu.h"
 #include "ui/Tutorials_Controller.h"
 #include "ui/Ui_Animation_Manager.h"
@@ -34,6 +35,7 @@ void reset_class_fields() {
     confeti_effect::reset_statics();
     Shop_Controller::reset_statics();
     Object_Pooling::reset_statics();
+    Sound_Board::reset_statics();
     Tutorials_Controller::reset_statics();
     Pause_Menu::reset_statics();
     Ui_Animation_Manager::reset_statics();

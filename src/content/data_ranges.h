@@ -24,6 +24,10 @@ inline constexpr Range pool_size{1.0, 256.0, false, "a pool needs at least 1 cop
 inline constexpr Range level_id{0.0, 9999.0};
 inline constexpr Range stand_height{0.0, 50.0, true, "the target stands raised: needs a height above 0"};
 inline constexpr Range target_radius{0.0, 20.0, true};
+inline constexpr Range slide_distance{0.0, 8.0, true, "how far a sliding target goes either side"};
+// A ball flies for about 1.2 s: faster than this, a target leaves its own radius before an aimed
+// ball arrives, and a throw straight at it could never land.
+inline constexpr Range slide_speed{0.0, 0.8, true, "units a second; above 0.8 an aimed throw cannot land"};
 
 // character.json
 inline constexpr Range ball_radius{0.0, 5.0, true};

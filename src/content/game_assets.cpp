@@ -2,6 +2,7 @@
 #include "content/game_assets.h"
 
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "content/layers.h"
@@ -63,6 +64,37 @@ GameAssets make_game_assets(GameData data) {
     a.lose_clip = synth::jingle("lose", {{engine::midi_frequency(67), 0.2f, 0.8f},
                                          {engine::midi_frequency(63), 0.2f, 0.8f},
                                          {engine::midi_frequency(60), 0.5f, 0.9f}});
+
+    // The ball in the target: a soft knock (a low thud under a short falling tone).
+    a.hit_clip = synth::mix(
+        "hit", {synth::noise_burst("hit_thud", 0.14f, 0.12f, {0.001f, 0.03f, 0.25f, 0.08f}, 0.9f, 11),
+                synth::sweep("hit_knock", 330.0f, 170.0f, 0.16f, engine::Waveform::sine,
+                             {0.001f, 0.04f, 0.35f, 0.08f}, 0.8f)});
+    // The mark's pop climbs a major scale with the streak: the fifth hit in a row sings highest.
+    for (int step : {0, 2, 4, 5, 7, 9, 12}) {
+        const float f = engine::midi_frequency(76 + step);
+        a.pop_clips.push_back(synth::sweep("pop_" + std::to_string(a.pop_clips.size() + 1), f * 0.75f,
+                                           f * 1.25f, 0.11f, engine::Waveform::sine,
+                                           {0.002f, 0.03f, 0.5f, 0.05f}, 0.8f));
+    }
+    a.tap_clip =
+        synth::tone("tap", 880.0f, 0.05f, engine::Waveform::triangle, {0.001f, 0.015f, 0.3f, 0.03f}, 0.8f);
+    a.coin_tick_clip = synth::tone("coin_tick", engine::midi_frequency(96), 0.035f,
+                                   engine::Waveform::triangle, {0.001f, 0.01f, 0.3f, 0.02f}, 0.8f);
+    a.draw_tick_clip = synth::tone("draw_tick", engine::midi_frequency(81), 0.07f, engine::Waveform::triangle,
+                                   {0.002f, 0.02f, 0.4f, 0.04f}, 0.8f);
+    a.draw_prize_clip = synth::jingle("draw_prize",
+                                      {{engine::midi_frequency(79), 0.08f, 0.8f},
+                                       {engine::midi_frequency(84), 0.08f, 0.8f},
+                                       {engine::midi_frequency(88), 0.08f, 0.8f},
+                                       {engine::midi_frequency(91), 0.3f, 1.0f}},
+                                      engine::Waveform::triangle, {0.004f, 0.04f, 0.6f, 0.08f}, 0.7f);
+    a.reward_clip = synth::jingle("reward",
+                                  {{engine::midi_frequency(84), 0.07f, 0.8f},
+                                   {engine::midi_frequency(88), 0.07f, 0.8f},
+                                   {engine::midi_frequency(91), 0.07f, 0.8f},
+                                   {engine::midi_frequency(96), 0.25f, 0.9f}},
+                                  engine::Waveform::sine, {0.003f, 0.03f, 0.6f, 0.08f}, 0.7f);
     return a;
 }
 

@@ -29,6 +29,16 @@ struct GameAssets {
     engine::AudioClipPtr ambience_clip;
     engine::AudioClipPtr win_clip;  // the jingle of the win screen
     engine::AudioClipPtr lose_clip; // the jingle of the lose screen
+    // The short sounds of the sound board (support/Sound_Board.h): the ball in the target, the
+    // score mark's pop (one per streak step, rising), a button, a coin count, a draw's highlight and
+    // prize, an advert's reward.
+    engine::AudioClipPtr hit_clip;
+    std::vector<engine::AudioClipPtr> pop_clips;
+    engine::AudioClipPtr tap_clip;
+    engine::AudioClipPtr coin_tick_clip;
+    engine::AudioClipPtr draw_tick_clip;
+    engine::AudioClipPtr draw_prize_clip;
+    engine::AudioClipPtr reward_clip;
 };
 
 // Keeps a shared copy of the data: templates built from it outlive the caller's copy.

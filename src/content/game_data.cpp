@@ -187,6 +187,8 @@ std::vector<LevelData> parse_levels(const nlohmann::json& j, const std::string& 
             if (sub.target.motion != "none" && sub.target.motion != "slide")
                 t.fail_field("motion",
                              "is \"" + sub.target.motion + "\", a target's motion is slide or none");
+            sub.target.slide_distance = t.number_or("slide_distance", 2.0f, ranges::slide_distance);
+            sub.target.slide_speed = t.number_or("slide_speed", 0.6f, ranges::slide_speed);
             for (const DataEntry& o : s.list("obstacles")) {
                 ObstacleData obstacle{read_prop(o), o.text_or("motion", "none")};
                 if (!kObstacleMotions.contains(obstacle.motion))

@@ -38,6 +38,9 @@ struct TargetData {
     engine::Color color = engine::colors::red;
     engine::Color stand_color = engine::colors::white;
     std::string motion = "none";
+    // A sliding target's reach either side of its position and its speed (units, units/s).
+    float slide_distance = 2.0f;
+    float slide_speed = 0.6f;
 };
 
 struct SubLevelData {

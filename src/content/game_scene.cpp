@@ -38,6 +38,7 @@
 #include "support/FpsCount.h"
 #include "support/Global_sound_Ambiance.h"
 #include "support/Object_Pooling.h"
+#include "support/Sound_Board.h"
 #include "support/dsqdq.h"
 #include "support/set_skybox.h"
 #include "ui/Pause_Menu.h"
@@ -96,6 +97,9 @@ void add_views(Scene& scene, const SceneData& s) {
     follow.ShopBall = &add_view(scene, rig, "CM_ShopBall", s.shop_ball, false);
     follow.Game->transform().set_position(s.camera_position);
     main.add_component<Match_Framing>().view = follow.Game;
+    const CameraRoom room = camera_room();
+    follow.room_min = room.min;
+    follow.room_max = room.max;
 }
 
 // ---- services in the scene ----
@@ -183,6 +187,15 @@ const engine::Color kGold = hud::kGold;
 constexpr int kBonusBalls = 8;
 // Beyond the right edge of any phone's canvas (as the screens' slides assume).
 constexpr float kOffScreen = 2000.0f;
+// The notices' band, from the canvas's centre: under the players' feet, above the banner advert.
+constexpr float kNoticeBandY = hud::kNoticeBandY;
+// The result screens' bands, from the canvas's centre: the card just under the caption, the
+// main choice and the row of small buttons just above the banner's band.
+constexpr float kResultCardY = 450.0f;
+constexpr float kResultMainRowY = -470.0f;
+constexpr float kResultSmallRowY = -640.0f;
+// The end-of-match jingles sit with the short sounds, not over them.
+constexpr float kJingleVolume = 0.3f;
 
 struct Screens {
     SceneObject* score_panel = nullptr;
@@ -261,20 +274,17 @@ void add_play_screens(Scene& scene, SceneObject& canvas, Screens& out) {
     // Nothing on the play screens but their controls stops a touch: a swipe that starts on a card
     // still throws.
     // The countdown's number sits on its own card, so the clock's end (which hides the number)
-    // leaves no empty card on screen.
-    SceneObject& countdown = hud::card(scene, *out.timer, "Timer_Text", {0.0f, -300.0f}, {300.0f, 130.0f},
+    // leaves no empty card on screen. It shares the top band with the caption and the coins, and
+    // the cards stand where the normal mode's do: everything under them is the lane, clear.
+    SceneObject& countdown = hud::card(scene, *out.timer, "Timer_Text", {380.0f, -190.0f}, {230.0f, 100.0f},
                                        hud::kCard, {0.5f, 1.0f});
     countdown.get_component<engine::Image>()->raycast_target = false;
     out.timer_text = &countdown.add_component<engine::Text>();
-    out.timer_text->font_size = 90.0f;
-    SceneObject& board = add_element(scene, *out.timer, "Timer_Board", {0.0f, -480.0f},
+    out.timer_text->font_size = 72.0f;
+    SceneObject& board = add_element(scene, *out.timer, "Timer_Board", {0.0f, -330.0f},
                                      {1040.0f, hud::kCardHeight}, {0.5f, 1.0f});
+    // What wins is told by the mode's tutorial, not over the lane.
     hud::score_cards(scene, board, {0.0f, 0.0f}, 0, "Timer");
-    SceneObject& rule = hud::card(scene, *out.timer, "Timer_Rule", {0.0f, -660.0f}, {820.0f, 70.0f},
-                                  hud::kCard, {0.5f, 1.0f});
-    rule.get_component<engine::Image>()->raycast_target = false;
-    add_text(scene, rule, "Text", {0.0f, 0.0f}, {800.0f, 60.0f}, 34.0f).text =
-        "First to 8 hits, or the most hits at 0";
 }
 
 // ---- tutorials ----
@@ -283,7 +293,7 @@ SceneObject& add_tutorial_page(Scene& scene, SceneObject& panel, const std::stri
                                const std::string& text) {
     SceneObject& page = add_element(scene, panel, name, {0.0f, 0.0f}, {900.0f, 1100.0f});
     auto& look = page.add_component<engine::Image>();
-    look.color = {0.1f, 0.12f, 0.2f, 0.92f};
+    look.color = {0.1f, 0.12f, 0.2f, 1.0f}; // opaque: the screen behind never reads through
     look.corner_radius = hud::kCardCorner;
     look.shadow = true;
     add_text(scene, page, "Text", {0.0f, 200.0f}, {820.0f, 500.0f}, 56.0f).text = text;
@@ -309,7 +319,7 @@ void add_tutorials(Scene& scene, SceneObject& canvas, Screens& out) {
     out.tutorials.push_back(&normal);
 
     const std::pair<const char*, const char*> single_pages[] = {
-        {"Tutorial_Timer", "Beat the clock: the most hits before the time runs out wins."},
+        {"Tutorial_Timer", "Beat the clock! First to 8 hits wins, or the most hits when the time runs out."},
         {"Tutorial_Bonus", "Bonus round! Eight balls, every hit pays coins."},
     };
     for (const auto& [name, text] : single_pages) {
@@ -323,62 +333,70 @@ void add_tutorials(Scene& scene, SceneObject& canvas, Screens& out) {
 // ---- result and shop screens ----
 
 void add_result_screens(Scene& scene, SceneObject& canvas, Screens& out) {
-    // A card holds the title, the match's scoreline and the reward; the buttons stand on the
-    // open view below it, nothing dark behind them.
+    // Three bands: an opaque card under the caption holds the title, the match's scoreline and the
+    // reward; the winner stands whole in the open view below it (the win view frames it there);
+    // the buttons take the two rows above the banner's band: the main choice, then the small ones
+    // side by side (left: "No thanks" or HOME, right: SHOP).
     out.win = &add_screen(scene, canvas, "GameWinner_Ui");
     SceneObject& win = *out.win;
-    SceneObject& win_card =
-        hud::card(scene, win, "Result_Card", {0.0f, 420.0f}, {940.0f, 760.0f}, {0.06f, 0.36f, 0.2f, 0.86f});
-    add_text(scene, win_card, "Title", {0.0f, 260.0f}, {880.0f, 170.0f}, 130.0f).text = "YOU WIN!";
+    SceneObject& win_card = hud::card(scene, win, "Result_Card", {0.0f, kResultCardY}, {940.0f, 560.0f},
+                                      {0.06f, 0.36f, 0.2f, 1.0f});
+    add_text(scene, win_card, "Title", {0.0f, 190.0f}, {880.0f, 130.0f}, 110.0f).text = "YOU WIN!";
     SceneObject& win_board =
-        add_element(scene, win_card, "Scoreline", {0.0f, 40.0f}, {1040.0f, hud::kCardHeight});
-    win_board.transform().set_local_scale(engine::Vec3(0.85f));
+        add_element(scene, win_card, "Scoreline", {0.0f, 20.0f}, {1040.0f, hud::kCardHeight});
+    win_board.transform().set_local_scale(engine::Vec3(0.8f));
     hud::score_cards(scene, win_board, {0.0f, 0.0f}, 0, "Win");
-    SceneObject& reward = hud::card(scene, win_card, "Coins_ToAdd", {0.0f, -220.0f}, {620.0f, 170.0f},
+    SceneObject& reward = hud::card(scene, win_card, "Coins_ToAdd", {0.0f, -170.0f}, {620.0f, 150.0f},
                                     {0.0f, 0.0f, 0.0f, 0.3f});
-    engine::Text& number = add_text(scene, reward, "Coins_ToAdd_Text", {0.0f, 0.0f}, {560.0f, 150.0f}, 96.0f);
+    engine::Text& number = add_text(scene, reward, "Coins_ToAdd_Text", {0.0f, 0.0f}, {560.0f, 130.0f}, 84.0f);
     number.text = "0";
     // The coin manager writes the bare number; the player reads "+20 coins" beside a coin.
     number.color = {1.0f, 1.0f, 1.0f, 0.0f};
-    hud::coin_icon(scene, reward, {-210.0f, 0.0f}, 100.0f);
+    hud::coin_icon(scene, reward, {-210.0f, 0.0f}, 90.0f);
     auto& echo = reward.add_component<Text_Echo>();
     echo.source = &number;
-    echo.shown = &add_text(scene, reward, "Coins_Label", {60.0f, 0.0f}, {440.0f, 150.0f}, 88.0f);
+    echo.shown = &add_text(scene, reward, "Coins_Label", {60.0f, 0.0f}, {440.0f, 130.0f}, 80.0f);
     echo.prefix = "+";
     echo.suffix = " coins";
     // The decline control rides on the advert offer: hiding the offer hides it too, and the next
     // win's offer brings both back.
-    SceneObject& multiply = add_button(scene, win, "Button_Multiply", "x5 COINS", {0.0f, -150.0f}, kGold);
-    add_button(scene, multiply, "Button_No_Thanks", "No thanks", {0.0f, -160.0f}, kQuiet, {360.0f, 100.0f});
-    add_button(scene, win, "Button_Collect", "COLLECT", {0.0f, -150.0f}, kGo);
-    add_button(scene, win, "Button_Win_Home", "HOME", {-200.0f, -560.0f}, kPlain, {340.0f, 130.0f});
-    add_button(scene, win, "Button_Shop_Result", "SHOP", {200.0f, -560.0f}, kPlain, {340.0f, 130.0f});
+    SceneObject& multiply = add_button(scene, win, "Button_Multiply", "x5 COINS", {0.0f, kResultMainRowY},
+                                       kGold, {520.0f, 150.0f});
+    add_button(scene, multiply, "Button_No_Thanks", "No thanks",
+               {-200.0f, kResultSmallRowY - kResultMainRowY}, kQuiet, {340.0f, 130.0f});
+    add_button(scene, win, "Button_Collect", "COLLECT", {0.0f, kResultMainRowY}, kGo, {520.0f, 150.0f});
+    add_button(scene, win, "Button_Win_Home", "HOME", {-200.0f, kResultSmallRowY}, kPlain, {340.0f, 130.0f});
+    add_button(scene, win, "Button_Shop_Result", "SHOP", {200.0f, kResultSmallRowY}, kPlain,
+               {340.0f, 130.0f});
 
     out.lose = &add_screen(scene, canvas, "GameOver_Ui");
     SceneObject& lose = *out.lose;
-    SceneObject& lose_card =
-        hud::card(scene, lose, "Result_Card", {0.0f, 440.0f}, {940.0f, 640.0f}, {0.4f, 0.1f, 0.14f, 0.86f});
-    add_text(scene, lose_card, "Title", {0.0f, 200.0f}, {880.0f, 170.0f}, 130.0f).text = "YOU LOSE";
+    SceneObject& lose_card = hud::card(scene, lose, "Result_Card", {0.0f, kResultCardY}, {940.0f, 560.0f},
+                                       {0.4f, 0.1f, 0.14f, 1.0f});
+    add_text(scene, lose_card, "Title", {0.0f, 190.0f}, {880.0f, 130.0f}, 110.0f).text = "YOU LOSE";
     auto& winner = lose_card.add_component<Winner_Text>();
-    winner.text = &add_text(scene, lose_card, "Winner", {0.0f, 60.0f}, {880.0f, 90.0f}, 64.0f);
+    winner.text = &add_text(scene, lose_card, "Winner", {0.0f, 70.0f}, {880.0f, 80.0f}, 60.0f);
     winner.text->color = {1.0f, 0.86f, 0.4f, 1.0f};
     SceneObject& lose_board =
-        add_element(scene, lose_card, "Scoreline", {0.0f, -150.0f}, {1040.0f, hud::kCardHeight});
-    lose_board.transform().set_local_scale(engine::Vec3(0.85f));
+        add_element(scene, lose_card, "Scoreline", {0.0f, -130.0f}, {1040.0f, hud::kCardHeight});
+    lose_board.transform().set_local_scale(engine::Vec3(0.8f));
     hud::score_cards(scene, lose_board, {0.0f, 0.0f}, 0, "Lose");
-    add_button(scene, lose, "Button_Replay", "REPLAY", {0.0f, -150.0f}, kGo);
-    add_button(scene, lose, "Button_Home", "HOME", {-200.0f, -420.0f}, kPlain, {340.0f, 130.0f});
-    add_button(scene, lose, "Button_Shop_Result", "SHOP", {200.0f, -420.0f}, kPlain, {340.0f, 130.0f});
+    add_button(scene, lose, "Button_Replay", "REPLAY", {0.0f, kResultMainRowY}, kGo, {520.0f, 150.0f});
+    add_button(scene, lose, "Button_Home", "HOME", {-200.0f, kResultSmallRowY}, kPlain, {340.0f, 130.0f});
+    add_button(scene, lose, "Button_Shop_Result", "SHOP", {200.0f, kResultSmallRowY}, kPlain,
+               {340.0f, 130.0f});
 
     out.shop = &add_screen(scene, canvas, "Shop_Ui");
     SceneObject& shop = *out.shop;
-    add_button(scene, shop, "Button_Shop_Back", "BACK", {-360.0f, 840.0f}, kQuiet, {280.0f, 120.0f});
-    add_button(scene, shop, "Button_Balls", "BALLS", {-200.0f, 310.0f}, kPlain, {340.0f, 110.0f});
-    add_button(scene, shop, "Button_Clothes", "OUTFITS", {200.0f, 310.0f}, kPlain, {340.0f, 110.0f});
-    // Up by the back button: the banner advert takes the bottom edge.
+    // Bands from the top: BACK beside the caption and the coins; the preview of the ball or the
+    // outfit (the shop's views frame it there) with the reward buttons at its sides; the tabs; the
+    // pages and the draw button (shop_scene.cpp) above the banner advert's band.
+    add_button(scene, shop, "Button_Shop_Back", "BACK", {-370.0f, 800.0f}, kQuiet, {260.0f, 110.0f});
+    add_button(scene, shop, "Button_Balls", "BALLS", {-200.0f, 260.0f}, kPlain, {340.0f, 100.0f});
+    add_button(scene, shop, "Button_Clothes", "OUTFITS", {200.0f, 260.0f}, kPlain, {340.0f, 100.0f});
     for (int i = 1; i <= 2; ++i)
         add_button(scene, shop, "Button_Reward_" + std::to_string(i), "FREE COINS",
-                   {(i == 1 ? -200.0f : 200.0f), 690.0f}, kGold, {340.0f, 100.0f})
+                   {(i == 1 ? -395.0f : 395.0f), 400.0f}, kGold, {250.0f, 90.0f})
             .set_active(false);
 }
 
@@ -419,10 +437,11 @@ bonus_ui& add_bonus_overlay(Scene& scene, SceneObject& canvas) {
     bonus.white = {1.0f, 1.0f, 1.0f, 1.0f};
     bonus.black = {0.15f, 0.17f, 0.25f, 0.7f};
     // Laid out off screen to the right, so the intro's slide in to x 0 is seen.
-    SceneObject& banner = hud::card(scene, overlay, "Bonus_Start", {kOffScreen, -500.0f}, {900.0f, 220.0f},
-                                    {0.95f, 0.36f, 0.12f, 0.95f});
+    // In the notice band (the overlay hangs 340 below the top): the lane stays clear while it passes.
+    SceneObject& banner = hud::card(scene, overlay, "Bonus_Start", {kOffScreen, kNoticeBandY - 620.0f},
+                                    {800.0f, 180.0f}, {0.95f, 0.36f, 0.12f, 0.95f});
     banner.get_component<engine::Image>()->raycast_target = false;
-    add_text(scene, banner, "Text", {0.0f, 0.0f}, {880.0f, 200.0f}, 110.0f).text = "BONUS!";
+    add_text(scene, banner, "Text", {0.0f, 0.0f}, {780.0f, 170.0f}, 100.0f).text = "BONUS!";
     bonus.Bonus_Start = &banner;
     return bonus;
 }
@@ -433,12 +452,14 @@ void add_motivation(Scene& scene, SceneObject& canvas, const SceneData& s) {
     SceneObject& holder = add_element(scene, canvas, "Motivation", {0.0f, 0.0f}, {0.0f, 0.0f});
     auto& m = holder.add_component<Motivationnal_text>();
     m.tweenEase = engine::Ease::in_out_sine;
-    SceneObject& panel = add_element(scene, holder, "Motivation_Panel", {0.0f, 150.0f}, {800.0f, 170.0f});
+    // Low on the screen, under the players' feet and over the banner's band: never on the target.
+    SceneObject& panel =
+        add_element(scene, holder, "Motivation_Panel", {0.0f, kNoticeBandY}, {700.0f, 140.0f});
     m.background = &panel.add_component<engine::Image>();
     m.background->corner_radius = 50.0f;
     m.background->shadow = true;
     m.background->raycast_target = false; // a hit's message slides by under the next swipe
-    m.Motivation_Text = &add_text(scene, panel, "Motivation_Text", {0.0f, 0.0f}, {780.0f, 160.0f}, 90.0f);
+    m.Motivation_Text = &add_text(scene, panel, "Motivation_Text", {0.0f, 0.0f}, {680.0f, 130.0f}, 76.0f);
     m.Motivation_Text_parent = &panel;
     for (const MotivationData& message : s.motivation) {
         m.Text_Motivation.push_back(message.text);
@@ -469,10 +490,15 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
         levels.images.push_back(&mark);
     }
 
-    // Small and faint in the corner: there for whoever looks, in nobody's way.
-    engine::Text& fps = add_text(scene, canvas, "Fps", {70.0f, -24.0f}, {130.0f, 32.0f}, 22.0f, {0.0f, 1.0f});
-    fps.color = {1.0f, 1.0f, 1.0f, 0.55f};
-    fps.alignment = engine::TextAlignment::middle_left;
+    // In the corner above the pause control, on a small dark pill so it reads over sky and grass
+    // alike: there for whoever looks, in nobody's way.
+    SceneObject& fps_pill = hud::card(scene, canvas, "Fps_Pill", {90.0f, -29.0f}, {150.0f, 46.0f},
+                                      {0.0f, 0.0f, 0.0f, 0.45f}, {0.0f, 1.0f});
+    fps_pill.get_component<engine::Image>()->corner_radius = 23.0f;
+    fps_pill.get_component<engine::Image>()->shadow = false;
+    fps_pill.get_component<engine::Image>()->raycast_target = false;
+    engine::Text& fps = add_text(scene, fps_pill, "Fps", {0.0f, 0.0f}, {140.0f, 42.0f}, 32.0f);
+    fps.color = {1.0f, 1.0f, 1.0f, 0.9f};
     fps.object().add_component<FpsCount>().fps = &fps;
 
     // Later children draw over earlier ones: the play screens, then the results, the panels that
@@ -488,8 +514,8 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     hud::pause_menu(scene, canvas);
     add_tutorials(scene, canvas, out);
 
-    SceneObject& fade =
-        add_element(scene, canvas, "Fading_Image", {0.0f, 0.0f}, engine::Canvas::kReferenceResolution);
+    // Larger than any screen's canvas, wide or tall: the fade covers the whole window.
+    SceneObject& fade = add_element(scene, canvas, "Fading_Image", {0.0f, 0.0f}, {8000.0f, 8000.0f});
     out.fade = &fade.add_component<engine::Image>();
     out.fade->color = {s.fade_color.r, s.fade_color.g, s.fade_color.b, 0.0f};
     fade.set_active(false);
@@ -528,10 +554,38 @@ void add_jingles(Scene& scene, const GameAssets& a) {
     SceneObject& o = scene.create_object("Ui_Animation_Manager");
     auto& source = o.add_component<engine::AudioSource>(a.win_clip);
     source.play_on_awake = false;
+    source.set_volume(kJingleVolume);
     auto& animator = o.add_component<Ui_Animation_Manager>();
     animator.win = a.win_clip;
     animator.Gameover = a.lose_clip;
     animator.audio_source = &source;
+}
+
+// The short sounds, each at the level that sits it among the others (measured from the window's
+// output: no event stands out from the rest by more than a few decibels).
+void add_sound_board(Scene& scene, const GameAssets& a) {
+    SceneObject& o = scene.create_object("Sound_Board");
+    auto& source = o.add_component<engine::AudioSource>();
+    auto& board = o.add_component<Sound_Board>();
+    board.source = &source;
+    using Cue = Sound_Board::Cue;
+    auto set = [&board](Cue cue, const engine::AudioClipPtr& clip, float volume) {
+        board.sounds[static_cast<size_t>(cue)] = {clip, volume};
+    };
+    set(Cue::hit, a.hit_clip, 0.45f);
+    set(Cue::pop, a.pop_clips.empty() ? nullptr : a.pop_clips.front(), 0.26f);
+    set(Cue::tap, a.tap_clip, 0.36f);
+    set(Cue::coin_tick, a.coin_tick_clip, 0.28f);
+    set(Cue::draw_tick, a.draw_tick_clip, 0.3f);
+    set(Cue::draw_prize, a.draw_prize_clip, 0.32f);
+    set(Cue::reward, a.reward_clip, 0.35f);
+    board.pops = a.pop_clips;
+}
+
+// Every button of the screens taps when pressed.
+void add_taps(Scene& scene) {
+    for (engine::Button* b : scene.find_objects_of_type<engine::Button>(true))
+        b->on_click.add(b, [] { Sound_Board::play(Sound_Board::Cue::tap); });
 }
 
 } // namespace
@@ -545,6 +599,7 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     const Screens screens = add_canvas(scene, s);
     add_confetti(scene);
     add_jingles(scene, assets);
+    add_sound_board(scene, assets);
 
     auto& ui = scene.create_object("Ui_Manager").add_component<Ui_Manager>();
     ui.mainMenu_UI = {screens.main_menu};
@@ -588,6 +643,11 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     button_of(*shop.find_child("Button_Shop_Back")).on_click.add(&ui, [&ui] { ui.Shop_MainMenu_UI(0); });
     ui.balls_Button = shop.find_child("Button_Balls")->get_component<engine::Button>();
     ui.Clothes_Button = shop.find_child("Button_Clothes")->get_component<engine::Button>();
+    // The tab on show is the one that cannot be pressed: it looks lit, the other one dimmed.
+    for (engine::Button* tab : {ui.balls_Button, ui.Clothes_Button}) {
+        tab->normal_tint = {0.5f, 0.55f, 0.65f, 0.9f};
+        tab->disabled_tint = engine::colors::white;
+    }
     ui.balls_Button->on_click.add(&ui, &Ui_Manager::show_Balls_Items);
     ui.Clothes_Button->on_click.add(&ui, &Ui_Manager::Show_Clothes_Itels);
     ui.Reward_shop_Button = {shop.find_child("Button_Reward_1"), shop.find_child("Button_Reward_2")};
@@ -605,6 +665,7 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
         win.find_child("Result_Card/Coins_ToAdd/Coins_ToAdd_Text")->get_component<engine::Text>();
     coins.Continue_Ad = {collect, win_home};
     coins.Ad_X_Ui = {multiply};
+    coins.shop_control = win.find_child("Button_Shop_Result");
     button_of(*multiply->find_child("Button_No_Thanks"))
         .on_click.add(multiply, [multiply, collect, win_home] {
             multiply->set_active(false);
@@ -613,9 +674,12 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
         });
     // Collecting takes both continue controls away: the count that follows starts the next match,
     // and a second press would start it twice.
-    button_of(*collect).on_click.add(&coins, [&coins, collect, win_home] {
+    // The shop control goes too: the screen is leaving, and a lone control left there does nothing.
+    SceneObject* win_shop = coins.shop_control.get();
+    button_of(*collect).on_click.add(&coins, [&coins, collect, win_home, win_shop] {
         collect->set_active(false);
         win_home->set_active(false);
+        win_shop->set_active(false);
         coins.add_score();
     });
 
@@ -632,6 +696,7 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     button_of(*screens.lose->find_child("Button_Home")).on_click.add(&gm, &GameManager::Button_Home);
     // The adverts bind their controls (Replay among them: an interstitial comes first).
     add_ads(scene, assets);
+    add_taps(scene);
 }
 
 } // namespace content

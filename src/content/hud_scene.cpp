@@ -71,6 +71,7 @@ void score_cards(Scene& scene, SceneObject& parent, Vec2 centre, int goal, const
         auto& score = c.add_component<Score_Card>();
         score.player_id = p;
         score.goal = goal;
+        score.hide_absent = prefix == "Win" || prefix == "Lose";
         score.card = c.get_component<engine::Image>();
         const float top = goal > 0 ? 36.0f : 38.0f;
         auto& flag = element(scene, c, "Flag", {-kCardWidth * 0.5f + 40.0f, top}, {42.0f, 30.0f})
@@ -102,9 +103,9 @@ void score_cards(Scene& scene, SceneObject& parent, Vec2 centre, int goal, const
 void match_notice(Scene& scene, SceneObject& canvas) {
     SceneObject& holder = element(scene, canvas, "Match_Notice", {0.0f, 0.0f}, {0.0f, 0.0f});
     auto& notice = holder.add_component<Match_Notice>();
-    // Low over the target's wall, clear of the cards and the players' heads, on a pill so it reads
-    // over grass and sky alike.
-    SceneObject& word = element(scene, holder, "Notice_Text", {0.0f, 170.0f}, {600.0f, 120.0f});
+    // In the notice band low on the screen, clear of the target and the balls' flight, on a pill so
+    // it reads over grass and sky alike.
+    SceneObject& word = element(scene, holder, "Notice_Text", {0.0f, kNoticeBandY}, {600.0f, 120.0f});
     auto& pill = word.add_component<engine::Image>();
     pill.color = kCard;
     pill.corner_radius = 60.0f;

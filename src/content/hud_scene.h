@@ -20,6 +20,9 @@ inline const engine::Color kGold{1.0f, 0.77f, 0.12f, 1.0f};
 inline const engine::Color kCard{0.08f, 0.1f, 0.18f, 0.72f};
 inline const engine::Color kInk{0.1f, 0.12f, 0.2f, 1.0f};
 constexpr float kCardCorner = 36.0f;
+// Where the play notices ("Nice!", "Miss", "BONUS!") show, from the canvas's centre: low, under
+// the players' feet and above the banner advert's band, never over the target or a flight.
+constexpr float kNoticeBandY = -540.0f;
 
 engine::SceneObject& element(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                              engine::Vec2 pos, engine::Vec2 size, engine::Vec2 anchor = {0.5f, 0.5f});

@@ -16,6 +16,7 @@ namespace {
 // The play area: players stand around z = 0 and throw towards +z.
 constexpr float kHalfWidth = 12.0f;
 constexpr float kBackZ = 22.0f;
+constexpr float kGroundFarZ = 26.0f;
 constexpr float kWallHeight = 8.0f;
 // Behind the players the lane goes on without a look, only colliders: the camera looks through
 // them, and players who step back after their hits (a long timed match takes them far) still
@@ -69,12 +70,14 @@ engine::Template make_scenery_template(const LevelData& level) {
         "Level_" + level.info.level_name, [level](engine::Scene& scene) -> engine::SceneObject& {
             engine::SceneObject& root = scene.create_object("Level_" + level.info.level_name);
             using engine::PrimitiveShape;
+            // The floor runs all the way back to the backstop: far behind the last step back of a
+            // long timed match and the play view behind it.
             add_prop(scene, &root,
                      {"Ground",
                       PrimitiveShape::box,
-                      {0, -0.05f, 6},
+                      {0, -0.05f, (kFrontZ + kGroundFarZ) / 2},
                       {0, 0, 0},
-                      {2 * kHalfWidth, 0.1f, 40},
+                      {2 * kHalfWidth, 0.1f, kGroundFarZ - kFrontZ},
                       level.ground});
             add_prop(scene, &root,
                      {"Wall_Back",
@@ -86,16 +89,16 @@ engine::Template make_scenery_template(const LevelData& level) {
             add_prop(scene, &root,
                      {"Wall_Left",
                       PrimitiveShape::box,
-                      {-kHalfWidth, kWallHeight / 2, 6},
+                      {-kHalfWidth, kWallHeight / 2, (kWallFrontZ + kBackZ) / 2},
                       {0, 0, 0},
-                      {0.5f, kWallHeight, 32},
+                      {0.5f, kWallHeight, kBackZ - kWallFrontZ},
                       level.walls});
             add_prop(scene, &root,
                      {"Wall_Right",
                       PrimitiveShape::box,
-                      {kHalfWidth, kWallHeight / 2, 6},
+                      {kHalfWidth, kWallHeight / 2, (kWallFrontZ + kBackZ) / 2},
                       {0, 0, 0},
-                      {0.5f, kWallHeight, 32},
+                      {0.5f, kWallHeight, kBackZ - kWallFrontZ},
                       level.walls});
             // Every flat aim, even one swiped backwards or sideways, ends on a collider of the aiming layer.
             const float behind_length = kWallFrontZ - kFrontZ;
@@ -148,8 +151,8 @@ engine::Template make_sub_level_template(const LevelData& level, const SubLevelD
             auto& slide = target.add_component<obstacles_Controller>();
             slide.Move = true;
             slide.MoveOn_X = true;
-            slide.Distance_To_Move = 2.0f;
-            slide.moveSpeed = 0.6f;
+            slide.Distance_To_Move = t.slide_distance;
+            slide.moveSpeed = t.slide_speed;
         }
 
         engine::SceneObject& obstacles = scene.create_object("Obstacles", &root);
@@ -161,6 +164,12 @@ engine::Template make_sub_level_template(const LevelData& level, const SubLevelD
         }
         return root;
     });
+}
+
+CameraRoom camera_room() {
+    constexpr float kLens = 0.6f; // the walls are 0.5 thick: the near plane stays clear of them
+    return {{-kHalfWidth + kLens, 0.4f, kFrontZ + kLens},
+            {kHalfWidth - kLens, kWallHeight - kLens, kBackZ - kLens}};
 }
 
 std::vector<Levels> make_level_templates(const GameAssets& assets) {

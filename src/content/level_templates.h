@@ -17,4 +17,12 @@ std::vector<Levels> make_level_templates(const GameAssets& assets);
 engine::Template make_scenery_template(const LevelData& level);
 engine::Template make_sub_level_template(const LevelData& level, const SubLevelData& sub);
 
+// Where a camera may stand: inside the side walls, the back wall and the backstop, above the
+// floor and under the walls' tops, with room for the lens. The same for every level.
+struct CameraRoom {
+    engine::Vec3 min;
+    engine::Vec3 max;
+};
+CameraRoom camera_room();
+
 } // namespace content

@@ -25,10 +25,10 @@ using engine::Vec2;
 // The pages fill the lower half of the portrait screen; the upper half shows the ball or the
 // player through the shop's cameras.
 // High enough that the draw button stays clear of the banner advert at the bottom edge.
-const Vec2 kPagesAt{0.0f, -250.0f};
+const Vec2 kPagesAt{0.0f, -230.0f};
 const Vec2 kPageSize{1080.0f, 860.0f};
-constexpr float kSlot = 250.0f;
-constexpr float kSlotPitch = 280.0f;
+constexpr float kSlot = 230.0f;
+constexpr float kSlotPitch = 250.0f;
 constexpr float kMarkerBorder = 14.0f;
 
 const engine::Color kSlotPanel{0.1f, 0.12f, 0.2f, 0.95f};
@@ -75,8 +75,8 @@ Button_Infos& add_slot(Scene& scene, SceneObject& page, int slot) {
     item.img_Selected->object().set_active(false);
     const float inner = kSlot - 2.0f * kMarkerBorder;
     ui_image(scene, &o, "Panel", {0.0f, 0.0f}, {inner, inner}, kSlotPanel);
-    item.img_item = &ui_image(scene, &o, "Picture", {0.0f, 18.0f}, {168.0f, 168.0f}, engine::colors::white);
-    item.m_button_text = &ui_text(scene, &o, "Price", {0.0f, -88.0f}, {inner, 50.0f}, 40.0f);
+    item.img_item = &ui_image(scene, &o, "Picture", {0.0f, 16.0f}, {150.0f, 150.0f}, engine::colors::white);
+    item.m_button_text = &ui_text(scene, &o, "Price", {0.0f, -80.0f}, {inner, 46.0f}, 38.0f);
     item.m_button_text->color = kSelected;
     // Filled and shown by the shop controller.
     o.set_active(false);
@@ -116,7 +116,7 @@ void add_shop(Scene& scene, SceneObject& shop, const GameAssets& assets) {
     SceneObject& outfit_pages = add_page_parent(scene, shop, "Container_Parent_Clothes");
     outfit_pages.set_active(false);
     engine::Text& page_number =
-        ui_text(scene, &ball_pages, "Page_Indicator", {0.0f, 470.0f}, {300.0f, 60.0f}, 48.0f);
+        ui_text(scene, &ball_pages, "Page_Indicator", {0.0f, 400.0f}, {300.0f, 56.0f}, 44.0f);
     engine::Button& draw_ball = add_draw_button(scene, ball_pages, "Button_Draw_Ball");
     engine::Button& draw_outfit = add_draw_button(scene, outfit_pages, "Button_Draw_Clothes");
 

@@ -14,6 +14,12 @@
 namespace {
 constexpr int kBalls = 8;
 constexpr int kPointsPerHit = 20;
+// The first ball waits for the "BONUS!" banner to pass: a swipe made under it would be lost to it.
+engine::Routine grant_after_intro(I_Player& player) {
+    while (bonus_ui::instance && bonus_ui::instance->intro_running())
+        co_await engine::end_of_frame;
+    player.MainPlayer_CanShoot(true);
+}
 } // namespace
 
 Game_BonusMode_State::Game_BonusMode_State() : monoBehaviour(GameManager::instance) {}
@@ -29,10 +35,11 @@ void Game_BonusMode_State::EnterState() {
     shoot_count = 0;
     GameManager::instance->m_bonus_end = false;
     // The opponents were hidden by level_type and sit this round out.
-    GameManager::Players_Instances.at(static_cast<size_t>(GameManager::mainPlayer))
-        ->MainPlayer_CanShoot(true);
-    // Showing the overlay resets its score and icons and plays its intro.
+    // Showing the overlay resets its score and icons and plays its intro; the human player may
+    // throw once the intro's banner has gone.
     if (bonus_ui::instance) bonus_ui::instance->object().set_active(true);
+    I_Player& human = *GameManager::Players_Instances.at(static_cast<size_t>(GameManager::mainPlayer));
+    start_for_player(*GameManager::instance, human, grant_after_intro(human));
     send_progression(engine::sdk::ProgressionStatus::start,
                      "Game Start BONUS MODE   LEVEL  " + std::to_string(GameManager::m_Level_Id) +
                          "  SUBLevel  " + std::to_string(GameManager::m_Sub_Level_Id));

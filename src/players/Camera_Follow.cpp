@@ -1,6 +1,8 @@
 // The camera rig: switches between the play, win and two shop views and tells each what to follow.
 #include "players/Camera_Follow.h"
 
+#include <algorithm>
+
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/render/camera.h"
@@ -13,6 +15,15 @@ void Camera_Follow::on_create() {
 
 void Camera_Follow::on_destroy() {
     if (instance == this) instance = nullptr;
+}
+
+// Runs after the camera brain beside it (added before this rig) has placed the camera.
+void Camera_Follow::on_late_update() {
+    engine::Transform& t = transform();
+    const engine::Vec3 p = t.position();
+    const engine::Vec3 kept{std::clamp(p.x, room_min.x, room_max.x), std::clamp(p.y, room_min.y, room_max.y),
+                            std::clamp(p.z, room_min.z, room_max.z)};
+    if (kept.x != p.x || kept.y != p.y || kept.z != p.z) t.set_position(kept);
 }
 
 void Camera_Follow::switch_off_current() {

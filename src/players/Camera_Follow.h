@@ -30,6 +30,11 @@ public:
     bool introEnd = false;
     engine::VirtualCamera* current_camera = nullptr; // none until the first switch
     engine::CameraBrain* camera_brain = nullptr;
+    // Configured: the box the main camera stays in (the level's walls, floor and backstop).
+    // After the views have placed it, a camera outside is brought back to the nearest point
+    // inside, so no view and no blend between two ever shows a wall from behind.
+    engine::Vec3 room_min{-1e9f};
+    engine::Vec3 room_max{1e9f};
 
     // The one in use goes off, the new one follows m_PlayerFollow and comes on; switching to the
     // camera already in use turns it off and on again with the new target.
@@ -44,6 +49,7 @@ public:
 protected:
     void on_create() override;
     void on_destroy() override;
+    void on_late_update() override;
 
 private:
     void switch_off_current();

@@ -16,7 +16,7 @@
 namespace {
 constexpr int kSpinFrames = 10;
 constexpr float kHandOverSampling = 1.0f; // seconds of path time sampled for the free ball's direction
-constexpr float kBounceVolume = 0.6f;
+constexpr float kBounceVolume = 0.75f;
 const engine::Vec3 kRestAbovePath{0.0f, 1.0f, 0.0f};
 } // namespace
 

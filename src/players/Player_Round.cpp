@@ -20,14 +20,16 @@
 #include "score/Motivationnal_text.h"
 #include "score/Score_Manager.h"
 #include "score/confeti_effect.h"
+#include "support/Sound_Board.h"
 #include "support/single_audio_controller.h"
 
 namespace {
 const char* const kTargetName = "Target";
 constexpr float kAimRayLength = 100.0f;
 const engine::Vec3 kPathEndAboveHit{0.0f, 1.5f, 0.0f};
-constexpr float kShootVolume = 0.2f;
+constexpr float kShootVolume = 0.28f;
 constexpr float kMissVolume = 0.35f;
+constexpr float kOpponentHitLoudness = 0.5f; // about 6 dB under the human player's own
 const engine::Color kMissColor{1.0f, 0.93f, 0.85f, 1.0f};
 constexpr float kMissAfter = 3.0f;     // seconds after the release without a hit
 constexpr float kAfterHitPause = 0.5f; // the hitter stands still this long before walking back
@@ -127,6 +129,11 @@ void Player_Controller::collisiontriggere(std::string name) {
     if (GameManager::WinnerGame || InTarget) return;
     if (!GameManager::Current_State) return;
     Score_count = GameManager::Current_State->Player_Scored(PlayerId, Score_count, m_isMainPlayer);
+    // Every hit is heard, the human player's nearest: a knock on the target and a pop that climbs
+    // with the streak (this hit is its effect_multi + 1st).
+    const float loudness = m_isMainPlayer ? 1.0f : kOpponentHitLoudness;
+    Sound_Board::play(Sound_Board::Cue::hit, 1, loudness);
+    Sound_Board::play(Sound_Board::Cue::pop, effect_multi + 1, loudness);
     // Put away, so the same flight cannot come back through the volume.
     if (Parabola_ctr) Parabola_ctr->object().set_active(false);
     InTarget = true;

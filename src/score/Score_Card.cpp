@@ -2,6 +2,7 @@
 #include "score/Score_Card.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <string_view>
 
 #include "flow/GameManager.h"
@@ -60,6 +61,10 @@ int Score_Card::hits(int id) {
 void Score_Card::on_update() {
     const bool human = player_id == GameManager::mainPlayer;
     Player_Controller* p = player_of(player_id); // looked up once: nothing below changes it
+    const bool shown = !hide_absent || (p && p->object().active_in_hierarchy());
+    for (engine::Component* part : std::initializer_list<engine::Component*>{card, flag, name, count})
+        if (part && part->enabled() != shown) part->set_enabled(shown);
+    if (!shown) return;
     if (card) card->color = human ? human_card : rival_card;
     if (name) {
         show(name->text, name_view(p, player_id));

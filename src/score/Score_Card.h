@@ -19,6 +19,9 @@ public:
     // ---- configured ----
     int player_id = 0;
     int goal = 0; // above 0 the count reads "hits/goal"; 0 shows the hits alone
+    // A result card leaves its place empty for a player who sat the match out (hidden, as the
+    // opponents are in a bonus round): the result lists only who played.
+    bool hide_absent = false;
     engine::Image* card = nullptr;
     engine::Image* flag = nullptr; // the opponent's flag; the human player's chip
     engine::Text* name = nullptr;

@@ -12,6 +12,7 @@
 #include "save/SaveSystem.h"
 #include "save/save_hooks.h"
 #include "save/save_ranges.h"
+#include "support/Sound_Board.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void Score_Manager::reset_ui(int amount) {
     for (size_t i = 0; i < 2 && i < Continue_Ad.size(); ++i)
         set_active(Continue_Ad[i], false);
     set_active(multiply_control(), true);
+    set_active(shop_control, true);
 }
 
 void Score_Manager::add_score() {
@@ -95,6 +97,7 @@ void Score_Manager::add_score() {
 }
 
 void Score_Manager::add_score_reward(int amount) {
+    Sound_Board::play(Sound_Board::Cue::reward);
     const int balance = coins_plus(Actual_Score, amount);
     start_routine(Add_Score(Actual_Score, balance, coins_Count_text));
     Actual_Score = balance;
@@ -103,6 +106,7 @@ void Score_Manager::add_score_reward(int amount) {
 
 void Score_Manager::add_score_To_Add(int amount) {
     // The multiply control goes at once; the continue controls come when the product is shown.
+    Sound_Board::play(Sound_Board::Cue::reward);
     const int product = coins_plus(0, std::int64_t{amount} * Score_to_Add);
     start_routine(Add_Score(Score_to_Add, product, coins_ToAdd_Text, std::nullopt, std::nullopt,
                             Objects(Continue_Ad), multiply_control()));
@@ -153,7 +157,10 @@ engine::Routine Score_Manager::Add_Score(int start_Value, int end_value, engine:
     while (current != end_value) {
         // In 64 bits, so a count that ends near the top of the int range cannot overflow on its way.
         current = static_cast<int>(std::min<std::int64_t>(std::int64_t{current} + step, end_value));
-        if (may_show(count)) show(txt, current);
+        if (may_show(count)) {
+            show(txt, current);
+            Sound_Board::play(Sound_Board::Cue::coin_tick);
+        }
         co_await engine::end_of_frame;
     }
     if (onComplet) onComplet->invoke();
@@ -173,7 +180,10 @@ engine::Routine Score_Manager::Remove_Score(int start_Value, int end_value, engi
     int current = start_Value;
     while (current != end_value) {
         current = static_cast<int>(std::max<std::int64_t>(std::int64_t{current} - step, end_value));
-        if (may_show(count)) show(txt, current);
+        if (may_show(count)) {
+            show(txt, current);
+            Sound_Board::play(Sound_Board::Cue::coin_tick);
+        }
         co_await engine::end_of_frame;
     }
     set_active(GM_To_D, false);

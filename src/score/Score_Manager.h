@@ -34,6 +34,9 @@ public:
     Objects Continue_Ad;
     // Entry 0: the win screen's control that offers to multiply the won coins with an advert.
     Objects Ad_X_Ui;
+    // The result screen's shop control: collecting takes it away with the continue controls (the
+    // screen is leaving), and every new win's offer brings it back.
+    engine::Ref<engine::SceneObject> shop_control;
     engine::Text* coins_Count_text = nullptr;
     engine::Text* coins_ToAdd_Text = nullptr;
 

@@ -18,7 +18,12 @@ void bonus_ui::on_enable() {
     score_bonus->text = "0";
     for (engine::Image* icon : ball_uis)
         icon->color = white;
+    intro_running_ = true;
     start_routine(intro());
+}
+
+void bonus_ui::on_disable() {
+    intro_running_ = false;
 }
 
 void bonus_ui::on_start() {
@@ -76,4 +81,5 @@ engine::Routine bonus_ui::intro() {
 
     banner.set_local_position(cached_po);
     Bonus_Start->set_active(false);
+    intro_running_ = false;
 }

@@ -33,6 +33,9 @@ public:
     engine::Easing tweenEase;
 
     void ball_black(int id);
+    // From the showing until the intro's banner has left the screen (false while hidden): the
+    // bonus mode lets the first ball go only after it.
+    bool intro_running() const { return intro_running_; }
     // Runs on the overlay: hiding it mid-intro stops the intro where it is.
     engine::Routine intro();
     void tween_completed();
@@ -46,7 +49,9 @@ protected:
     // where it was laid out.
     void on_start() override;
     void on_destroy() override;
+    void on_disable() override;
 
 private:
     engine::Routine wait_anim_done();
+    bool intro_running_ = false;
 };

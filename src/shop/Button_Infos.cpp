@@ -21,7 +21,6 @@ void Button_Infos::on_start() {
         img_item->picture = m_img;
         img_item->color = m_Owned ? NormalImage : blackedImage;
     }
-    if (m_button_text) m_button_text->text = std::to_string(m_Price);
     if (m_button) m_button->on_click.add(this, &Button_Infos::taskOnclick);
 
     switch (Items_Type) {
@@ -34,9 +33,16 @@ void Button_Infos::on_start() {
         if (selected_state) Shop_Controller::selected_item_ball = this;
         break;
     default:
+        show_label();
         return;
     }
     show_marker(selected_state);
+    show_label();
+}
+
+void Button_Infos::show_label() {
+    if (!m_button_text) return;
+    m_button_text->text = !m_Owned ? std::to_string(m_Price) : selected_state ? "in use" : "owned";
 }
 
 void Button_Infos::on_destroy() {
@@ -55,6 +61,7 @@ void Button_Infos::Fucus_Button(bool state) {
 
 void Button_Infos::changevisual_selected(bool state) {
     show_marker(state);
+    show_label();
 }
 
 void Button_Infos::unlock_Item() {
@@ -92,6 +99,7 @@ void Button_Infos::taskOnclick() {
         selected_state = true;
         SaveSystem::Save_Player_Shop(GameManager::m_character_skin_id, GameManager::m_Ball_skin_id);
         show_marker(true);
+        show_label();
     }
     engine::log::info("here's a click");
 }

@@ -28,7 +28,7 @@ public:
     engine::Button* m_button = nullptr; // found on creation
 
     // ---- configured ----
-    engine::Text* m_button_text = nullptr;                 // the price
+    engine::Text* m_button_text = nullptr;                 // the price, "owned" or "in use"
     engine::Image* img_item = nullptr;                     // the item's picture
     engine::Image* img_Selected = nullptr;                 // the in-use / highlighted marker
     engine::Image* img_Deselected = nullptr;               // the marker otherwise
@@ -40,6 +40,8 @@ public:
     void Fucus_Button(bool state);
     void changevisual_selected(bool state);
     void unlock_Item();
+    // A locked item shows its price, an owned one "owned", the one in use "in use".
+    void show_label();
     void taskOnclick();
 
 protected:

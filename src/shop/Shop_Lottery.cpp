@@ -10,6 +10,7 @@
 #include "score/Score_Manager.h"
 #include "shop/Button_Infos.h"
 #include "shop/Shop_Controller.h"
+#include "support/Sound_Board.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ engine::Routine Shop_Controller::draw(ButtonList& candidates, Button_Infos*& pic
         x += kHighlightSeconds;
         pick = candidates[static_cast<size_t>(engine::random::range(0, static_cast<int>(candidates.size())))];
         pick->Fucus_Button(true);
+        Sound_Board::play(Sound_Board::Cue::draw_tick);
         co_await engine::WaitForSeconds{kHighlightSeconds};
         pick->Fucus_Button(false);
     } while (x < kDrawSeconds);
@@ -77,7 +79,9 @@ engine::Routine Shop_Controller::draw(ButtonList& candidates, Button_Infos*& pic
     const int row = prize->m_Item_Id - 1;
     if (grid && row >= 0 && row < grid->rows()) grid->at(row, 1) = 1;
     prize->unlock_Item();
+    Sound_Board::play(Sound_Board::Cue::draw_prize);
     prize->m_Owned = true;
+    prize->show_label();
     if (Score_Manager::instance) Score_Manager::instance->remove_Score_bying();
     StartSequence(prize->object());
     SaveSystem::Save_Player_items_stat(ball_dic, clothes_dic);

@@ -26,6 +26,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/sky.h"
 #include "platform/render/trail_renderer.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text3d.h"
 #include "platform/world.h"
@@ -220,6 +221,79 @@ TEST(GameScene, StartsOnTheMainMenuWithThreePlayers) {
         for (int i = 0; i < 180; ++i)
             world.step(1.0f / 60);
         EXPECT_NE(std::find(entered.begin(), entered.end(), "Target"), entered.end());
+    }
+    reset_game_statics();
+    data_folder::set("");
+}
+
+// No view shows a wall from behind: a view that would stand outside the lane (a winner near a side
+// wall, a blend between two views) leaves the camera at the lane's edge, inside.
+TEST(GameScene, TheCameraStaysInsideTheLaneWhateverTheViewAsks) {
+    testsupport::TempDir dir;
+    data_folder::set(dir.str());
+    reset_game_statics();
+    {
+        World world;
+        app::build_game(world, app::Options{});
+        for (int i = 0; i < 30; ++i)
+            world.step(1.0f / 60);
+        Camera_Follow& rig = *Camera_Follow::instance;
+        SceneObject& far = world.scene().create_object("far_off");
+        far.transform().set_position({40.0f, 1.0f, -5.0f});
+        rig.Change_Camera(rig.Win, &far);
+        const content::CameraRoom room = content::camera_room();
+        for (int i = 0; i < 120; ++i) {
+            world.step(1.0f / 60);
+            const Vec3 at = rig.transform().position();
+            ASSERT_LE(at.x, room.max.x + 1e-4f) << "frame " << i;
+            ASSERT_GE(at.y, room.min.y - 1e-4f) << "frame " << i;
+        }
+        EXPECT_NEAR(rig.transform().position().x, room.max.x, 1e-3f)
+            << "at the wall, as near the view as it may";
+        EXPECT_LT(room.max.x, 12.0f) << "inside the side wall";
+    }
+    reset_game_statics();
+    data_folder::set("");
+}
+
+// A result lists only who played: the result screens' cards of hidden players (the opponents
+// sit a bonus round out) leave their places empty; the play screens' cards stay.
+TEST(GameScene, ResultCardsOfPlayersWhoSatOutAreLeftEmpty) {
+    testsupport::TempDir dir;
+    data_folder::set(dir.str());
+    reset_game_statics();
+    {
+        World world;
+        app::build_game(world, app::Options{});
+        for (int i = 0; i < 30; ++i)
+            world.step(1.0f / 60);
+        ASSERT_EQ(GameManager::Players_Instances.size(), 3u);
+        SceneObject& canvas = *world.scene().find("Canvas");
+        auto shown = [&](const std::string& card) {
+            SceneObject* o = canvas.find_child(card);
+            EXPECT_NE(o, nullptr) << card;
+            return o && o->get_component<Image>()->enabled() &&
+                   o->find_child("Name")->get_component<Text>()->enabled();
+        };
+        // The result screens are built hidden: show them so their cards refresh.
+        for (const char* screen : {"GameWinner_Ui", "GameOver_Ui", "Game_Ui_Timer"})
+            canvas.find_child(screen)->set_active(true);
+        for (bool hidden : {true, false}) {
+            SCOPED_TRACE(hidden ? "opponents hidden" : "everybody back");
+            for (int id : {0, 2})
+                GameManager::Players_Instances[static_cast<size_t>(id)]->r_GameObject()->set_active(!hidden);
+            world.step(1.0f / 60);
+            for (const char* prefix : {"Win", "Lose"}) {
+                const std::string board =
+                    std::string(prefix == std::string("Win") ? "GameWinner_Ui" : "GameOver_Ui") +
+                    "/Result_Card/Scoreline/" + prefix + "_Card_";
+                EXPECT_EQ(shown(board + "0"), !hidden) << prefix;
+                EXPECT_TRUE(shown(board + "1")) << prefix;
+                EXPECT_EQ(shown(board + "2"), !hidden) << prefix;
+            }
+            EXPECT_TRUE(shown("Game_Ui_Timer/Timer_Board/Timer_Card_0"))
+                << "the play screens keep every card";
+        }
     }
     reset_game_statics();
     data_folder::set("");

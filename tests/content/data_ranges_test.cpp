@@ -123,6 +123,10 @@ TEST(DataRanges, OutOfRangeMessagesNameFileEntryAndTheAllowedRange) {
          "levels.json: levels[0].level_id: is 9223372036854775808, must be from 0 to 9999"},
         {"levels.json", [](json& j) { j["levels"][0]["sub_levels"][2]["target"]["radius"] = 1e300; },
          "levels.json: levels[0].sub_levels[2].target.radius: is 1e+300, must be more than 0 and at most 20"},
+        {"levels.json", [](json& j) { j["levels"][0]["sub_levels"][1]["target"]["slide_speed"] = 1.5; },
+         "levels.json: levels[0].sub_levels[1].target.slide_speed: is 1.5, must be more than 0 and at most "
+         "0.8 "
+         "(units a second; above 0.8 an aimed throw cannot land)"},
         {"levels.json", [](json& j) { j["levels"][2]["decorations"][1]["position"][1] = -5000; },
          "levels.json: levels[2].decorations[1].position: y is -5000, must be from -1000 to 1000"},
         {"scene.json", [](json& j) { j["ambience"]["notes"][0] = 128; },

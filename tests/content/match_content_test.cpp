@@ -131,7 +131,8 @@ TEST(LevelMotion, EveryObstacleAndTargetMovesAsTheCatalogueSays) {
             ASSERT_EQ(slide != nullptr, sub.target.motion == "slide");
             if (slide) {
                 EXPECT_TRUE(slide->Move && slide->MoveOn_X && !slide->MoveOn_Y && !slide->MoveOn_Z);
-                EXPECT_EQ(slide->Distance_To_Move, 2.0f);
+                EXPECT_EQ(slide->Distance_To_Move, sub.target.slide_distance);
+                EXPECT_EQ(slide->moveSpeed, sub.target.slide_speed);
                 EXPECT_LT(slide->moveSpeed * 1.2f, sub.target.radius)
                     << "it stays within its radius of the aim over a ball's flight of about 1.2 s";
             }
@@ -148,12 +149,21 @@ TEST(LevelMotion, ASlidingTargetIsReportedMovingAndTheSpinnerTurns) {
     World world;
     Scene& scene = world.scene();
     const auto levels = content::make_level_templates(assets());
-    const auto& subs = assets().data->levels[0].sub_levels;
-    size_t index = 0;
-    while (index < subs.size() && subs[index].target.motion != "slide")
-        ++index;
-    ASSERT_LT(index, subs.size());
-    SceneObject& root = scene.instantiate(levels[0].m_sub_level[index]);
+    // The first sub-level of the catalogue with a sliding target and a spinner.
+    const auto& data = assets().data->levels;
+    auto has_both = [](const content::SubLevelData& sub) {
+        return sub.target.motion == "slide" &&
+               std::any_of(sub.obstacles.begin(), sub.obstacles.end(),
+                           [](const content::ObstacleData& o) { return o.motion == "spin"; });
+    };
+    size_t level = 0, index = 0;
+    for (; level < data.size(); ++level) {
+        const auto& subs = data[level].sub_levels;
+        index = static_cast<size_t>(std::find_if(subs.begin(), subs.end(), has_both) - subs.begin());
+        if (index < subs.size()) break;
+    }
+    ASSERT_LT(level, data.size()) << "some sub-level has a sliding target beside a spinner";
+    SceneObject& root = scene.instantiate(levels[level].m_sub_level[index]);
     SceneObject& target = *root.find_child("Target");
     SceneObject* spinner = nullptr;
     for (SceneObject* o : root.find_child("Obstacles")->children())

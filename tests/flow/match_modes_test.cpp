@@ -77,6 +77,11 @@ TEST_P(FirstPlay, ShowsItsPanelOnceAndPlayStartsWhenItCloses) {
 
     Ui_Manager::instance->tutorial_Done();
     EXPECT_FALSE(panels[c.panel]->active_self());
+    // The bonus round's first ball waits for its "BONUS!" banner to pass (1.4 s).
+    if (bonus) {
+        EXPECT_NE(player(1).can_shoot, true);
+        run_for(1.5f);
+    }
     EXPECT_EQ(player(1).can_shoot, true);
     for (int id : {0, 2})
         EXPECT_EQ(player(id).ai_shoots, bonus ? 0 : 1) << id;
@@ -333,6 +338,11 @@ TEST_F(FlowScene, BonusEightBallsThenTheWinScreenWithTwentyCoinsAHit) {
         auto& bonus = *GameManager::BonusMode_Game_State;
         EXPECT_TRUE(active("bonus overlay"));
         EXPECT_EQ(bonus_ui::instance->score_bonus->text, "0");
+        // Not under the intro's banner: the first throw is allowed once it has gone.
+        EXPECT_NE(player(1).can_shoot, true);
+        run_for(1.2f);
+        EXPECT_NE(player(1).can_shoot, true);
+        run_for(0.3f);
         EXPECT_EQ(player(1).can_shoot, true);
         for (int id : {0, 2}) {
             EXPECT_FALSE(player(id).r_GameObject()->active_self()) << "hidden for the bonus round";

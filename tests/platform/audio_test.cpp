@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -98,6 +99,22 @@ TEST_F(AudioSourceTest, PlayIsRecordedAndStopsPlayingWhenTheClipHasPlayedOutInGa
     source.stop();
     EXPECT_FALSE(source.is_playing());
     EXPECT_EQ(heard().open_voices(), 0u);
+}
+
+// The audio system notes what was started (a test and the dump hear it), keeping the last 32.
+TEST_F(AudioSourceTest, TheLast32SoundsStartedAreNotedWithTheirGameTimeAndVolume) {
+    run(0.5f);
+    for (int i = 0; i < 40; ++i) {
+        source.play_one_shot(synth::tone("n" + std::to_string(i), 440.0f, 0.05f), i == 39 ? 3.0f : 0.5f);
+        run(0.1f);
+    }
+    const auto& recent = world.service<AudioSystem>().recent();
+    ASSERT_EQ(recent.size(), AudioSystem::kRecentSounds);
+    EXPECT_EQ(recent.front().clip, "n8") << "the oldest dropped first";
+    EXPECT_EQ(recent.back().clip, "n39");
+    EXPECT_NEAR(recent.front().time, 0.5 + 8 * 0.1, 1e-3);
+    EXPECT_FLOAT_EQ(recent.front().volume, 0.5f);
+    EXPECT_FLOAT_EQ(recent.back().volume, 1.0f) << "as the device plays it: at most full volume";
 }
 
 TEST_F(AudioSourceTest, PlayingAnotherClipCutsOffTheFirstAndVolumeChangesReachTheVoice) {

@@ -160,7 +160,7 @@ TEST_F(BallFlight, FirstCollisionSoundsOnceAndHandsOverAtOnce) {
     for (const AudioEvent& e : plays())
         if (e.clip == "bounce") bounces.push_back(e);
     ASSERT_EQ(bounces.size(), 1u);
-    EXPECT_FLOAT_EQ(bounces[0].volume, 0.6f);
+    EXPECT_FLOAT_EQ(bounces[0].volume, 0.75f);
 }
 
 TEST_F(BallFlight, TriggerVolumesAreReportedByNameAndStopTheEffects) {

@@ -295,7 +295,7 @@ TEST_F(Match, ReleaseAimsThePathAtTheBackstopAndLaunchesTheBall) {
 
     bool shot_heard = false;
     for (const AudioEvent& e : AudioSystem::of(world).headless()->plays())
-        if (e.clip == "shoot" && std::abs(e.volume - 0.2f) < 1e-5f) shot_heard = true;
+        if (e.clip == "shoot" && std::abs(e.volume - 0.28f) < 1e-5f) shot_heard = true;
     EXPECT_TRUE(shot_heard);
 }
 

@@ -132,6 +132,11 @@ TEST_F(ShopInGame, PressingOwnedItemsDressesTheHumanAtOnceAndAfterARestart) {
     press("Ball_Item_6");
     EXPECT_EQ(GameManager::m_Ball_skin_id, 5);
     EXPECT_EQ(Shop_Controller::selected_item_ball, &item(true, 5));
+    // Each says what it is: the one in use, an owned one, a locked one's price.
+    world->step(1.0f / 60);
+    EXPECT_EQ(item(true, 5).m_button_text->text, "in use");
+    EXPECT_EQ(item(true, 1).m_button_text->text, "owned");
+    EXPECT_EQ(item(true, 6).m_button_text->text, std::to_string(item(true, 6).m_Price));
 
     Ui_Manager::instance->Show_Clothes_Itels();
     world->step(1.0f / 60);

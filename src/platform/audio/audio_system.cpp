@@ -42,7 +42,12 @@ HeadlessAudioBackend* AudioSystem::headless() const {
 }
 
 VoiceId AudioSystem::play(const AudioClipPtr& clip, float volume, bool loop) {
-    return backend_->play(clip, std::clamp(volume, 0.0f, 1.0f), loop);
+    const float v = std::clamp(volume, 0.0f, 1.0f);
+    if (clip) {
+        if (recent_.size() == kRecentSounds) recent_.pop_front();
+        recent_.push_back({clip->name(), std::max(clock_, 0.0), v});
+    }
+    return backend_->play(clip, v, loop);
 }
 
 void AudioSystem::stop(VoiceId voice) {
