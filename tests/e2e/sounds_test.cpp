@@ -75,10 +75,13 @@ TEST(Sounds, EveryHitIsHeardWithAPopThatClimbsWithTheStreak) {
 
 TEST(Sounds, PressesAndACoinCountAreHeard) {
     // Start, then a won match's coins collected: taps, then the count's ticks.
-    const json d = play("await state Game_MainMenu_State 5\nclick Button_Consent_No\nclick ButtonStart\n"
-                        "await tutorial 0 5\nclick Button_Tutorial_Next\nclick Button_Tutorial_Done\n"
-                        "autoplay on\nawait state Game_Win_State 120\nautoplay off\nwait 1\n"
-                        "click Button_No_Thanks\nclick Button_Collect\nwait 1.5\ndump\n");
+    // A click presses only what a finger could: each screen is waited for as it slides in.
+    const json d =
+        play("await state Game_MainMenu_State 5\nclick Button_Consent_No\nwait 1\nclick ButtonStart\n"
+             "await tutorial 0 5\nwait 0.5\nclick Button_Tutorial_Next\nwait 0.5\n"
+             "click Button_Tutorial_Done\n"
+             "autoplay on\nawait state Game_Win_State 120\nautoplay off\nwait 1\n"
+             "click Button_No_Thanks\nclick Button_Collect\nwait 1.5\ndump\n");
     int taps = 0, ticks = 0;
     for (const json& s : d["audio"]["recent"]) {
         taps += s["clip"] == "tap";
