@@ -9,6 +9,7 @@
 #include "content/character_templates.h"
 #include "content/hud_scene.h"
 #include "content/level_templates.h"
+#include "content/quit_question_scene.h"
 #include "content/save_notice_scene.h"
 #include "content/shop_scene.h"
 #include "flow/GameManager.h"
@@ -492,6 +493,7 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     out.fade = &fade.add_component<engine::Image>();
     out.fade->color = {s.fade_color.r, s.fade_color.g, s.fade_color.b, 0.0f};
     fade.set_active(false);
+    add_quit_question(scene, canvas);
     add_save_notice(scene, canvas);
     return out;
 }
