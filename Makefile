@@ -27,9 +27,16 @@ test: deps build/test/CMakeCache.txt
 	cd build/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)',)
 
+# Without a display the window benchmarks run on a virtual one (xvfb-run). A benchmark that fails,
+# or that reports an error (Google Benchmark prints ERROR OCCURRED and still exits 0), fails the target.
+BENCH_DISPLAY := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
+bench: SHELL := /bin/bash
 bench: deps build/release/CMakeCache.txt
 	cmake --build build/release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@set -o pipefail; for b in build/release/bench/bench_*; do echo "== $$b"; \
+		$(BENCH_DISPLAY) $$b --benchmark_min_time=0.2 2>&1 | tee build/release/bench-output.txt || exit 1; \
+		if grep -q "ERROR OCCURRED" build/release/bench-output.txt; then echo "make bench: $$b reported an error"; exit 1; fi; \
+	done
 
 fuzz: deps
 	cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

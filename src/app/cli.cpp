@@ -276,6 +276,10 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
         script_code = player.before_frame();
         return !script_code.has_value();
     });
+    char played[96];
+    std::snprintf(played, sizeof played, "the window closes after %lld frames, %.2f s of game time",
+                  static_cast<long long>(world.time().frame_count), world.time().unscaled_time);
+    engine::log::info(played);
     // A player's window is remembered; a scripted run's (tests, automation) is not.
     if (!options.size_given && !script) remember_size(opened.session->windowed_size());
     opened.session.reset(); // the window closes here, as it did when run_window opened it

@@ -487,13 +487,13 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     hud::match_notice(scene, canvas);
     hud::pause_menu(scene, canvas);
     add_tutorials(scene, canvas, out);
+    add_quit_question(scene, canvas);
 
     SceneObject& fade =
         add_element(scene, canvas, "Fading_Image", {0.0f, 0.0f}, engine::Canvas::kReferenceResolution);
     out.fade = &fade.add_component<engine::Image>();
     out.fade->color = {s.fade_color.r, s.fade_color.g, s.fade_color.b, 0.0f};
     fade.set_active(false);
-    add_quit_question(scene, canvas);
     add_save_notice(scene, canvas);
     return out;
 }

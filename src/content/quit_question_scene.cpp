@@ -3,10 +3,10 @@
 #include "content/quit_question_scene.h"
 
 #include "content/hud_scene.h"
+#include "flow/Quit_Question.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
-#include "ui/Quit_Question.h"
 
 namespace content {
 

@@ -7,6 +7,6 @@ class SceneObject;
 } // namespace engine
 
 namespace content {
-// Over the menus and their panels, under the save notice.
+// Over the menus and their panels, under the fade and the save notice.
 void add_quit_question(engine::Scene& scene, engine::SceneObject& canvas);
 } // namespace content

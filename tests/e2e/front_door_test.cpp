@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -92,7 +93,15 @@ TEST_F(FrontDoor, HeadlessPrintsTheWholeLogVerbatimAndQuietOnlyWarnings) {
     // Both runs wrote the full log to the data folder; the first one is kept as .1.
     const std::string log = read_all(data() + "/tossball.log");
     EXPECT_NE(log.find("[info] " + menu_line), std::string::npos) << log;
-    EXPECT_EQ(read_all(data() + "/tossball.log.1"), log);
+    // The same lines, each with its own time stamp ("2027-01-05 14:03:07.250 ").
+    const auto unstamped = [](const std::string& text) {
+        std::istringstream in(text);
+        std::string out;
+        for (std::string line; std::getline(in, line);)
+            out += (line.size() > 24 ? line.substr(24) : line) + "\n";
+        return out;
+    };
+    EXPECT_EQ(unstamped(read_all(data() + "/tossball.log.1")), unstamped(log));
 }
 
 TEST_F(FrontDoor, WithoutALimitItSaysSoAndAStopSignalEndsItCleanly) {

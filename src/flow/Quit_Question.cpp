@@ -1,6 +1,6 @@
 // The quit question: Escape in the main menu is a phone's back button there, which on a desktop
 // asks first; a second Escape, or Stay, takes the question back.
-#include "ui/Quit_Question.h"
+#include "flow/Quit_Question.h"
 
 #include "ads/Ads_Controller.h"
 #include "flow/GameManager.h"
