@@ -19,7 +19,7 @@ void add_quit_question(engine::Scene& scene, engine::SceneObject& canvas) {
     panel.add_component<engine::Image>().color = {0.03f, 0.04f, 0.08f, 0.55f};
     engine::SceneObject& box =
         card(scene, panel, "Quit_Card", {0.0f, 0.0f}, {760.0f, 600.0f}, {0.08f, 0.1f, 0.18f, 0.94f});
-    text(scene, box, "Title", {0.0f, 170.0f}, {700.0f, 140.0f}, 90.0f).text = "Leave the game?";
+    text(scene, box, "Title", {0.0f, 180.0f}, {720.0f, 120.0f}, 72.0f).text = "Leave the game?";
     button(scene, box, "Button_Quit_Stay", "STAY", {0.0f, -10.0f}, kGo, {520.0f, 150.0f})
         .get_component<engine::Button>()
         ->on_click.add(&question, &Quit_Question::Stay);

@@ -422,7 +422,9 @@ void DesktopSession::fit_to_screen() {
     // The frame is known once a window manager has framed the window, which a hidden one may not
     // be yet: a title bar's worth is left free then.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + bottom == 0) top = 40;
+    const bool framed =
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + bottom > 0;
+    if (!framed) top = 40;
     const int room_w = usable.w - left - right, room_h = usable.h - top - bottom;
     const double scale = std::min(
         {1.0, static_cast<double>(room_w) / options_.width, static_cast<double>(room_h) / options_.height});
@@ -434,8 +436,11 @@ void DesktopSession::fit_to_screen() {
         SDL_SetWindowSize(window_, w, h);
         windowed_ = {w, h};
     }
-    SDL_SetWindowPosition(window_, usable.x + left + std::max(0, room_w - w) / 2,
-                          usable.y + top + std::max(0, room_h - h) / 2);
+    // A known frame is allowed for by SDL, which places the window's inside; an unknown one is
+    // the window manager's to add, which places the frame where the window was asked to go.
+    const int x = usable.x + (framed ? left : 0) + std::max(0, room_w - w) / 2;
+    const int y = usable.y + (framed ? top : 0) + std::max(0, room_h - h) / 2;
+    SDL_SetWindowPosition(window_, x, y);
 }
 
 void DesktopSession::toggle_fullscreen() {
