@@ -87,6 +87,18 @@ TEST_F(Cli, DebugLinesGoToTheFileAndReachTheTerminalOnlyWithVerbose) {
     EXPECT_GT(bare_numbers(verbose.out), 100);
 }
 
+// A replay's terminal follows the game's rules: headless the info lines, with --quiet only the
+// replay's own summary (and any warning or error).
+TEST_F(Cli, AQuietReplayPrintsItsSummaryOnly) {
+    const std::string rpl = dir.str() + "/game.rpl";
+    ASSERT_EQ(run_tossball(base() + " --autoplay --seconds 5 --record " + quote(rpl)).exit_code, 0);
+    const auto loud = run_tossball("--replay " + quote(rpl));
+    EXPECT_NE(loud.out.find("MAIN MENU STATE"), std::string::npos) << loud.out;
+    const auto quiet = run_tossball("--replay " + quote(rpl) + " --quiet");
+    EXPECT_EQ(quiet.exit_code, 0) << quiet.out;
+    EXPECT_EQ(quiet.out, "replay: 300 frames (5.0 s of game time) played\n");
+}
+
 TEST_F(Cli, ScriptErrorsStopBeforeTheGameStarts) {
     const std::string bad = write_script("bad.txt", "wait 1\n\nteleport 3 4\n");
     const auto r = run_tossball(base() + " --script " + quote(bad));
