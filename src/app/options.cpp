@@ -28,10 +28,12 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
     using namespace help_group;
 
     // ---- play ----
-    cli.add_option("--size", size, "Window or headless screen size in pixels, each side 64 to 8192")
+    cli.add_option("--size", size,
+                   "Window or headless screen size in pixels, each side 64 to 8192; a window given a size "
+                   "opens at exactly that size and does not remember it")
         ->group(play)
         ->type_name("WxH")
-        ->default_str("540x960");
+        ->default_str("540x960; a window opens at its last size, fitted to the screen");
     auto* seed_opt = cli.add_option("--seed", seed, "Random seed; the same seed replays the same game")
                          ->group(play)
                          ->type_name("N")
@@ -57,11 +59,14 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
         ->group(automation)
         ->excludes("--autoplay")
         ->excludes("--script");
-    auto* frames_opt = cli.add_option("--frames", frames, "Stop after N frames, at least 1")
-                           ->group(automation)
-                           ->type_name("N")
-                           ->check(checks::whole_number(1, kYearFrames))
-                           ->default_str("no limit");
+    auto* frames_opt =
+        cli.add_option(
+               "--frames", frames,
+               "Stop after N frames of 1/60 s of game time (a window counts the same time), at least 1")
+            ->group(automation)
+            ->type_name("N")
+            ->check(checks::whole_number(1, kYearFrames))
+            ->default_str("no limit");
     auto* seconds_opt = cli.add_option("--seconds", seconds, "Stop after S seconds of game time, more than 0")
                             ->group(automation)
                             ->type_name("S")
