@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/desktop/desktop.h"
 #include "xvfb_run.h"
 
 using namespace desktop_test;
@@ -49,5 +50,42 @@ TEST(WindowLog, SecondsAreGameTimeInAWindow) {
     EXPECT_GE(seconds, 3.0 - 1e-3);
     EXPECT_LT(seconds, 3.4);
     EXPECT_LT(frames, 120) << "frames of 1/20 s";
+    fs::remove_all(dir);
+}
+
+// A window without --size opens at the size it was left at (kept in the preferences) and keeps
+// it; a stored size out of range is ignored; --size is taken exactly and not remembered.
+TEST(WindowLog, TheWindowOpensAtItsRememberedSize) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("tossball_window_size_" + std::to_string(::getpid()));
+    struct Case {
+        const char* stored; // preferences.json
+        const char* args;
+        int width, height; // the window's last frame
+        const char* kept;  // in preferences.json afterwards
+    };
+    const Case cases[] = {
+        {R"({"Window_Width": 300, "Window_Height": 500})", "", 300, 500, R"("Window_Width": 300)"},
+        {R"({"Window_Width": 99999, "Window_Height": 500})", "", 540, 960, R"("Window_Width": 540)"},
+        {R"({"Window_Width": 300, "Window_Height": 500})", "--size 200x320", 200, 320,
+         R"("Window_Width": 300)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored + std::string(" ") + c.args);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "data" / "preferences.json") << c.stored;
+        const std::string command = std::string("'") + TOSSBALL_BINARY + "' --seed 2 --frames 20 " + c.args +
+                                    " --screenshot-on-exit '" + (dir / "end.png").string() +
+                                    "' --data-dir '" + (dir / "data").string() + "'";
+        const int status = run_under_xvfb("", command, dir / "terminal.txt");
+        ASSERT_EQ(status, 0) << read_text(dir / "terminal.txt");
+        engine::Picture end;
+        ASSERT_TRUE(engine::desktop::read_png((dir / "end.png").string(), end));
+        EXPECT_EQ(end.width, c.width);
+        EXPECT_EQ(end.height, c.height);
+        const std::string prefs = read_text(dir / "data" / "preferences.json");
+        EXPECT_NE(prefs.find(c.kept), std::string::npos) << prefs;
+    }
     fs::remove_all(dir);
 }
