@@ -224,7 +224,8 @@ std::string no_window_hint(const std::string& why) {
         if (!x11.empty()) where += "; check that its X server runs and lets this user in (XAUTHORITY)";
     }
     return "tossball: cannot open a window: " + where +
-           ". To run without one, try: tossball --headless --autoplay --seconds 60";
+           ". To run without one, try: tossball --headless --autoplay --seconds 60 --data-dir \"$(mktemp "
+           "-d)\"";
 }
 
 int run_windowed(const Options& options, Script* script, const engine::LogCapture& capture,
@@ -381,7 +382,7 @@ int run_main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "tossball: this build has no window (SDL2 was not found); run with --headless, for example "
-            "tossball --headless --autoplay --seconds 60\n");
+            "tossball --headless --autoplay --seconds 60 --data-dir \"$(mktemp -d)\"\n");
         code = 2;
 #endif
     }

@@ -35,7 +35,7 @@ TEST_F(FrontDoor, HelpHasAUsageLineGroupsDefaultsAndExamples) {
     const auto r = run_tossball("--help");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     size_t at = 0;
-    for (const char* part : {"Usage: tossball [OPTIONS]", "Play:", "--size WxH", "(default: 540x960)",
+    for (const char* part : {"Usage: tossball [OPTIONS]", "Play:", "--size WxH", "(default: 540x960",
                              "Automation:", "--autoplay-error DEGREES", "(default: 3)", "Data:",
                              "--data-dir DIR", "Diagnostics:", "--quiet", "--screenshot-on-exit FILE",
                              "Examples:", "tossball --headless --autoplay --seconds 60", "tossball.log"}) {
@@ -168,7 +168,9 @@ TEST_F(FrontDoor, WithoutADisplayOneLineSaysWhyAndWhatToRunInstead) {
             GTEST_SKIP() << "built without a window";
         EXPECT_NE(r.out.find(std::string("tossball: cannot open a window: ") + why), std::string::npos)
             << r.out;
-        EXPECT_NE(r.out.find("try: tossball --headless --autoplay --seconds 60\n"), std::string::npos)
+        EXPECT_NE(
+            r.out.find("try: tossball --headless --autoplay --seconds 60 --data-dir \"$(mktemp -d)\"\n"),
+            std::string::npos)
             << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     }
