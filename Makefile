@@ -27,9 +27,11 @@ test: deps build/test/CMakeCache.txt
 	cd build/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)',)
 
-# Without a display the window benchmarks run on a virtual one (xvfb-run). A benchmark that fails,
-# or that reports an error (Google Benchmark prints ERROR OCCURRED and still exits 0), fails the target.
-BENCH_DISPLAY := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
+# Without a display the window benchmarks run on a virtual one (xvfb-run), whose search for a free
+# display number starts at one of this shell's own, away from other runs' (two searches that meet
+# hand one program a display that refuses it). A benchmark that fails, or that reports an error
+# (Google Benchmark prints ERROR OCCURRED and still exits 0), fails the target.
+BENCH_DISPLAY := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,xvfb-run -a -n $$((100 + $$$$ % 800)) -s "-screen 0 1280x1024x24")
 bench: SHELL := /bin/bash
 bench: deps build/release/CMakeCache.txt
 	cmake --build build/release -j $(JOBS)
