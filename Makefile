@@ -27,17 +27,29 @@ test: deps build/test/CMakeCache.txt
 	cd build/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)',)
 
-# Without a display the window benchmarks run on a virtual one (xvfb-run), whose search for a free
-# display number starts at one of this shell's own, away from other runs' (two searches that meet
-# hand one program a display that refuses it). A benchmark that fails, or that reports an error
-# (Google Benchmark prints ERROR OCCURRED and still exits 0), fails the target.
-BENCH_DISPLAY := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,xvfb-run -a -n $$((100 + $$$$ % 800)) -s "-screen 0 1280x1024x24")
+# Without a display the window benchmarks run on a virtual one (xvfb-run). Its search for a free
+# display number starts at one of this shell's own; two searches that meet anyway (other runs on
+# the machine) hand the program a display that refuses it, and the benchmark runs again from
+# another number, up to three times. A benchmark that fails, or that reports an error (Google
+# Benchmark prints ERROR OCCURRED and still exits 0), fails the target.
+NO_DISPLAY := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,yes)
 bench: SHELL := /bin/bash
 bench: deps build/release/CMakeCache.txt
 	cmake --build build/release -j $(JOBS)
-	@set -o pipefail; for b in build/release/bench/bench_*; do echo "== $$b"; \
-		$(BENCH_DISPLAY) $$b --benchmark_min_time=0.2 2>&1 | tee build/release/bench-output.txt || exit 1; \
-		if grep -q "ERROR OCCURRED" build/release/bench-output.txt; then echo "make bench: $$b reported an error"; exit 1; fi; \
+	@set -o pipefail; out=build/release/bench-output.txt; \
+	for b in build/release/bench/bench_*; do \
+		for attempt in 0 1 2; do \
+			echo "== $$b"; \
+			if [ -n "$(NO_DISPLAY)" ]; then \
+				xvfb-run -a -n $$((100 + ($$$$ + attempt * 277) % 800)) -s "-screen 0 1280x1024x24" \
+					$$b --benchmark_min_time=0.2 2>&1 | tee $$out || exit 1; \
+			else \
+				$$b --benchmark_min_time=0.2 2>&1 | tee $$out || exit 1; \
+			fi; \
+			[ -n "$(NO_DISPLAY)" ] && grep -q "no display answered" $$out || break; \
+			echo "make bench: the virtual display refused $$b; again on another"; \
+		done; \
+		if grep -q "ERROR OCCURRED" $$out; then echo "make bench: $$b reported an error"; exit 1; fi; \
 	done
 
 fuzz: deps
