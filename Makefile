@@ -27,11 +27,11 @@ test: deps build/test/CMakeCache.txt
 	cd build/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)',)
 
-# Without a display the window benchmarks run on a virtual one (xvfb-run). Its search for a free
-# display number starts at one of this shell's own; two searches that meet anyway (other runs on
-# the machine) hand the program a display that refuses it, and the benchmark runs again from
-# another number, up to three times. A benchmark that fails, or that reports an error (Google
-# Benchmark prints ERROR OCCURRED and still exits 0), fails the target.
+# Without a display the window benchmarks run on a virtual one (xvfb-run), whose search for a free
+# display number starts at one of this shell's own. On a busy machine (other runs with displays of
+# their own) a virtual display has refused a benchmark's window, at its start or midway: such a
+# run goes again on another display, up to three times. A benchmark that fails, or that reports
+# an error (Google Benchmark prints ERROR OCCURRED and still exits 0), fails the target.
 NO_DISPLAY := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,yes)
 bench: SHELL := /bin/bash
 bench: deps build/release/CMakeCache.txt
