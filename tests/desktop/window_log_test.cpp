@@ -1,8 +1,10 @@
 // The terminal of a game in a window stays quiet: the log goes to tossball.log in the data folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/desktop/desktop.h"
 #include "xvfb_run.h"
@@ -87,5 +89,30 @@ TEST(WindowLog, TheWindowOpensAtItsRememberedSize) {
         const std::string prefs = read_text(dir / "data" / "preferences.json");
         EXPECT_NE(prefs.find(c.kept), std::string::npos) << prefs;
     }
+    fs::remove_all(dir);
+}
+
+// The log reaches its file while the game runs, not only when it ends: a player who looks at
+// tossball.log during a game finds the menu's lines there within a second or so.
+TEST(WindowLog, TheFileFillsWhileTheWindowRuns) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("tossball_window_flush_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path log = dir / "data" / "tossball.log";
+    const std::string command = std::string("'") + TOSSBALL_BINARY + "' --seed 2 --seconds 12 --data-dir '" +
+                                (dir / "data").string() + "'";
+    int status = -1;
+    std::thread game([&] { status = run_under_xvfb("", command, dir / "terminal.txt"); });
+    bool filled = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!filled && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::error_code ec;
+        filled = fs::exists(log, ec) && read_text(log).find("MAIN MENU STATE") != std::string::npos;
+    }
+    game.join();
+    EXPECT_EQ(status, 0) << read_text(dir / "terminal.txt");
+    EXPECT_TRUE(filled) << "tossball.log stayed short of the menu's line for 10 s of a 12 s game";
     fs::remove_all(dir);
 }
