@@ -27,9 +27,30 @@ test: deps build/test/CMakeCache.txt
 	cd build/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)',)
 
+# Without a display the window benchmarks run on a virtual one (xvfb-run), whose search for a free
+# display number starts at one of this shell's own. On a busy machine (other runs with displays of
+# their own) a virtual display has refused a benchmark's window, at its start or midway: such a
+# run goes again on another display, up to three times. A benchmark that fails, or that reports
+# an error (Google Benchmark prints ERROR OCCURRED and still exits 0), fails the target.
+NO_DISPLAY := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,yes)
+bench: SHELL := /bin/bash
 bench: deps build/release/CMakeCache.txt
 	cmake --build build/release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@set -o pipefail; out=build/release/bench-output.txt; \
+	for b in build/release/bench/bench_*; do \
+		for attempt in 0 1 2; do \
+			echo "== $$b"; \
+			if [ -n "$(NO_DISPLAY)" ]; then \
+				xvfb-run -a -n $$((100 + ($$$$ + attempt * 277) % 800)) -s "-screen 0 1280x1024x24" \
+					$$b --benchmark_min_time=0.2 2>&1 | tee $$out || exit 1; \
+			else \
+				$$b --benchmark_min_time=0.2 2>&1 | tee $$out || exit 1; \
+			fi; \
+			[ -n "$(NO_DISPLAY)" ] && grep -q "no display answered" $$out || break; \
+			echo "make bench: the virtual display refused $$b; again on another"; \
+		done; \
+		if grep -q "ERROR OCCURRED" $$out; then echo "make bench: $$b reported an error"; exit 1; fi; \
+	done
 
 fuzz: deps
 	cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -26,10 +26,9 @@
 #include "app/replay.h"
 #include "app/script.h"
 #include "app/watchdog.h"
-#include "flow/GameManager.h"
-#include "flow/Game_MainMenu_State.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/preferences.h"
 #include "platform/core/quote.h"
 #include "platform/core/random.h"
 #include "platform/core/save_trouble.h"
@@ -77,6 +76,13 @@ long long frame_limit(const Options& o) {
     if (o.frames) return *o.frames;
     if (o.seconds) return static_cast<long long>(std::ceil(*o.seconds / kHeadlessFrame - 1e-6));
     return -1;
+}
+
+// The same limit as game time: a window's frames last what they last, so it stops at the frame
+// that reaches this much game time, as many headless frames of 1/60 s would take.
+double game_time_limit(const Options& o) {
+    const long long frames = frame_limit(o);
+    return frames < 0 ? -1.0 : static_cast<double>(frames) / 60.0;
 }
 
 // Runs the script's steps that are due before a frame. Empty while the game should go on;
@@ -147,6 +153,33 @@ int monkey_report(engine::World& world, int code) {
     return code == 0 && dog->breaches() > 0 ? 1 : code;
 }
 
+// The window's size as the player last left it, kept in the preferences for a start without --size.
+constexpr const char* kWindowWidthKey = "Window_Width";
+constexpr const char* kWindowHeightKey = "Window_Height";
+constexpr int kSmallestSide = 64, kLargestSide = 8192;
+
+void use_remembered_size(Options& options) {
+    if (options.size_given || options.headless) return;
+    engine::Preferences& prefs = engine::Preferences::instance();
+    const auto w = prefs.get_int(kWindowWidthKey), h = prefs.get_int(kWindowHeightKey);
+    const auto fits = [](std::optional<int> v) { return v && *v >= kSmallestSide && *v <= kLargestSide; };
+    // A value out of range (an edited file) is ignored: the default size opens.
+    if (!fits(w) || !fits(h)) return;
+    options.width = *w;
+    options.height = *h;
+}
+
+void remember_size(std::pair<int, int> size) {
+    if (size.first < kSmallestSide || size.second < kSmallestSide || size.first > kLargestSide ||
+        size.second > kLargestSide)
+        return;
+    engine::Preferences& prefs = engine::Preferences::instance();
+    if (prefs.get_int(kWindowWidthKey) == size.first && prefs.get_int(kWindowHeightKey) == size.second)
+        return;
+    prefs.set_int(kWindowWidthKey, size.first);
+    prefs.set_int(kWindowHeightKey, size.second);
+}
+
 // ---- headless ----
 
 int run_headless(const Options& options, Script* script, const engine::LogCapture& capture,
@@ -182,9 +215,9 @@ int run_headless(const Options& options, Script* script, const engine::LogCaptur
         world.step(kHeadlessFrame);
         if (recording) recording->after_step(world);
         ++frames;
+        // Once a second the log reaches its file and a pipe (`| tee`), without a flush per line.
+        engine::log::flush_if_due();
         if (paced) {
-            // Once a second the log reaches a pipe (`| tee`), without a flush per line.
-            if (frames % 60 == 0) engine::log::flush();
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
@@ -212,7 +245,8 @@ std::string no_window_hint(const std::string& why) {
         if (!x11.empty()) where += "; check that its X server runs and lets this user in (XAUTHORITY)";
     }
     return "tossball: cannot open a window: " + where +
-           ". To run without one, try: tossball --headless --autoplay --seconds 60";
+           ". To run without one, try: tossball --headless --autoplay --seconds 60 --data-dir \"$(mktemp "
+           "-d)\"";
 }
 
 int run_windowed(const Options& options, Script* script, const engine::LogCapture& capture,
@@ -227,7 +261,11 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
     window.width = options.width;
     window.height = options.height;
     window.screenshot_on_exit = options.screenshot_on_exit;
-    window.max_frames = frame_limit(options);
+    // The remembered size or the default is fitted to the screen; an asked-for one is kept.
+    window.fit_to_screen = !options.size_given;
+    // Counted in game time below, as headless counts it; not in frames.
+    window.max_frames = -1;
+    const double time_limit = game_time_limit(options);
     window.max_fps = options.max_fps;
 
     engine::World world;
@@ -254,16 +292,18 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
     std::optional<int> script_code;
     const int code = engine::desktop::run_window(*opened.session, world, window, [&](engine::World& w) {
         if (g_signal) return false;
-        // Escape in the main menu is the phone's back button there: it leaves the game. (The window
-        // keeps an Escape that closes a focused text field to itself.)
-        if (w.input().key_pressed(engine::Key::escape) && GameManager::Current_State &&
-            GameManager::Current_State == GameManager::MainMenu_Game_State) {
-            engine::log::info("Escape in the main menu: leaving the game");
-            return false;
-        }
+        engine::log::flush_if_due();
+        // 1e-6: a limit of whole frames is met by frames of 1/60 s summed in floats.
+        if (time_limit >= 0.0 && w.time().unscaled_time >= time_limit - 1e-6) return false;
         script_code = player.before_frame();
         return !script_code.has_value();
     });
+    char played[96];
+    std::snprintf(played, sizeof played, "the window closes after %lld frames, %.2f s of game time",
+                  static_cast<long long>(world.time().frame_count), world.time().unscaled_time);
+    engine::log::info(played);
+    // A player's window is remembered; a scripted run's (tests, automation) is not.
+    if (!options.size_given && !script) remember_size(opened.session->windowed_size());
     opened.session.reset(); // the window closes here, as it did when run_window opened it
     set_screenshot_writer(nullptr);
     set_window_resizer(nullptr);
@@ -273,19 +313,25 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
 }
 #endif
 
-} // namespace
-
 // ---- the log's routes ----
 
-// Full log to tossball.log in the data folder (the previous run's, or the earlier part of a run
-// past the file's limit, kept as tossball.log.1). The
-// terminal: every line headless (warnings and errors with --quiet), warnings and errors without
-// their rich-text tags in the window, where the player's terminal is not the game's screen.
-std::shared_ptr<engine::FileLogSink> route_log(const Options& options) {
+// The terminal: every line from info up headless (warnings and errors with --quiet), warnings and
+// errors without their rich-text tags in the window, where the player's terminal is not the game's
+// screen; --verbose adds every line down to debug to either.
+void route_console(const Options& options) {
+    // A replay is headless unless it was given --window.
+    const bool headless = options.replay.empty() ? options.headless : !options.replay_window;
     engine::ConsoleFilter console;
-    if (options.quiet || !options.headless) console.least = engine::LogLevel::warning;
-    console.plain = !options.headless;
+    if (options.quiet || !headless) console.least = engine::LogLevel::warning;
+    if (options.verbose) console.least = engine::LogLevel::debug;
+    console.plain = !headless;
     engine::log::set_console_filter(console);
+}
+
+// Every line, debug included, to tossball.log in the data folder (the previous run's, or the
+// earlier part of a run past the file's limit, kept as tossball.log.1), and the terminal as above.
+std::shared_ptr<engine::FileLogSink> route_log(const Options& options) {
+    route_console(options);
 
     std::string error;
     auto file = engine::FileLogSink::open_rotating(engine::data_folder::path() + "/tossball.log", &error);
@@ -297,6 +343,8 @@ std::shared_ptr<engine::FileLogSink> route_log(const Options& options) {
     return file;
 }
 
+} // namespace
+
 // ---- run_main ----
 
 int run_main(int argc, char** argv) {
@@ -304,7 +352,10 @@ int run_main(int argc, char** argv) {
     if (auto code = parse_options(argc, argv, options)) return *code;
     if (!options.inspect_save.empty()) return inspect_save_main(options.inspect_save);
     // A replay runs its own loop, which a stop signal ends the ordinary way.
-    if (!options.replay.empty()) return run_replay(options);
+    if (!options.replay.empty()) {
+        route_console(options);
+        return run_replay(options);
+    }
     catch_stop_signals();
     // Under a file size limit a write then fails and says so (a save, the log), instead of the
     // game dying.
@@ -335,6 +386,7 @@ int run_main(int argc, char** argv) {
         capture->watch(text);
     if (active_script) engine::log::add_sink(capture);
     open_data_folder();
+    use_remembered_size(options);
 
     // The header takes the data folder as the game is about to find it.
     std::unique_ptr<Recording> recording;
@@ -355,7 +407,7 @@ int run_main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "tossball: this build has no window (SDL2 was not found); run with --headless, for example "
-            "tossball --headless --autoplay --seconds 60\n");
+            "tossball --headless --autoplay --seconds 60 --data-dir \"$(mktemp -d)\"\n");
         code = 2;
 #endif
     }

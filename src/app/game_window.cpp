@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/game_setup.h"
+#include "content/assets.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/desktop/desktop.h"
 #include "platform/world.h"
@@ -14,7 +15,9 @@
 namespace app {
 
 GameWindow open_game_window(engine::World& world, const Options& options,
-                            const engine::desktop::WindowOptions& window) {
+                            const engine::desktop::WindowOptions& asked_for) {
+    engine::desktop::WindowOptions window = asked_for;
+    if (window.icon_png.empty()) window.icon_png = content::assets_dir() + "/icon.png";
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     GameWindow out;

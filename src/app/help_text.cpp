@@ -21,14 +21,17 @@ constexpr const char* kUsage =
        tossball --inspect-save FILE            print a save file as JSON
 )";
 
-constexpr const char* kExamples = R"(Examples:
+constexpr const char* kExamples = R"examples(Examples:
   tossball --seed 7
       play in a window; the same seed gives the same opponents' throws
-  tossball --headless --autoplay --seconds 60
-      the bot plays one minute of game time, without a window, printing the log
-  tossball --headless --data-dir /tmp/try --script level.txt
+  tossball --headless --autoplay --seconds 60 --data-dir "$(mktemp -d)"
+      the bot plays one minute of game time, without a window, printing the log, in a new
+      temporary data folder (your own saves are not touched)
+  tossball --headless --data-dir "$(mktemp -d)" --script level.txt
       run a scenario script on a fresh data folder; exit code 1 when an expect fails
-)";
+  tossball --replay bug.rpl --window
+      watch a recorded game again (it plays in a folder of its own, never in your data folder)
+)examples";
 
 std::string names_of(const CLI::Option& o) {
     std::string names;
@@ -91,6 +94,10 @@ std::string help_page(const CLI::App& cli) {
     page += "\nThe data folder (saves, preferences, analytics and the full log, tossball.log) is now\n  " +
             engine::data_folder::resolve() + "\n";
     return page;
+}
+
+std::string version_line() {
+    return std::string("tossball ") + TOSSBALL_VERSION + " (commit " + build_commit() + ")";
 }
 
 void use_help_page(CLI::App& cli) {

@@ -18,6 +18,11 @@ inline constexpr const char* data = "Data";
 inline constexpr const char* diagnostics = "Diagnostics";
 } // namespace help_group
 
+// The commit the binary was built from ("unknown" without git); made at build time.
+const char* build_commit();
+// What --version prints: "tossball VERSION (commit COMMIT)".
+std::string version_line();
+
 // Makes --help print help_page(cli).
 void use_help_page(CLI::App& cli);
 // One line an option: its names, its value (the option's type_name), its description and,

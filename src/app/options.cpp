@@ -28,10 +28,12 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
     using namespace help_group;
 
     // ---- play ----
-    cli.add_option("--size", size, "Window or headless screen size in pixels, each side 64 to 8192")
+    cli.add_option("--size", size,
+                   "Window or headless screen size in pixels, each side 64 to 8192; a window given a size "
+                   "opens at exactly that size and does not remember it")
         ->group(play)
         ->type_name("WxH")
-        ->default_str("540x960");
+        ->default_str("540x960; a window opens at its last size, fitted to the screen");
     auto* seed_opt = cli.add_option("--seed", seed, "Random seed; the same seed replays the same game")
                          ->group(play)
                          ->type_name("N")
@@ -57,11 +59,14 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
         ->group(automation)
         ->excludes("--autoplay")
         ->excludes("--script");
-    auto* frames_opt = cli.add_option("--frames", frames, "Stop after N frames, at least 1")
-                           ->group(automation)
-                           ->type_name("N")
-                           ->check(checks::whole_number(1, kYearFrames))
-                           ->default_str("no limit");
+    auto* frames_opt =
+        cli.add_option(
+               "--frames", frames,
+               "Stop after N frames of 1/60 s of game time (a window counts the same time), at least 1")
+            ->group(automation)
+            ->type_name("N")
+            ->check(checks::whole_number(1, kYearFrames))
+            ->default_str("no limit");
     auto* seconds_opt = cli.add_option("--seconds", seconds, "Stop after S seconds of game time, more than 0")
                             ->group(automation)
                             ->type_name("S")
@@ -80,8 +85,13 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
         ->check(checks::not_empty("a save file"));
 
     // ---- diagnostics ----
-    cli.add_flag("--quiet", out.quiet, "The terminal shows warnings and errors only (the log file keeps all)")
-        ->group(diagnostics);
+    auto* quiet_opt = cli.add_flag("--quiet", out.quiet,
+                                   "The terminal shows warnings and errors only (the log file keeps all)")
+                          ->group(diagnostics);
+    cli.add_flag("--verbose", out.verbose,
+                 "The terminal shows the debug lines too (per-frame detail; tossball.log always has them)")
+        ->group(diagnostics)
+        ->excludes(quiet_opt);
     cli.add_option("--screenshot-on-exit", out.screenshot_on_exit,
                    "Write a PNG of the window when the game exits (a window only, not --headless)")
         ->group(diagnostics)
@@ -125,11 +135,16 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
     cli.get_option("--monkey")->excludes(replay_opt);
 
     cli.set_help_flag("-h,--help", "Print this page and exit")->group(diagnostics);
+    cli.set_version_flag("--version", version_line(), "Print the version and the commit, and exit")
+        ->group(diagnostics);
 
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", cli.help().c_str());
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::printf("%s\n", version_line().c_str());
         return 0;
     } catch (const CLI::ExcludesError& e) {
         std::fprintf(stderr, "tossball: %s: give one of the two\nRun with --help for the options.\n",
@@ -157,6 +172,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
         }
         out.width = parsed->width;
         out.height = parsed->height;
+        out.size_given = true;
     }
     if (*seed_opt) out.seed = seed;
     if (*frames_opt) out.frames = frames;

@@ -16,6 +16,7 @@ struct Options {
     std::optional<double> seconds;
     int width = 540;
     int height = 960;
+    bool size_given = false; // --size: exactly that size; without it the window opens at the last one
     bool autoplay = false;
     float autoplay_error = 3.0f;
     bool monkey = false;
@@ -26,6 +27,7 @@ struct Options {
     bool verify = false;        // --verify: compare the replay's state checksums as it plays
     bool replay_window = false; // --window: play the replay in the window instead of headless
     bool quiet = false;         // the terminal shows warnings and errors only
+    bool verbose = false;       // the terminal and the log file add the debug lines
     int max_fps = 60; // window frames per second at most; 0 lifts the cap (and the wait for the screen)
 };
 

@@ -4,7 +4,8 @@
 #include <string>
 
 namespace content {
-// TOSSBALL_ASSETS when set, else the assets folder next to the executable's install, else the
-// source tree's assets folder that the build was configured with.
+// The first of: TOSSBALL_ASSETS when set; the installed assets relative to the running binary
+// (../share/tossball/assets from its bin folder); an assets folder beside the binary; the source
+// tree's assets folder that the build was configured with (a game run where it was built).
 std::string assets_dir();
 } // namespace content

@@ -10,6 +10,7 @@
 #include "content/character_templates.h"
 #include "content/hud_scene.h"
 #include "content/level_templates.h"
+#include "content/quit_question_scene.h"
 #include "content/save_notice_scene.h"
 #include "content/shop_scene.h"
 #include "flow/GameManager.h"
@@ -513,6 +514,7 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     hud::match_notice(scene, canvas);
     hud::pause_menu(scene, canvas);
     add_tutorials(scene, canvas, out);
+    add_quit_question(scene, canvas);
 
     // Larger than any screen's canvas, wide or tall: the fade covers the whole window.
     SceneObject& fade = add_element(scene, canvas, "Fading_Image", {0.0f, 0.0f}, {8000.0f, 8000.0f});

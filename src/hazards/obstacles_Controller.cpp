@@ -83,7 +83,7 @@ void obstacles_Controller::Move_Object() {
             continue;
         }
         const float o = (transform().position() - pos_ref)[axis];
-        if (axis == 1 && engine::log::kept(engine::LogLevel::info)) engine::log::info(to_text(o));
+        if (axis == 1 && engine::log::kept(engine::LogLevel::debug)) engine::log::debug(to_text(o));
         if (o > Distance_To_Move)
             move_direction = -1;
         else if (o < -Distance_To_Move)

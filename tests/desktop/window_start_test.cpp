@@ -75,7 +75,8 @@ TEST(WindowStart, BadDataStopsTheStartAndTheSoundDevicesLineComesBeforeTheWorlds
             EXPECT_FALSE(fs::exists(data / "player.dt")) << "nothing saved from a start the data stopped";
         } else {
             // The device is asked before the build starts; the world's lines follow, the menu's last.
-            EXPECT_EQ(log.rfind("[info] no audio device (", 0), 0u) << log;
+            EXPECT_NE(log.substr(0, log.find('\n')).find("[info] no audio device ("), std::string::npos)
+                << log;
             EXPECT_NE(log.find("MAIN MENU STATE"), std::string::npos) << log;
             EXPECT_TRUE(fs::exists(data / "player.dt")) << log;
         }

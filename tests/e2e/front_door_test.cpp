@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -34,7 +35,7 @@ TEST_F(FrontDoor, HelpHasAUsageLineGroupsDefaultsAndExamples) {
     const auto r = run_tossball("--help");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     size_t at = 0;
-    for (const char* part : {"Usage: tossball [OPTIONS]", "Play:", "--size WxH", "(default: 540x960)",
+    for (const char* part : {"Usage: tossball [OPTIONS]", "Play:", "--size WxH", "(default: 540x960",
                              "Automation:", "--autoplay-error DEGREES", "(default: 3)", "Data:",
                              "--data-dir DIR", "Diagnostics:", "--quiet", "--screenshot-on-exit FILE",
                              "Examples:", "tossball --headless --autoplay --seconds 60", "tossball.log"}) {
@@ -92,7 +93,15 @@ TEST_F(FrontDoor, HeadlessPrintsTheWholeLogVerbatimAndQuietOnlyWarnings) {
     // Both runs wrote the full log to the data folder; the first one is kept as .1.
     const std::string log = read_all(data() + "/tossball.log");
     EXPECT_NE(log.find("[info] " + menu_line), std::string::npos) << log;
-    EXPECT_EQ(read_all(data() + "/tossball.log.1"), log);
+    // The same lines, each with its own time stamp ("2027-01-05 14:03:07.250 ").
+    const auto unstamped = [](const std::string& text) {
+        std::istringstream in(text);
+        std::string out;
+        for (std::string line; std::getline(in, line);)
+            out += (line.size() > 24 ? line.substr(24) : line) + "\n";
+        return out;
+    };
+    EXPECT_EQ(unstamped(read_all(data() + "/tossball.log.1")), unstamped(log));
 }
 
 TEST_F(FrontDoor, WithoutALimitItSaysSoAndAStopSignalEndsItCleanly) {
@@ -159,7 +168,9 @@ TEST_F(FrontDoor, WithoutADisplayOneLineSaysWhyAndWhatToRunInstead) {
             GTEST_SKIP() << "built without a window";
         EXPECT_NE(r.out.find(std::string("tossball: cannot open a window: ") + why), std::string::npos)
             << r.out;
-        EXPECT_NE(r.out.find("try: tossball --headless --autoplay --seconds 60\n"), std::string::npos)
+        EXPECT_NE(
+            r.out.find("try: tossball --headless --autoplay --seconds 60 --data-dir \"$(mktemp -d)\"\n"),
+            std::string::npos)
             << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     }

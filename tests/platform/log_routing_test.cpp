@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "support/temp_dir.h"
@@ -14,6 +17,18 @@ namespace {
 std::string read_all(const std::string& path) {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file's lines without their time stamps; a line without one fails the test.
+std::string unstamped(const std::string& text) {
+    static const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
+    std::string out, line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) {
+        EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+        out += std::regex_replace(line, stamp, "", std::regex_constants::format_first_only) + "\n";
+    }
+    return out;
 }
 
 TEST(LogRouting, RichTextTagsAreTakenOutAndOtherTextKept) {
@@ -36,6 +51,7 @@ TEST(LogRouting, TheConsoleShowsWhatItsFilterLets) {
         const char* err; // stderr
     };
     const Case cases[] = {
+        {{LogLevel::debug, false}, "per frame\n<b>info</b>\n", "warning: <b>warn</b>\nerror: fail\n"},
         {{LogLevel::info, false}, "<b>info</b>\n", "warning: <b>warn</b>\nerror: fail\n"},
         {{LogLevel::warning, false}, "", "warning: <b>warn</b>\nerror: fail\n"},
         {{LogLevel::warning, true}, "", "warning: warn\nerror: fail\n"},
@@ -44,6 +60,7 @@ TEST(LogRouting, TheConsoleShowsWhatItsFilterLets) {
         log::set_console_filter(c.filter);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
+        log::debug("per frame");
         log::info("<b>info</b>");
         log::warning("<b>warn</b>");
         log::error("fail");
@@ -54,6 +71,7 @@ TEST(LogRouting, TheConsoleShowsWhatItsFilterLets) {
         EXPECT_EQ(err, c.err);
     }
     log::set_console_filter({});
+    EXPECT_EQ(ConsoleFilter{}.least, LogLevel::info) << "debug lines stay off the terminal by default";
 }
 
 // A line nobody would keep is known to be unkept, so its text need not be built; any reader
@@ -63,21 +81,23 @@ TEST(LogRouting, ALineIsKeptExactlyWhenTheConsoleOrASinkWouldTakeIt) {
         bool console;
         LogLevel least;
         bool sink;
-        bool info, warning, error; // kept?
+        bool debug, info, warning, error; // kept?
     };
     const Case cases[] = {
-        {false, LogLevel::info, false, false, false, false},
-        {true, LogLevel::info, false, true, true, true},
-        {true, LogLevel::warning, false, false, true, true},
-        {true, LogLevel::error, false, false, false, true},
-        {false, LogLevel::error, true, true, true, true},
-        {true, LogLevel::error, true, true, true, true},
+        {false, LogLevel::info, false, false, false, false, false},
+        {true, LogLevel::debug, false, true, true, true, true},
+        {true, LogLevel::info, false, false, true, true, true},
+        {true, LogLevel::warning, false, false, false, true, true},
+        {true, LogLevel::error, false, false, false, false, true},
+        {false, LogLevel::error, true, true, true, true, true}, // a sink (the file) keeps debug
+        {true, LogLevel::error, true, true, true, true, true},
     };
     for (const Case& c : cases) {
         log::set_console(c.console);
         log::set_console_filter({c.least, false});
         auto capture = std::make_shared<LogCapture>();
         if (c.sink) log::add_sink(capture);
+        EXPECT_EQ(log::kept(LogLevel::debug), c.debug);
         EXPECT_EQ(log::kept(LogLevel::info), c.info);
         EXPECT_EQ(log::kept(LogLevel::warning), c.warning);
         EXPECT_EQ(log::kept(LogLevel::error), c.error);
@@ -104,13 +124,16 @@ TEST(LogRouting, TheFileKeepsEveryLineVerbatimAndThePreviousRunAsDotOne) {
         auto file = FileLogSink::open_rotating(path);
         ASSERT_TRUE(file);
         log::add_sink(file);
+        log::debug(std::string(run) + " debug");
         log::info(std::string(run) + " <color=green>run</color>");
         log::error(std::string(run) + " error");
         log::remove_sink(file);
     }
     log::set_console(true);
-    EXPECT_EQ(read_all(path), "[info] third <color=green>run</color>\n[error] third error\n");
-    EXPECT_EQ(read_all(path + ".1"), "[info] second <color=green>run</color>\n[error] second error\n");
+    EXPECT_EQ(unstamped(read_all(path)),
+              "[debug] third debug\n[info] third <color=green>run</color>\n[error] third error\n");
+    EXPECT_EQ(unstamped(read_all(path + ".1")),
+              "[debug] second debug\n[info] second <color=green>run</color>\n[error] second error\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".2"));
 
     std::string error;
@@ -122,7 +145,7 @@ TEST(LogRouting, AFileAtItsLimitStartsAgainAndKeepsTheEarlierPartAsDotOne) {
     testsupport::TempDir dir;
     const std::string path = dir.str() + "/tossball.log";
     log::set_console(false);
-    auto file = FileLogSink::open_rotating(path, nullptr, 200);
+    auto file = FileLogSink::open_rotating(path, nullptr, 400);
     ASSERT_TRUE(file);
     log::add_sink(file);
     for (int i = 0; i < 100; ++i)
@@ -131,12 +154,30 @@ TEST(LogRouting, AFileAtItsLimitStartsAgainAndKeepsTheEarlierPartAsDotOne) {
     file.reset();
     log::set_console(true);
     const std::string now = read_all(path), before = read_all(path + ".1");
-    EXPECT_LE(now.size(), 200u);
-    EXPECT_LE(before.size(), 200u + 40u) << "one line past the limit at most";
-    EXPECT_EQ(now.rfind("[info] the log goes on from tossball.log.1\n", 0), 0u) << now;
+    EXPECT_LE(now.size(), 400u);
+    EXPECT_LE(before.size(), 400u + 70u) << "one line past the limit at most";
+    EXPECT_EQ(unstamped(now).rfind("[info] the log goes on from tossball.log.1\n", 0), 0u) << now;
     EXPECT_NE(now.find("line 99 of"), std::string::npos) << "the newest lines are kept";
     EXPECT_NE(before.find("the log goes on from"), std::string::npos) << "the part before this one";
     EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+}
+
+// A game that logs a line now and then, and never a warning, still has it in its file within a
+// second or so: the frame loops call flush_if_due() every frame.
+TEST(LogRouting, FlushIfDueFlushesOnceASecondHasPassed) {
+    testsupport::TempDir dir;
+    const std::string path = dir.str() + "/tossball.log";
+    log::set_console(false);
+    auto file = FileLogSink::open_rotating(path);
+    ASSERT_TRUE(file);
+    log::add_sink(file);
+    log::flush();
+    log::info("a quiet minute");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    log::flush_if_due();
+    EXPECT_NE(read_all(path).find("a quiet minute"), std::string::npos);
+    log::remove_sink(file);
+    log::set_console(true);
 }
 
 TEST(LogRouting, ABoundedCaptureKeepsTheLastLinesAndEveryWatchedText) {

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 
 namespace engine {
 
@@ -19,11 +21,13 @@ struct LogState {
     // The lowest level anyone keeps (past error: nobody), kept up to date under the mutex and
     // read without it.
     std::atomic<int> least_kept{static_cast<int>(LogLevel::info)};
+    // When flush() last ran, in steady-clock ticks (flush_if_due reads it without the mutex).
+    std::atomic<std::int64_t> flushed_at{0};
 
     void readers_changed() {
         int least = static_cast<int>(LogLevel::error) + 1;
         if (console) least = static_cast<int>(filter.least);
-        if (!sinks.empty()) least = static_cast<int>(LogLevel::info);
+        if (!sinks.empty()) least = static_cast<int>(LogLevel::debug);
         least_kept.store(least, std::memory_order_relaxed);
     }
 };
@@ -40,7 +44,7 @@ void write_console(const ConsoleFilter& filter, LogLevel level, std::string_view
         plain = strip_rich_text(line);
         line = plain;
     }
-    if (level == LogLevel::info) {
+    if (level <= LogLevel::info) {
         std::fprintf(stdout, "%.*s\n", static_cast<int>(line.size()), line.data());
         return;
     }
@@ -71,6 +75,8 @@ size_t rich_tag_length(std::string_view s) {
 
 const char* to_string(LogLevel level) {
     switch (level) {
+    case LogLevel::debug:
+        return "debug";
     case LogLevel::info:
         return "info";
     case LogLevel::warning:
@@ -106,10 +112,13 @@ void write(LogLevel level, std::string_view line) {
     if (s.console) write_console(s.filter, level, line);
     for (const auto& sink : s.sinks) {
         sink->write(level, line);
-        if (level != LogLevel::info) sink->flush();
+        if (level > LogLevel::info) sink->flush();
     }
 }
 
+void debug(std::string_view line) {
+    write(LogLevel::debug, line);
+}
 void info(std::string_view line) {
     write(LogLevel::info, line);
 }
@@ -123,10 +132,18 @@ void error(std::string_view line) {
 void flush() {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
+    s.flushed_at.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                       std::memory_order_relaxed);
     std::fflush(stdout);
     std::fflush(stderr);
     for (const auto& sink : s.sinks)
         sink->flush();
+}
+
+void flush_if_due() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point last{Clock::duration(state().flushed_at.load(std::memory_order_relaxed))};
+    if (Clock::now() - last >= std::chrono::seconds(1)) flush();
 }
 
 void add_sink(std::shared_ptr<LogSink> sink) {
@@ -196,8 +213,17 @@ std::shared_ptr<FileLogSink> FileLogSink::open_rotating(const std::string& path,
 
 void FileLogSink::write(LogLevel level, std::string_view line) {
     if (!file_) return;
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     const int n =
-        std::fprintf(file_, "[%s] %.*s\n", to_string(level), static_cast<int>(line.size()), line.data());
+        std::fprintf(file_, "%.*s.%03d [%s] %.*s\n", static_cast<int>(length), stamp, static_cast<int>(ms),
+                     to_string(level), static_cast<int>(line.size()), line.data());
     if (n > 0) written_ += static_cast<std::size_t>(n);
     if (limit_ > 0 && written_ >= limit_) start_again();
 }
@@ -212,9 +238,7 @@ void FileLogSink::start_again() {
     file_ = std::fopen(path_.c_str(), "w");
     if (!file_) return;
     std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
-    const std::string name = previous.substr(previous.find_last_of('/') + 1);
-    const int n = std::fprintf(file_, "[info] the log goes on from %s\n", name.c_str());
-    if (n > 0) written_ = static_cast<std::size_t>(n);
+    write(LogLevel::info, "the log goes on from " + previous.substr(previous.find_last_of('/') + 1));
 }
 
 void FileLogSink::flush() {

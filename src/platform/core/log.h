@@ -1,4 +1,5 @@
-// The engine log: info, warning and error lines, kept verbatim, sent to the console and every sink.
+// The engine log: debug, info, warning and error lines, kept verbatim, sent to the console and every
+// sink.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,9 @@
 
 namespace engine {
 
-enum class LogLevel { info, warning, error };
+// Debug is for detail that comes every frame or nearly: the file keeps it, the terminal shows it
+// only when asked (--verbose).
+enum class LogLevel { debug, info, warning, error };
 
 const char* to_string(LogLevel level);
 
@@ -24,17 +27,20 @@ public:
     virtual void flush() {}
 };
 
-// Which lines the console shows. The default shows every line as written: info on stdout,
-// warnings and errors on stderr with their level in front.
+// Which lines the console shows. The default shows every line from info up as written: info on
+// stdout, warnings and errors on stderr with their level in front; debug lines (stdout) only when
+// `least` is debug.
 struct ConsoleFilter {
     LogLevel least = LogLevel::info; // lines below this level stay off the console
     bool plain = false;              // rich-text tags (<color=green>, <b>) are taken out first
 };
 
 // The log is one for the whole process, like a phone's system log. Sinks are called in the
-// order they were added, on the thread that logs. Nothing is flushed per line: the console and
-// the sinks flush on a warning or an error and at log::flush().
+// order they were added, on the thread that logs, and get every level. Nothing is flushed per
+// line: the console and the sinks flush on a warning or an error and at log::flush(); a frame loop
+// calls flush_if_due() once a frame so that what it logs is out within a second.
 namespace log {
+void debug(std::string_view line);
 void info(std::string_view line);
 void warning(std::string_view line);
 void error(std::string_view line);
@@ -43,6 +49,8 @@ void write(LogLevel level, std::string_view line);
 // installed). A line nobody keeps need not be built: `if (log::kept(...)) log::info(text...)`.
 bool kept(LogLevel level);
 void flush();
+// flush() when a second or more has passed since the last flush; cheap otherwise.
+void flush_if_due();
 
 void add_sink(std::shared_ptr<LogSink> sink);
 void remove_sink(const std::shared_ptr<LogSink>& sink);
@@ -55,7 +63,8 @@ void set_console_filter(ConsoleFilter filter);
 // material, quad, sub, sup) taken out, any other text kept.
 std::string strip_rich_text(std::string_view line);
 
-// Appends every line to a file, with its level ("[info] ...").
+// Appends every line to a file, with the local time and its level
+// ("2027-01-05 14:03:07.250 [info] ...").
 class FileLogSink : public LogSink {
 public:
     // What one file of a rotating log holds at most before it starts again (a game left running

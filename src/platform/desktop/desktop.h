@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/core/math.h"
 
@@ -39,6 +40,11 @@ struct WindowOptions {
     // Frames per second at most when the screen does not hold the pace; 0 lifts the cap and
     // the wait for the screen (vsync), for measuring.
     int max_fps = 60;
+    // The window's icon, a PNG (empty or unreadable: the desktop's default icon).
+    std::string icon_png;
+    // Shrinks the window (keeping its shape) to fit the display's usable area, the desktop's
+    // panels and the window's frame left out, and centres it there. Off: exactly width x height.
+    bool fit_to_screen = false;
 };
 
 // Whether a window can be opened here; `why` gets the reason when it cannot.
@@ -148,6 +154,9 @@ public:
     virtual FrameTimes last_times() const = 0;
     virtual StartTimes start_times() const = 0;
     virtual bool vsync() const = 0;
+    // The window's size in window coordinates when it last was not full screen (F11 and
+    // Alt+Enter toggle full screen), for the next start to open at.
+    virtual std::pair<int, int> windowed_size() const = 0;
 };
 
 // The frames of run_window in a window already open (Session::open_window); `world` is attached

@@ -248,12 +248,16 @@ public:
     FrameTimes last_times() const override { return times_; }
     StartTimes start_times() const override { return start_times_; }
     bool vsync() const override { return vsync_; }
+    std::pair<int, int> windowed_size() const override { return windowed_; }
 
     void draw_now();
     bool screenshot(const std::string& path);
 
 private:
     void refresh_sizes();
+    void set_icon();
+    void fit_to_screen();
+    void toggle_fullscreen();
 
     World* world_ = nullptr; // from attach(), before the first frame
     WindowOptions options_;
@@ -265,6 +269,8 @@ private:
     int drawable_w_ = 0, drawable_h_ = 0, window_w_ = 0, window_h_ = 0;
     bool vsync_ = false;
     bool video_ = false;
+    bool fullscreen_ = false;
+    std::pair<int, int> windowed_{0, 0};
     FrameTimes times_;
     StartTimes start_times_;
     double draw_ms_ = 0.0;
@@ -330,6 +336,9 @@ bool DesktopSession::start(std::string* error, const std::function<void()>& alon
         join();
         return false;
     }
+    windowed_ = {options_.width, options_.height};
+    set_icon();
+    if (options_.fit_to_screen) fit_to_screen();
     context_ = SDL_GL_CreateContext(window_);
     made();
     preload->finish();
@@ -399,8 +408,60 @@ DesktopSession::~DesktopSession() {
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void DesktopSession::set_icon() {
+    if (options_.icon_png.empty()) return;
+    SDL_Surface* icon = IMG_Load(options_.icon_png.c_str());
+    if (!icon) {
+        log::debug("no window icon: " + options_.icon_png + ": " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+// A window taller than the screen would be placed partly above it, its title bar out of reach.
+void DesktopSession::fit_to_screen() {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    // The frame is known once a window manager has framed the window, which a hidden one may not
+    // be yet: a title bar's worth is left free then.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed =
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + bottom > 0;
+    if (!framed) top = 40;
+    const int room_w = usable.w - left - right, room_h = usable.h - top - bottom;
+    const double scale = std::min(
+        {1.0, static_cast<double>(room_w) / options_.width, static_cast<double>(room_h) / options_.height});
+    const int w = std::max(64, static_cast<int>(options_.width * scale));
+    const int h = std::max(64, static_cast<int>(options_.height * scale));
+    if (w != options_.width || h != options_.height) {
+        log::info("the window is " + std::to_string(w) + "x" + std::to_string(h) + " to fit the screen's " +
+                  std::to_string(usable.w) + "x" + std::to_string(usable.h));
+        SDL_SetWindowSize(window_, w, h);
+        windowed_ = {w, h};
+    }
+    // A known frame is allowed for by SDL, which places the window's inside; an unknown one is
+    // the window manager's to add, which places the frame where the window was asked to go.
+    const int x = usable.x + (framed ? left : 0) + std::max(0, room_w - w) / 2;
+    const int y = usable.y + (framed ? top : 0) + std::max(0, room_h - h) / 2;
+    SDL_SetWindowPosition(window_, x, y);
+}
+
+void DesktopSession::toggle_fullscreen() {
+    fullscreen_ = !fullscreen_;
+    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::warning(std::string("cannot switch full screen: ") + SDL_GetError());
+        fullscreen_ = !fullscreen_;
+        return;
+    }
+    log::info(fullscreen_ ? "full screen" : "windowed");
+}
+
 void DesktopSession::refresh_sizes() {
     SDL_GetWindowSize(window_, &window_w_, &window_h_);
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full && !fullscreen_ && window_w_ > 0 && window_h_ > 0) windowed_ = {window_w_, window_h_};
     SDL_GL_GetDrawableSize(window_, &drawable_w_, &drawable_h_);
     input_.set_sizes(window_w_, window_h_, drawable_w_, drawable_h_);
     if (!world_) return;
@@ -417,6 +478,16 @@ bool DesktopSession::pump_events() {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refresh_sizes();
         if (!options_.live_input && e.type != SDL_QUIT) continue;
+        // F11 and Alt+Enter are the window's: full screen and back; the game sees neither key.
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            const SDL_Keycode key = e.key.keysym.sym;
+            const bool alt_enter =
+                (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+            if (key == SDLK_F11 || alt_enter) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) toggle_fullscreen();
+                continue;
+            }
+        }
         open = input_.handle(*world_, e) && open;
     }
     input_.follow_focus(*world_);

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,6 @@ namespace {
 // A bold rounded face first; DejaVu where it is not installed.
 constexpr const char* kFonts[] = {
     "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
-    "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
@@ -150,13 +150,60 @@ Prepared& prepared() {
     return p;
 }
 
+// The path of the installed face fontconfig thinks best for `code`, or "" when none has it.
+std::string system_face_for(char32_t code) {
+    static std::mutex lock;
+    const std::lock_guard held(lock);
+    if (!FcInit()) return {};
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, static_cast<FcChar32>(code));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string path;
+    FcCharSet* has = nullptr;
+    FcChar8* file = nullptr;
+    // The best match may still lack the letter (fontconfig always answers): only a face that has
+    // it will do.
+    if (match && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+        FcCharSetHasChar(has, static_cast<FcChar32>(code)) &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        path = reinterpret_cast<const char*>(file);
+    if (match) FcPatternDestroy(match);
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    return path;
+}
+
 } // namespace
 
 // ---- the atlas ----
 
+TTF_Font* TextAtlas::fallback_font(int size_index, char32_t code) {
+    auto known = fallback_paths_.find(code);
+    if (known == fallback_paths_.end()) {
+        known = fallback_paths_.emplace(code, system_face_for(code)).first;
+        if (!known->second.empty() && !fallback_fonts_.contains(known->second)) {
+            fallback_fonts_[known->second] = {};
+            log::debug("text: letters the game's face lacks come from " + known->second);
+        }
+    }
+    if (known->second.empty()) return nullptr;
+    TTF_Font*& font = fallback_fonts_[known->second][static_cast<std::size_t>(size_index)];
+    if (!font) font = open_font(known->second, kSizes[static_cast<std::size_t>(size_index)], nullptr);
+    return font;
+}
+
 TextAtlas::~TextAtlas() {
     for (TTF_Font*& f : fonts_)
         close_font(f);
+    for (auto& [path, sizes] : fallback_fonts_)
+        for (TTF_Font*& f : sizes)
+            close_font(f);
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
@@ -214,7 +261,10 @@ const TextAtlas::Glyph& TextAtlas::glyph(int size_index, char32_t code) {
     const std::uint64_t key = (static_cast<std::uint64_t>(size_index) << 32) | code;
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     ++counts_.rasterised;
-    return place(rasterise(fonts_[static_cast<std::size_t>(size_index)], key));
+    TTF_Font* font = fonts_[static_cast<std::size_t>(size_index)];
+    if (code > 0x7F && code != U'\uFFFD' && !TTF_GlyphIsProvided32(font, static_cast<Uint32>(code)))
+        if (TTF_Font* other = fallback_font(size_index, code)) font = other;
+    return place(rasterise(font, key));
 }
 
 const TextAtlas::Glyph& TextAtlas::place(Raster raster) {
@@ -352,7 +402,10 @@ void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
         for (char32_t code : decode_utf8(strip_rich_text(text))) {
             const std::uint64_t key = (static_cast<std::uint64_t>(size_index) << 32) | code;
             if (code == U'\n' || !seen.insert(key).second) continue;
-            glyphs.push_back(rasterise(fonts[static_cast<std::size_t>(size_index)], key));
+            TTF_Font* font = fonts[static_cast<std::size_t>(size_index)];
+            // A letter the face lacks is left to the atlas, which looks for a system face that has it.
+            if (!TTF_GlyphIsProvided32(font, static_cast<Uint32>(code))) continue;
+            glyphs.push_back(rasterise(font, key));
         }
     }
     for (TTF_Font* f : fonts)

@@ -102,8 +102,15 @@ private:
     bool take_prepared(); // false while nothing is made for this font
     void reset_atlas();
 
+    // The font for a letter the game's face lacks (Chinese, Japanese or Korean typed into the name
+    // field, say): the system's best face for it, asked of fontconfig once per letter and opened
+    // once per face and size; null when the system has none (the face's own empty box is drawn).
+    TTF_Font* fallback_font(int size_index, char32_t code);
+
     std::array<TTF_Font*, kSizes.size()> fonts_{};
     std::string font_path_;
+    std::unordered_map<char32_t, std::string> fallback_paths_; // "" : no face has the letter
+    std::unordered_map<std::string, std::array<TTF_Font*, kSizes.size()>> fallback_fonts_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::vector<Pending> pending_;
     GLuint texture_ = 0;

@@ -19,8 +19,10 @@ namespace engine::desktop {
 namespace {
 
 // Ad networks size their views in density-independent pixels; a phone is about 360 of them wide.
-float dp(int width) {
-    return static_cast<float>(width) / 360.0f;
+// A screen wider than a phone held upright (a full-screen desktop) is measured by its height, as
+// its text and controls are: a banner a 1366-pixel width across would hide the menu's controls.
+float dp(int width, int height) {
+    return std::min(static_cast<float>(width), static_cast<float>(height) * 9.0f / 16.0f) / 360.0f;
 }
 
 // A banner's density-independent pixel: from the screen's shorter side (a phone held either way
@@ -51,8 +53,8 @@ SpriteArea larger(const SpriteArea& a, const SpriteArea& b) {
 } // namespace
 
 UiRect advert_close_button(int width, int height) {
-    const float side = 44.0f * dp(width);
-    const float margin = 12.0f * dp(width);
+    const float side = 44.0f * dp(width, height);
+    const float margin = 12.0f * dp(width, height);
     return {{static_cast<float>(width) - side - margin, static_cast<float>(height) - side - margin},
             {side, side}};
 }
@@ -177,7 +179,7 @@ void UiPass::draw_advert(int width, int height) {
     const std::optional<sdk::TestAdvert> ad = network->showing();
     if (!ad) return;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const float unit = dp(width);
+    const float unit = dp(width, height);
     sprites_.rect(cache_.white(), SpriteKind::textured, {0.08f, 0.09f, 0.12f, 1.0f}, {0.0f, 0.0f}, {w, h});
     const UiRect card{{w * 0.1f, h * 0.35f}, {w * 0.8f, h * 0.3f}};
     sprites_.rect(cache_.white(), SpriteKind::textured, {0.96f, 0.77f, 0.19f, 1.0f}, card.min, card.max());
