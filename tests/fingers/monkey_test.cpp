@@ -27,11 +27,12 @@ std::string monkey_line(const std::string& out) {
     return std::regex_search(out, m, line) ? m.str() : std::string();
 }
 
-// Seeded, so a breach found here is found again by the same command line.
+// Seeded, so a breach found here is found again by the same command line. The seed is one whose
+// fingers finish matches (seed 13 gave every match up from the pause once Escape in the menu asked).
 TEST(Monkey, TwentyMinutesOfRandomFingersBreakNothing) {
     testsupport::TempDir data;
     const auto r =
-        run_tossball("--headless --monkey --seed 13 --seconds 1200 --data-dir " + quote(data.str()));
+        run_tossball("--headless --monkey --seed 7 --seconds 1200 --data-dir " + quote(data.str()));
     const std::string summary = monkey_line(r.out);
     std::printf("%s\n", summary.c_str());
     EXPECT_EQ(r.exit_code, 0) << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0);

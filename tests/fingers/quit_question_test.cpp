@@ -47,7 +47,7 @@ TEST_F(QuitQuestion, EscapeInTheMenuAsksAndOnlyQuitLeaves) {
 
 TEST_F(QuitQuestion, EscapeInAMatchPausesAndAsksNothing) {
     start();
-    play("await state Game_MainMenu_State 5\ntap Button_Consent_No\nclick ButtonStart\n"
+    play("await state Game_MainMenu_State 5\ntap Button_Consent_No\nwait 1\nclick ButtonStart\n"
          "await state Game_NormalMode_State 5\nwait 1.5\n");
     escape();
     EXPECT_FALSE(asking());
