@@ -71,3 +71,29 @@ ci:
 
 clean:
 	rm -rf build
+
+# ---- the browser build's page, its server and its tests (see "Play in a browser" in README.md) ----
+WEB_DIR ?= build/web
+WEB_PORT ?= 8080
+
+.PHONY: web-serve web-test web-browser-test web-bench
+
+# Serves build/web on 127.0.0.1 with the right MIME types (application/wasm ...).
+web-serve:
+	python3 scripts/web-serve --dir $(WEB_DIR) --port $(WEB_PORT)
+
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
+
+# The node build's test suites and replays (web-node-test), then the browser test.
+web-test: tests/web/node_modules/.package-lock.json
+	@test -f $(WEB_DIR)/tossball.wasm || { echo "web-test: no $(WEB_DIR)/tossball.wasm: run make web first"; exit 1; }
+	$(MAKE) web-node-test
+	node tests/web/web_test.js --dir $(WEB_DIR)
+
+web-browser-test: tests/web/node_modules/.package-lock.json
+	node tests/web/web_test.js --dir $(WEB_DIR)
+
+# Download size, first frame and frame rates of the page in headless Chromium.
+web-bench: tests/web/node_modules/.package-lock.json
+	node bench/web_bench.js --dir $(WEB_DIR)
