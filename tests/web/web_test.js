@@ -249,6 +249,7 @@ async function main() {
       page.on('request', (r) => asked.push(r.url()));
       await page.goto(url());
       await waitFailed(page, /WebGL 2/);
+      await page.screenshot({ path: path.join(SHOTS, 'no-webgl2.png') });
       check(!asked.some((u) => /tossball\.(js|wasm)$/.test(u)), 'the game was still loaded');
       await ctx.close();
     });
@@ -300,6 +301,7 @@ async function main() {
         } catch (e) {}
       });
       await waitFailed(page, /stopped/);
+      await page.screenshot({ path: path.join(SHOTS, 'stopped.png') });
       await ctx.close();
     });
 
@@ -410,9 +412,19 @@ async function main() {
         }, h);
       await setHidden(true);
       if (stub) check((await dump(page)).hidden === 1, 'not told the page is hidden');
-      else await waitDump(page, 'paused', (p) => p === true || p === undefined, 2000);
+      await sleep(300);
       await setHidden(false);
-      if (stub) check((await dump(page)).hidden === 0, 'not told the page is shown');
+      if (stub) {
+        check((await dump(page)).hidden === 0, 'not told the page is shown');
+      } else {
+        // A match stays paused until the player resumes it, as when the desktop window loses focus.
+        const t0 = (await dump(page)).time;
+        await sleep(700);
+        check((await dump(page)).time === t0, 'the match went on while paused');
+        await tap(page, 'Button_Resume');
+        await sleep(700);
+        check((await dump(page)).time > t0, 'Resume did not resume the match');
+      }
     });
 
     await test('a reload keeps what was saved (IndexedDB)', async () => {
