@@ -346,6 +346,31 @@ async function main() {
       await ctx.close();
     });
 
+    await test('long frames lower the drawing buffer, never below half the capped ratio', async () => {
+      const ctx = await browser.createBrowserContext();
+      const page = await newPage(ctx, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      await page.goto(url());
+      await waitReady(page);
+      const full = await page.evaluate(() => document.getElementById('canvas').width);
+      await page.evaluate(() => {
+        // Every frame made to take 40 ms, as on a phone that cannot keep up.
+        const slow = () => {
+          const until = performance.now() + 40;
+          while (performance.now() < until) {}
+          if (!window.__fast) requestAnimationFrame(slow);
+        };
+        requestAnimationFrame(slow);
+      });
+      await page.waitForFunction(() => window.tossball.scale < 1, { timeout: 15000, polling: 100 });
+      await sleep(6000);
+      const s = await canvasFits(page);
+      await page.evaluate(() => (window.__fast = true));
+      check(s.bw < full, 'buffer still ' + s.bw + ' of ' + full);
+      check(s.scale >= 0.5, 'scale ' + s.scale + ' below half');
+      console.log('    buffer ' + full + ' -> ' + s.bw + ' px wide (scale ' + s.scale + ')');
+      await ctx.close();
+    });
+
     // -- a player's session in one profile: saves and the service worker carry over --
     const ctx = browser.defaultBrowserContext();
     const page = await newPage(ctx);
