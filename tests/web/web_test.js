@@ -23,6 +23,7 @@ const DIR = path.resolve(ROOT, opt('--dir', process.env.TOSSBALL_WEB_DIR || 'bui
 const ONLY = opt('--only', null);
 const SHOTS = path.join(ROOT, 'build', 'web-test');
 const READY_MS = 60000;
+const TEST_MS = 180000; // a test that takes longer has failed
 
 function chromiumPath() {
   if (process.env.TOSSBALL_CHROMIUM) return process.env.TOSSBALL_CHROMIUM;
@@ -36,9 +37,10 @@ function chromiumPath() {
 // ---- the server ---------------------------------------------------------------------------------
 let server = null;
 let port = 0;
+let servedDir = DIR;
 function startServer() {
   return new Promise((resolve, reject) => {
-    const args = [path.join(ROOT, 'scripts', 'web-serve'), '--dir', DIR, '--port', String(port), '--quiet'];
+    const args = [path.join(ROOT, 'scripts', 'web-serve'), '--dir', servedDir, '--port', String(port), '--quiet'];
     const child = spawn('python3', args, { stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
     child.stdout.on('data', (d) => {
@@ -194,13 +196,19 @@ const results = [];
 async function test(name, fn) {
   if (ONLY && !new RegExp(ONLY).test(name)) return;
   const t0 = Date.now();
+  let timer;
   try {
-    await fn();
+    await Promise.race([
+      fn(),
+      new Promise((_, reject) => (timer = setTimeout(() => reject(new Error('took over ' + TEST_MS / 1000 + ' s')), TEST_MS))),
+    ]);
     results.push([name, true]);
     console.log('PASS ' + name + ' (' + (Date.now() - t0) + ' ms)');
   } catch (e) {
     results.push([name, false]);
     console.log('FAIL ' + name + ': ' + (e && e.stack ? e.stack.split('\n').slice(0, 3).join(' | ') : e));
+  } finally {
+    clearTimeout(timer);
   }
 }
 
@@ -497,6 +505,50 @@ async function main() {
       } finally {
         await page.setOfflineMode(false);
         await startServer();
+      }
+    });
+
+    await test('a new build: its service worker takes a new cache and removes the old one', async () => {
+      // A copy of the build, then the same copy as the next build would leave it.
+      const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'tossball-build-'));
+      for (const f of fs.readdirSync(DIR)) {
+        if (fs.statSync(path.join(DIR, f)).isFile()) fs.copyFileSync(path.join(DIR, f), path.join(copy, f));
+      }
+      await stopServer();
+      const keepPort = port;
+      port = 0;
+      servedDir = copy;
+      await startServer();
+      const ctx = await browser.createBrowserContext();
+      try {
+        const p = await newPage(ctx);
+        const cachesNow = () => p.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('tossball-')));
+        await p.goto(url());
+        await waitReady(p);
+        await p.waitForFunction(async () => !!navigator.serviceWorker.controller && (await caches.keys()).length > 0, { timeout: 30000, polling: 200 });
+        const first = await cachesNow();
+        const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
+        const version = /const VERSION = "([0-9a-f]+)"/.exec(sw)[1];
+        fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(version, 'feedfacefeedface'));
+        fs.appendFileSync(path.join(copy, 'index.html'), '<!-- the next build -->\n');
+        await p.reload();
+        await waitReady(p);
+        await p.waitForFunction(async () => {
+          const keys = (await caches.keys()).filter((k) => k.startsWith('tossball-'));
+          return keys.length === 1 && keys[0] === 'tossball-feedfacefeedface';
+        }, { timeout: 30000, polling: 200 });
+        await p.reload();
+        await waitReady(p);
+        const html = await p.evaluate(() => new XMLSerializer().serializeToString(document));
+        check(first.length === 1 && first[0] === 'tossball-' + version, 'first cache ' + first);
+        check(html.includes('the next build'), 'the new build is not the one served');
+      } finally {
+        await ctx.close();
+        await stopServer();
+        servedDir = DIR;
+        port = keepPort;
+        await startServer();
+        fs.rmSync(copy, { recursive: true, force: true });
       }
     });
 
