@@ -39,6 +39,9 @@ struct WindowOptions {
     // Frames per second at most when the screen does not hold the pace; 0 lifts the cap and
     // the wait for the screen (vsync), for measuring.
     int max_fps = 60;
+    // An OpenGL ES 3.0 context and the browser's programs instead of GL 3.3 core (a browser
+    // always has them). The environment's TOSSBALL_GLES=1 asks for the same.
+    bool gles = false;
 };
 
 // Whether a window can be opened here; `why` gets the reason when it cannot.
