@@ -36,6 +36,7 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/picture.h"
+#include "platform/core/web_storage.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/input_mapping.h"
 #include "platform/desktop/mixer_audio_backend.h"
@@ -270,6 +271,7 @@ public:
 
     void draw_now();
     bool screenshot(const std::string& path);
+    World* world() const { return world_; }
 
 private:
     void refresh_sizes();
@@ -632,9 +634,94 @@ int run_window(World& world, const WindowOptions& options, std::function<bool(Wo
     return run_window(*session, world, options, std::move(before_frame));
 }
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+
+// A browser calls the page back for each frame it shows (requestAnimationFrame): the loop below
+// is that callback, and run_window never returns to its caller, whose frame (the world, the
+// session) stays as it is while the page lives.
+struct PageLoop {
+    Session* session = nullptr;
+    World* world = nullptr;
+    WindowOptions options;
+    std::function<bool(World&)> before_frame;
+    long long frames = 0;
+    double last_ms = 0.0;
+    bool over = false;
+};
+PageLoop* g_page = nullptr;
+
+EM_JS(void, tossball_first_frame_js, (), {
+    if (typeof Module.tossballFirstFrame == "function") Module.tossballFirstFrame();
+});
+
+void end_page_loop(PageLoop& loop, const char* why) {
+    loop.over = true;
+    emscripten_cancel_main_loop();
+    log::info(std::string("the game has stopped (") + why + "); reload the page to play again");
+    web::sync_data_folder();
+}
+
+void page_frame(PageLoop& loop, float dt) {
+    if (loop.over) return;
+    if (loop.options.max_frames >= 0 && loop.frames >= loop.options.max_frames)
+        return end_page_loop(loop, "its frames have run");
+    if (!loop.session->pump_events()) return end_page_loop(loop, "the page is closing");
+    if (loop.before_frame && !loop.before_frame(*loop.world)) return end_page_loop(loop, "asked to stop");
+    if (loop.world->quit_requested()) return end_page_loop(loop, "asked to quit");
+    if (loop.options.frame_time) dt = loop.options.frame_time(dt);
+    loop.session->frame(dt);
+    if (loop.options.after_frame) loop.options.after_frame();
+    if (++loop.frames == 1) tossball_first_frame_js();
+}
+
+void page_callback(void* arg) {
+    auto& loop = *static_cast<PageLoop*>(arg);
+    const double now = emscripten_get_now();
+    const float dt = loop.frames == 0 ? 1.0f / 60.0f : static_cast<float>((now - loop.last_ms) / 1000.0);
+    loop.last_ms = now;
+    page_frame(loop, dt);
+}
+
+} // namespace
+#endif
+
+void page_hidden() {
+    if (!g_open || !g_open->world()) return;
+    // As a phone does when the game goes to the background: the match pauses (the pause menu reads
+    // the lost focus) and what is saved is in the storage.
+    g_open->world()->input().lose_focus();
+#if defined(__EMSCRIPTEN__)
+    // The page gets no frames while hidden: one now, so the pause is in before it goes.
+    if (g_page && !g_page->over) {
+        page_frame(*g_page, 1.0f / 60.0f);
+        g_page->last_ms = emscripten_get_now();
+    }
+#endif
+    web::sync_data_folder();
+}
+
+void page_shown() {
+#if defined(__EMSCRIPTEN__)
+    // The time away is not a frame: the next one is as long as an ordinary one.
+    if (g_page) g_page->last_ms = emscripten_get_now() - 1000.0 / 60.0;
+#endif
+}
+
+World* shown_world() {
+    return g_open ? g_open->world() : nullptr;
+}
+
 int run_window(Session& session, World& world, const WindowOptions& options,
                std::function<bool(World&)> before_frame) {
     session.attach(world);
+#if defined(__EMSCRIPTEN__)
+    g_page = new PageLoop{&session, &world, options, std::move(before_frame)};
+    g_page->last_ms = emscripten_get_now();
+    // 0: the browser's own pace; true: this call does not return.
+    emscripten_set_main_loop_arg(page_callback, g_page, 0, true);
+    return 0;
+#endif
     long long frames = 0;
     float dt = 1.0f / 60.0f;
     while (options.max_frames < 0 || frames < options.max_frames) {
