@@ -72,6 +72,30 @@ ci:
 clean:
 	rm -rf build
 
+# ---- the browser build (emscripten): the page in build/web/, the node game in build/web/node/ ----
+# Needs scripts/install-web-deps (the libraries for wasm, in build/web-deps/) and web/ (the page).
+WEB_DEPS ?= build/web-deps
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+WEB_CMAKE = $(WEB_ENV) emcmake cmake -S . $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	-DTOSSBALL_WEB_DEPS=$(abspath $(WEB_DEPS)) $(CI_FLAGS)
+
+.PHONY: web web-node-test
+
+web:
+	TOSSBALL_WEB_DEPS=$(WEB_DEPS) bash scripts/install-web-deps
+	$(WEB_CMAKE) -B build/web-build
+	$(WEB_ENV) cmake --build build/web-build -j $(JOBS) --target tossball
+	$(WEB_CMAKE) -B build/web-node -DTOSSBALL_WEB_NODE=ON
+	$(WEB_ENV) cmake --build build/web-node -j $(JOBS)
+	python3 scripts/web-finish build/web
+
+# The node build's test suites (tests/CMakeLists.txt says which run there, and why the rest do
+# not), then replays recorded by the desktop game verified by the node game and back.
+web-node-test: build
+	@test -f build/web/node/tossball.js || { echo "web-node-test: no build/web/node/tossball.js: run make web first"; exit 1; }
+	cd build/web-node && ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)',)
+	bash scripts/web-replays build/release/tossball build/web/node/tossball.js
+
 # ---- the browser build's page, its server and its tests (see "Play in a browser" in README.md) ----
 WEB_DIR ?= build/web
 WEB_PORT ?= 8080

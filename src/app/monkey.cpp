@@ -10,6 +10,7 @@
 #include "flow/Game_BonusMode_State.h"
 #include "flow/Game_NormalMode_State.h"
 #include "flow/Game_TimeMode_State.h"
+#include "platform/core/random.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_commands.h"
@@ -56,7 +57,7 @@ Player_Controller* human_who_may_throw() {
 Monkey::Monkey(std::uint64_t seed) : rng_(seed ^ 0x4D4F4E4B4559ull) {}
 
 float Monkey::uniform(float a, float b) {
-    return std::uniform_real_distribution<float>(a, b)(rng_);
+    return engine::random::range(rng_, a, b);
 }
 
 bool Monkey::chance(float p) {
@@ -147,7 +148,7 @@ void Monkey::act(engine::World& world) {
 bool Monkey::tap_a_control(engine::World& world) {
     const std::vector<engine::ControlOnScreen> controls = pressable(world);
     if (controls.empty()) return false;
-    const auto pick = std::uniform_int_distribution<size_t>(0, controls.size() - 1)(rng_);
+    const std::uint32_t pick = engine::random::below(rng_, static_cast<std::uint32_t>(controls.size()));
     // Not always dead centre: a finger lands somewhere near it.
     tap_at(world, controls[pick].center + engine::Vec2{uniform(-8.0f, 8.0f), uniform(-8.0f, 8.0f)});
     return true;
