@@ -135,7 +135,27 @@
 
   // Frame pacing: while frames run long the drawing buffer shrinks in steps; after a long run of
   // quick frames it grows one step back, and stops trying if that made frames long again.
+  // The buffer is never resized under a finger: a press or a swipe keeps one size from start to end
+  // (the game compares a finger's positions in drawable pixels).
   const pace = { start: 0, frames: 0, long: 0, quickSince: 0, lastRaise: -1e9, raiseLocked: false, last: 0 };
+  const pressed = new Set();
+  let releasedAt = -1e9;
+  const press = (e) => {
+    if (e.changedTouches) for (const t of e.changedTouches) pressed.add('t' + t.identifier);
+    else if (e.pointerType === 'mouse') pressed.add('mouse');
+  };
+  const release = (e) => {
+    if (e.changedTouches) for (const t of e.changedTouches) pressed.delete('t' + t.identifier);
+    else if (e.pointerType === 'mouse') pressed.delete('mouse');
+    if (e.touches && e.touches.length === 0) pressed.clear();
+    releasedAt = performance.now();
+  };
+  window.addEventListener('touchstart', press, { capture: true, passive: true });
+  window.addEventListener('pointerdown', press, { capture: true, passive: true });
+  for (const type of ['touchend', 'touchcancel', 'pointerup', 'pointercancel']) {
+    window.addEventListener(type, release, { capture: true, passive: true });
+  }
+  window.addEventListener('blur', () => pressed.clear());
   function onFrame(now) {
     requestAnimationFrame(onFrame);
     fit(); // the game's window code may set the canvas size; the page owns it
@@ -156,6 +176,8 @@
     pace.frames += 1;
     if (dt > 22) pace.long += 1;
     if (now - pace.start < 1000) return;
+    // Judged once the finger is up and the game has taken the release in its own size.
+    if (pressed.size > 0 || now - releasedAt < 300) return;
     const longShare = pace.long / pace.frames;
     pace.start = now;
     pace.frames = 0;
@@ -239,10 +261,12 @@
   function fsApi() {
     return typeof FS !== 'undefined' ? FS : window.Module.FS;
   }
+  // The game's own sync (one FS.syncfs at a time, a second one queued) when it has one.
   function syncData() {
     if (api.storage !== true) return;
     try {
-      fsApi().syncfs(false, (err) => err && console.error('tossball: saving to IndexedDB failed', err));
+      if (typeof window.Module.tossballSyncData === 'function') window.Module.tossballSyncData();
+      else fsApi().syncfs(false, (err) => err && console.error('tossball: saving to IndexedDB failed', err));
     } catch (e) {
       console.error('tossball: saving to IndexedDB failed', e);
     }

@@ -127,12 +127,12 @@ async function touch(page, type, x, y) {
     touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 0, radiusX: 4, radiusY: 4, force: 1 }],
   });
 }
-async function tap(page, name) {
+async function tap(page, name, holdMs) {
   const c = await waitControl(page, name);
   const x = c.x + c.w / 2;
   const y = c.y + c.h / 2;
   await touch(page, 'touchStart', x, y);
-  await sleep(60);
+  await sleep(holdMs || 60);
   await touch(page, 'touchEnd', x, y);
   await sleep(100);
 }
@@ -185,6 +185,16 @@ async function controlsOnScreen(page) {
   const vh = await page.evaluate(() => innerHeight);
   const list = await controls(page);
   check(list.length > 0, 'no controls reported');
+  // Two controls on top of each other: one of them cannot be pressed.
+  for (let i = 0; i < list.length; i++) {
+    for (let j = i + 1; j < list.length; j++) {
+      const a = list[i];
+      const b = list[j];
+      const ox = Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x);
+      const oy = Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y);
+      check(!(ox > 1 && oy > 1), a.name + ' and ' + b.name + ' overlap in ' + vw + 'x' + vh);
+    }
+  }
   for (const c of list) {
     check(c.w > 0 && c.h > 0 && c.x >= -0.5 && c.y >= -0.5 && c.x + c.w <= vw + 0.5 && c.y + c.h <= vh + 0.5, 'control off screen in ' + vw + 'x' + vh + ': ' + JSON.stringify(c));
   }
@@ -568,6 +578,14 @@ async function main() {
       console.log('    landscape buffer ' + l.bw + 'x' + l.bh + ' (scale ' + l.scale + ')');
       await controlsOnScreen(phone);
       await phone.screenshot({ path: path.join(SHOTS, 'phone-landscape-844x390.png') });
+      if (!stub) {
+        // A finger's press of a third of a second, while the frames are slow, starts the match.
+        await tap(phone, 'ButtonStart', 300);
+        await waitDump(phone, 'state', (s) => s !== 'Game_MainMenu_State', 10000, 'the match starting from the landscape menu');
+        await sleep(1500);
+        await controlsOnScreen(phone);
+        await phone.screenshot({ path: path.join(SHOTS, 'phone-landscape-match-844x390.png') });
+      }
       await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
       await sleep(500);
       await canvasFits(phone);
