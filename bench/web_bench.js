@@ -92,34 +92,37 @@ async function main() {
       { width: 540, height: 960, deviceScaleFactor: 1, goal: 60 },
       { width: 390, height: 844, deviceScaleFactor: 3, goal: 30 },
     ]) {
-      const ctx = await browser.createBrowserContext();
-      const page = await ctx.newPage();
-      await page.setViewport({ width: vp.width, height: vp.height, deviceScaleFactor: vp.deviceScaleFactor, isMobile: true, hasTouch: true });
-      await page.goto(base + '?autoplay=1&seed=1');
-      await ready(page);
-      await new Promise((r) => setTimeout(r, 2000));
-      const m = await page.evaluate(
-        (ms) =>
-          new Promise((resolve) => {
-            let frames = 0;
-            const t0 = performance.now();
-            function f(now) {
-              frames += 1;
-              if (now - t0 < ms) requestAnimationFrame(f);
-              else {
-                const c = document.getElementById('canvas');
-                resolve({ fps: (frames * 1000) / (now - t0), w: c.width, h: c.height, scale: window.tossball.scale });
+      for (const adaptive of [false, true]) {
+        const ctx = await browser.createBrowserContext();
+        const page = await ctx.newPage();
+        await page.setViewport({ width: vp.width, height: vp.height, deviceScaleFactor: vp.deviceScaleFactor, isMobile: true, hasTouch: true });
+        await page.goto(base + '?autoplay=1&seed=1');
+        await ready(page);
+        await page.evaluate((a) => (window.tossball.adaptive = a), adaptive);
+        await new Promise((r) => setTimeout(r, adaptive ? 6000 : 2000));
+        const m = await page.evaluate(
+          (ms) =>
+            new Promise((resolve) => {
+              let frames = 0;
+              const t0 = performance.now();
+              function f(now) {
+                frames += 1;
+                if (now - t0 < ms) requestAnimationFrame(f);
+                else {
+                  const c = document.getElementById('canvas');
+                  resolve({ fps: (frames * 1000) / (now - t0), w: c.width, h: c.height, scale: window.tossball.scale });
+                }
               }
-            }
-            requestAnimationFrame(f);
-          }),
-        SECONDS * 1000
-      );
-      console.log(
-        'bot playing at ' + vp.width + 'x' + vp.height + ' ' + vp.deviceScaleFactor + 'x: ' + m.fps.toFixed(1) + ' fps over ' + SECONDS +
-          ' s, drawing buffer ' + m.w + 'x' + m.h + ' (scale ' + m.scale + '; goal ' + vp.goal + ' fps)'
-      );
-      await ctx.close();
+              requestAnimationFrame(f);
+            }),
+          SECONDS * 1000
+        );
+        console.log(
+          'bot playing at ' + vp.width + 'x' + vp.height + ' ' + vp.deviceScaleFactor + 'x, ' + (adaptive ? 'buffer lowered while slow' : 'buffer held at min(DPR,2)') + ': ' +
+            m.fps.toFixed(1) + ' fps over ' + SECONDS + ' s, drawing buffer ' + m.w + 'x' + m.h + ' (scale ' + m.scale + '; goal ' + vp.goal + ' fps)'
+        );
+        await ctx.close();
+      }
     }
   } finally {
     await browser.close();

@@ -26,6 +26,7 @@
     arguments: [],
     notices: [],
     scale: 1, // the share of the capped device pixel ratio the drawing buffer uses now
+    adaptive: true, // false keeps the scale where it is (measurements)
     dump() {
       return callString('tossball_dump');
     },
@@ -159,7 +160,7 @@
   function onFrame(now) {
     requestAnimationFrame(onFrame);
     fit(); // the game's window code may set the canvas size; the page owns it
-    if (!api.ready || document.hidden) {
+    if (!api.ready || document.hidden || !api.adaptive) {
       pace.last = 0;
       return;
     }
