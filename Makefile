@@ -79,7 +79,7 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 WEB_CMAKE = $(WEB_ENV) emcmake cmake -S . $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	-DTOSSBALL_WEB_DEPS=$(abspath $(WEB_DEPS)) $(CI_FLAGS)
 
-.PHONY: web web-node-test
+.PHONY: web web-node-test web-frame-bench
 
 web:
 	TOSSBALL_WEB_DEPS=$(WEB_DEPS) bash scripts/install-web-deps
@@ -95,3 +95,8 @@ web-node-test: build
 	@test -f build/web/node/tossball.js || { echo "web-node-test: no build/web/node/tossball.js: run make web first"; exit 1; }
 	cd build/web-node && ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)',)
 	bash scripts/web-replays build/release/tossball build/web/node/tossball.js
+
+# The game's own frame in wasm (the node build) against this machine's native build, same scene.
+web-frame-bench: build
+	cmake --build build/release -j $(JOBS) --target bench_wasm_vs_native
+	./build/release/bench/bench_wasm_vs_native --against build/web/node/bench_wasm_vs_native.js

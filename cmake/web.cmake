@@ -20,6 +20,9 @@ set(BULLET_INCLUDE_DIRS "${web_prefix}/include/bullet")
 set(BULLET_LIBRARIES "${web_prefix}/lib/libBulletDynamics.a" "${web_prefix}/lib/libBulletCollision.a"
                      "${web_prefix}/lib/libLinearMath.a")
 
+# -O2: as fast as -O3 here and a little smaller; -Oz halves the speed for a sixth less wasm.
+string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+
 # glm and the other header-only libraries, for every target.
 target_include_directories(tossball_options SYSTEM INTERFACE "${web_prefix}/include")
 # The game catches exceptions (bad scripts, saves, a failed routine); the frozen cache has
