@@ -89,14 +89,14 @@ web:
 	$(WEB_ENV) cmake --build build/web-node -j $(JOBS)
 	python3 scripts/web-finish build/web
 
+# The game's own frame in wasm (the node build) against this machine's native build, same scene.
+web-frame-bench: build
+	cmake --build build/release -j $(JOBS) --target bench_wasm_vs_native
+	./build/release/bench/bench_wasm_vs_native --against build/web/node/bench_wasm_vs_native.js
+
 # The node build's test suites (tests/CMakeLists.txt says which run there, and why the rest do
 # not), then replays recorded by the desktop game verified by the node game and back.
 web-node-test: build
 	@test -f build/web/node/tossball.js || { echo "web-node-test: no build/web/node/tossball.js: run make web first"; exit 1; }
 	cd build/web-node && ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)',)
 	bash scripts/web-replays build/release/tossball build/web/node/tossball.js
-
-# The game's own frame in wasm (the node build) against this machine's native build, same scene.
-web-frame-bench: build
-	cmake --build build/release -j $(JOBS) --target bench_wasm_vs_native
-	./build/release/bench/bench_wasm_vs_native --against build/web/node/bench_wasm_vs_native.js
