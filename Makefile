@@ -79,7 +79,7 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 WEB_CMAKE = $(WEB_ENV) emcmake cmake -S . $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	-DTOSSBALL_WEB_DEPS=$(abspath $(WEB_DEPS)) $(CI_FLAGS)
 
-.PHONY: web web-node-test
+.PHONY: web web-node-test web-frame-bench
 
 web:
 	TOSSBALL_WEB_DEPS=$(WEB_DEPS) bash scripts/install-web-deps
@@ -88,6 +88,11 @@ web:
 	$(WEB_CMAKE) -B build/web-node -DTOSSBALL_WEB_NODE=ON
 	$(WEB_ENV) cmake --build build/web-node -j $(JOBS)
 	python3 scripts/web-finish build/web
+
+# The game's own frame in wasm (the node build) against this machine's native build, same scene.
+web-frame-bench: build
+	cmake --build build/release -j $(JOBS) --target bench_wasm_vs_native
+	./build/release/bench/bench_wasm_vs_native --against build/web/node/bench_wasm_vs_native.js
 
 # The node build's test suites (tests/CMakeLists.txt says which run there, and why the rest do
 # not), then replays recorded by the desktop game verified by the node game and back.

@@ -20,6 +20,9 @@ set(BULLET_INCLUDE_DIRS "${web_prefix}/include/bullet")
 set(BULLET_LIBRARIES "${web_prefix}/lib/libBulletDynamics.a" "${web_prefix}/lib/libBulletCollision.a"
                      "${web_prefix}/lib/libLinearMath.a")
 
+# -O2: as fast as -O3 here and a little smaller; -Oz halves the speed for a sixth less wasm.
+string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+
 # glm and the other header-only libraries, for every target.
 target_include_directories(tossball_options SYSTEM INTERFACE "${web_prefix}/include")
 # The game catches exceptions (bad scripts, saves, a failed routine); the frozen cache has
@@ -81,9 +84,10 @@ function(tossball_web_link target)
   endif()
 endfunction()
 
-# The page's font: the window's face cut down to the letters a player meets (printable ASCII,
-# Latin-1 and Latin Extended-A, the typographic quotes and dashes, the euro and the ellipsis),
-# when fonttools is at hand; the whole face otherwise.
+# The page's font: the face the window opens first, cut down to the letters a player meets (Latin
+# with its accents, punctuation, the euro, arrows and the few symbols the game's texts use; the
+# same list as scripts/web-fonts), when fonttools is at hand; the whole face otherwise. Only that
+# face is packed: the window takes the first font it finds.
 set(TOSSBALL_WEB_FONT_SOURCE "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf")
 set(TOSSBALL_WEB_FONT "${CMAKE_BINARY_DIR}/fonts/Comfortaa-Bold.ttf")
 function(tossball_web_page_files target)
@@ -106,7 +110,7 @@ function(tossball_web_page_files target)
     add_custom_command(OUTPUT "${TOSSBALL_WEB_FONT}"
       COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
       COMMAND ${PYFTSUBSET} "${TOSSBALL_WEB_FONT_SOURCE}" "--output-file=${TOSSBALL_WEB_FONT}"
-              "--unicodes=U+0020-007E,U+00A0-017F,U+2013-2014,U+2018-201E,U+2022,U+2026,U+20AC"
+              "--unicodes=U+0020-007E,U+00A0-017F,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2193,U+2212,U+2299,U+FFFD"
               --layout-features=kern --no-hinting --desubroutinize
       DEPENDS "${TOSSBALL_WEB_FONT_SOURCE}" VERBATIM)
   else()

@@ -89,15 +89,29 @@ inline std::to_chars_result to_chars(char* first, char* last, float value) {
     return std::to_chars(first, last, value);
 }
 #else
+// The fewest significant digits that read back as the value, written fixed or with an exponent,
+// whichever is shorter (fixed on a tie), as std::to_chars does.
 inline std::to_chars_result to_chars(char* first, char* last, float value) {
-    char text[32] = {};
-    int length = 0;
-    for (int digits = 1; digits <= 9; ++digits) {
-        length = std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value || value != value) break;
+    char text[64] = {};
+    int digits = 1;
+    for (; digits < 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
+        if (value != value || std::strtof(text, nullptr) == value) break;
     }
-    if (length < 0 || length > last - first) return {last, std::errc::value_too_large};
-    std::memcpy(first, text, static_cast<std::size_t>(length));
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
+    if (const char* e = std::strchr(text, 'e')) {
+        const int exponent = std::atoi(e + 1);
+        const int decimals = digits - 1 - exponent > 0 ? digits - 1 - exponent : 0;
+        char fixed[64] = {};
+        const int fixed_length =
+            std::snprintf(fixed, sizeof fixed, "%.*f", decimals, static_cast<double>(value));
+        if (fixed_length > 0 && fixed_length < static_cast<int>(sizeof fixed) &&
+            fixed_length <= static_cast<int>(std::strlen(text)))
+            std::memcpy(text, fixed, static_cast<std::size_t>(fixed_length) + 1);
+    }
+    const std::size_t length = std::strlen(text);
+    if (static_cast<std::ptrdiff_t>(length) > last - first) return {last, std::errc::value_too_large};
+    std::memcpy(first, text, length);
     return {first + length, std::errc()};
 }
 #endif
