@@ -92,3 +92,58 @@ ci:
 
 clean:
 	rm -rf build
+
+# ---- the browser build (emscripten): the page in build/web/, the node game in build/web/node/ ----
+# Needs scripts/install-web-deps (the libraries for wasm, in build/web-deps/) and web/ (the page).
+WEB_DEPS ?= build/web-deps
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+WEB_CMAKE = $(WEB_ENV) emcmake cmake -S . $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	-DTOSSBALL_WEB_DEPS=$(abspath $(WEB_DEPS)) $(CI_FLAGS)
+
+.PHONY: web web-node-test web-frame-bench
+
+web:
+	TOSSBALL_WEB_DEPS=$(WEB_DEPS) bash scripts/install-web-deps
+	$(WEB_CMAKE) -B build/web-build
+	$(WEB_ENV) cmake --build build/web-build -j $(JOBS) --target tossball
+	$(WEB_CMAKE) -B build/web-node -DTOSSBALL_WEB_NODE=ON
+	$(WEB_ENV) cmake --build build/web-node -j $(JOBS)
+	python3 scripts/web-finish build/web
+
+# The game's own frame in wasm (the node build) against this machine's native build, same scene.
+web-frame-bench: build
+	cmake --build build/release -j $(JOBS) --target bench_wasm_vs_native
+	./build/release/bench/bench_wasm_vs_native --against build/web/node/bench_wasm_vs_native.js
+
+# The node build's test suites (tests/CMakeLists.txt says which run there, and why the rest do
+# not), then replays recorded by the desktop game verified by the node game and back.
+web-node-test: build
+	@test -f build/web/node/tossball.js || { echo "web-node-test: no build/web/node/tossball.js: run make web first"; exit 1; }
+	cd build/web-node && ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)',)
+	bash scripts/web-replays build/release/tossball build/web/node/tossball.js
+
+# ---- the browser build's page, its server and its tests (see "Play in a browser" in README.md) ----
+WEB_DIR ?= build/web
+WEB_PORT ?= 8080
+
+.PHONY: web-serve web-test web-browser-test web-bench
+
+# Serves build/web on 127.0.0.1 with the right MIME types (application/wasm ...).
+web-serve:
+	python3 scripts/web-serve --dir $(WEB_DIR) --port $(WEB_PORT)
+
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
+
+# The node build's test suites and replays (web-node-test), then the browser test.
+web-test: tests/web/node_modules/.package-lock.json
+	@test -f $(WEB_DIR)/tossball.wasm || { echo "web-test: no $(WEB_DIR)/tossball.wasm: run make web first"; exit 1; }
+	$(MAKE) web-node-test
+	node tests/web/web_test.js --dir $(WEB_DIR)
+
+web-browser-test: tests/web/node_modules/.package-lock.json
+	node tests/web/web_test.js --dir $(WEB_DIR)
+
+# Download size, first frame and frame rates of the page in headless Chromium.
+web-bench: tests/web/node_modules/.package-lock.json
+	node bench/web_bench.js --dir $(WEB_DIR)

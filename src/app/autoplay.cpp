@@ -35,7 +35,7 @@ Autoplay::Autoplay(float error_degrees, std::uint64_t seed)
     : error_degrees_(error_degrees), rng_(static_cast<std::mt19937::result_type>(seed ^ 0xB0B0CAFEull)) {}
 
 float Autoplay::pause() {
-    return std::uniform_real_distribution<float>(0.45f, 1.0f)(rng_);
+    return engine::random::range(rng_, 0.45f, 1.0f);
 }
 
 bool Autoplay::click(engine::World& world, const char* name) {
@@ -148,7 +148,7 @@ bool Autoplay::throw_if_allowed(engine::World& world) {
     if (!target) return false;
     engine::Vec3 aim = target->transform().position() - p->transform().position();
     aim.y = 0.0f;
-    const float error = std::uniform_real_distribution<float>(-error_degrees_, error_degrees_)(rng_);
+    const float error = engine::random::range(rng_, -error_degrees_, error_degrees_);
     aim = engine::angle_axis(error, engine::vec3::up) * aim;
 
     const auto& screen = world.screen();

@@ -76,7 +76,7 @@ int Monkey::below(int n) {
 }
 
 float Monkey::uniform(float a, float b) {
-    return std::uniform_real_distribution<float>(a, b)(rng_);
+    return engine::random::range(rng_, a, b);
 }
 
 bool Monkey::chance(float p) {
@@ -299,7 +299,7 @@ bool Monkey::tap_a_control(engine::World& world) {
         controls = pressable(world, false);
     }
     if (controls.empty()) return false;
-    const auto pick = std::uniform_int_distribution<size_t>(0, controls.size() - 1)(rng_);
+    const std::uint32_t pick = engine::random::below(rng_, static_cast<std::uint32_t>(controls.size()));
     // Not always dead centre: a finger lands somewhere near it.
     tap_at(world, controls[pick].center + engine::Vec2{uniform(-8.0f, 8.0f), uniform(-8.0f, 8.0f)});
     return true;

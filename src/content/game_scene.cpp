@@ -18,6 +18,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
+#include "platform/core/web_storage.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
 #include "platform/render/particle_system.h"
@@ -221,8 +222,12 @@ void add_main_menu(Scene& scene, SceneObject& canvas, Screens& out) {
     // Scripts and the bot find the start control by its tag as well as by its name.
     // Nothing lower than the shop and quit controls: the banner advert takes the bottom edge.
     add_button(scene, menu, "ButtonStart", "PLAY", {0.0f, -530.0f}, kGo).set_tag("ButtonStart");
-    add_button(scene, menu, "Button_Shop", "SHOP", {-200.0f, -710.0f}, kPlain, {340.0f, 130.0f});
-    add_button(scene, menu, "Button_Quit", "QUIT", {200.0f, -710.0f}, kQuiet, {340.0f, 130.0f});
+    // A browser page cannot close itself (the tab or the back button leaves it): no quit button
+    // there, and the shop's takes the middle.
+    const bool page = engine::web::in_page();
+    add_button(scene, menu, "Button_Shop", "SHOP", {page ? 0.0f : -200.0f, -710.0f}, kPlain,
+               {340.0f, 130.0f});
+    if (!page) add_button(scene, menu, "Button_Quit", "QUIT", {200.0f, -710.0f}, kQuiet, {340.0f, 130.0f});
 
     SceneObject& field = add_element(scene, menu, "Field_Name", {0.0f, 420.0f}, {640.0f, 110.0f});
     field.add_component<engine::Image>().color = {1.0f, 1.0f, 1.0f, 0.92f};
@@ -620,7 +625,8 @@ void build_game_scene(Scene& scene, const GameAssets& assets) {
     ui.yourName = menu.find_child("Field_Name")->get_component<engine::InputField>();
     ui.yourName->on_value_changed.add(&ui, [&ui](const std::string&) { ui.onYourName_change(); });
     button_of(*menu.find_child("Button_Shop")).on_click.add(&ui, [&ui] { ui.Shop_MainMenu_UI(1); });
-    button_of(*menu.find_child("Button_Quit")).on_click.add(&ui, &Ui_Manager::Quit);
+    if (SceneObject* quit = menu.find_child("Button_Quit"))
+        button_of(*quit).on_click.add(&ui, &Ui_Manager::Quit);
 
     SceneObject& normal_tutorial = *screens.tutorials[0];
     auto& pages = *normal_tutorial.get_component<tuto_Normal>();

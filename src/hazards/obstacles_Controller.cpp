@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/compat.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_object.h"
 #include "platform/world.h"
@@ -16,7 +17,7 @@ namespace {
 // The shortest text that reads back as the same float, so the log shows what the code compared.
 std::string to_text(float value) {
     std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    const auto result = engine::compat::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return std::string(buffer.data(), result.ptr);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/audio/synthesizer.h"
 #include "platform/core/picture.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/gl.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/ad_network_ticker.h"
 #include "platform/sdk/test_ad_network.h"
@@ -210,6 +211,44 @@ TEST(WindowChild, TheSmoothingPassSoftensSteppedEdgesOnly) {
         }
     EXPECT_EQ(caption_changed, 0) << "the letters are not smoothed again";
     EXPECT_LT(steps(smooth), 0.9 * steps(plain)) << "the smoothed picture steps less from pixel to pixel";
+}
+
+// The browser's programs (GLSL ES 3.00 on an ES 3.0 context) draw the scene as the desktop's do.
+TEST(WindowChild, AnESContextDrawsTheSceneAsTheDesktopOneDoes) {
+    const char* dir = std::getenv(kChildDir);
+    if (!dir) GTEST_SKIP() << "runs inside the window smoke test";
+    const auto shoot = [&](bool gles, const std::string& file) {
+        World world;
+        desktop_test::DemoScene demo;
+        desktop_test::build_demo_scene(world, demo);
+        desktop::WindowOptions options;
+        options.gles = gles;
+        std::string error;
+        auto session = desktop::Session::open(world, options, &error);
+        ASSERT_TRUE(session) << error;
+        EXPECT_EQ(desktop::gl_is_es(), gles);
+        demo.ball->transform().set_position({-0.5f, 1.8f, 2.0f});
+        for (int i = 0; i < 10; ++i) {
+            session->pump_events();
+            session->frame(1.0f / 60.0f);
+        }
+        ASSERT_TRUE(desktop::write_screenshot(std::string(dir) + file));
+    };
+    shoot(false, "/context_gl.png");
+    shoot(true, "/context_es.png");
+    Picture gl, es;
+    ASSERT_TRUE(desktop::read_png(std::string(dir) + "/context_gl.png", gl));
+    ASSERT_TRUE(desktop::read_png(std::string(dir) + "/context_es.png", es));
+    ASSERT_EQ(gl.rgba.size(), es.rgba.size());
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i < gl.rgba.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(gl.rgba[i + c]) - int(es.rgba[i + c])) > 6) {
+                ++apart;
+                break;
+            }
+    EXPECT_LT(apart, gl.rgba.size() / 4 / 1000) << "pixels that differ by more than rounding";
+    EXPECT_GT(distinct_colors(es), 200u) << "lit meshes, sky and text make many shades";
 }
 
 // A see-through panel over its own soft shadow, on a grey backdrop: where the shadow is at full

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
+#include "platform/core/compat.h"
 #include "platform/render/camera.h"
 #include "platform/world.h"
 
@@ -20,7 +20,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 using Bits3 = std::array<std::uint32_t, 3>;
 Bits3 bits(Vec3 v) {
-    return std::bit_cast<Bits3>(v);
+    return engine::compat::bit_cast<Bits3>(v);
 }
 
 void expect_near(Vec3 a, Vec3 b, float tolerance = 1e-3f) {

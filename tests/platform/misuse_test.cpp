@@ -60,6 +60,10 @@ const Misuse kMisuses[] = {
 };
 
 TEST(EngineMisuse, IsReportedWithWhatWasMisused) {
+#if !GTEST_HAS_DEATH_TEST
+    if constexpr (kMisuseStops)
+        GTEST_SKIP() << "misuse stops the game here, and this build has no death tests";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A stopped child leaves its world's data folder behind: the children make theirs in a
     // folder of this test's, removed with what they left.
@@ -70,12 +74,14 @@ TEST(EngineMisuse, IsReportedWithWhatWasMisused) {
     for (const Misuse& m : kMisuses) {
         SCOPED_TRACE(m.name);
         if constexpr (kMisuseStops) {
+#if GTEST_HAS_DEATH_TEST
             EXPECT_DEATH(
                 {
                     testsupport::TestWorld tw;
                     m.act(tw);
                 },
                 std::string("engine misuse: ") + m.message);
+#endif
         } else {
             testsupport::TestWorld tw;
             if (std::string(m.name).find("Ref") != std::string::npos) continue; // reads null, would crash

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/core/compat.h"
 #include "platform/render/effects_system.h"
 #include "platform/render/mesh.h"
 #include "platform/render/particle_system.h"
@@ -128,12 +128,15 @@ TEST_F(EffectsTest, WorldSpaceParticlesStayBehindLocalOnesRideAlongAndGravityPul
 TEST_F(EffectsTest, ParticlesReadLateAreTheSameToTheBitAsParticlesReadEveryFrame) {
     const auto same = [](const Particle& a, const Particle& b) {
         const auto bits = [](const Particle& p) {
-            return std::array<std::uint32_t, 9>{
-                std::bit_cast<std::uint32_t>(p.position.x), std::bit_cast<std::uint32_t>(p.position.y),
-                std::bit_cast<std::uint32_t>(p.position.z), std::bit_cast<std::uint32_t>(p.velocity.x),
-                std::bit_cast<std::uint32_t>(p.velocity.y), std::bit_cast<std::uint32_t>(p.velocity.z),
-                std::bit_cast<std::uint32_t>(p.age),        std::bit_cast<std::uint32_t>(p.lifetime),
-                std::bit_cast<std::uint32_t>(p.size)};
+            return std::array<std::uint32_t, 9>{engine::compat::bit_cast<std::uint32_t>(p.position.x),
+                                                engine::compat::bit_cast<std::uint32_t>(p.position.y),
+                                                engine::compat::bit_cast<std::uint32_t>(p.position.z),
+                                                engine::compat::bit_cast<std::uint32_t>(p.velocity.x),
+                                                engine::compat::bit_cast<std::uint32_t>(p.velocity.y),
+                                                engine::compat::bit_cast<std::uint32_t>(p.velocity.z),
+                                                engine::compat::bit_cast<std::uint32_t>(p.age),
+                                                engine::compat::bit_cast<std::uint32_t>(p.lifetime),
+                                                engine::compat::bit_cast<std::uint32_t>(p.size)};
         };
         return bits(a) == bits(b);
     };

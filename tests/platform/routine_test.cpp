@@ -1,6 +1,7 @@
 // Timed routines: first step at once, waits, nesting, stopping, and frames freed on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +104,46 @@ TEST_F(RoutineWorld, NestedRoutineRunsInsideAndTheParentResumesAfter) {
     EXPECT_EQ(log, (std::vector<std::string>{"parent in", "child in"}));
     frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"parent in", "child in", "child out", "parent out"}));
+}
+
+// A child that ends at once hands straight back to its parent, and a chain grows no stack on
+// the way in or out: the scheduler resumes each frame after the last one suspended. (A browser's
+// WebAssembly may have no tail calls, where a frame resuming the next from inside its own
+// suspension would take a stack frame per hand-over: tens of thousands overflow it.)
+Routine nested(int depth, int& deepest, std::vector<std::string>& log) {
+    if (depth == 0) {
+        log.push_back("bottom");
+        co_await next_frame;
+        log.push_back("bottom again");
+        co_return;
+    }
+    deepest = std::max(deepest, depth);
+    co_await nested(depth - 1, deepest, log);
+}
+
+TEST_F(RoutineWorld, LongChainsAndManyQuickChildrenTakeNoStack) {
+    auto quick = [](int& count) -> Routine {
+        ++count;
+        co_return;
+    };
+    int count = 0;
+    auto many = [&]() -> Routine {
+        for (int i = 0; i < 200000; ++i)
+            co_await quick(count);
+        log.push_back("all done");
+    };
+    host.start_routine(many());
+    EXPECT_EQ(count, 200000);
+    EXPECT_EQ(log, (std::vector<std::string>{"all done"}));
+
+    log.clear();
+    int deepest = 0;
+    const RoutineHandle handle = host.start_routine(nested(50000, deepest, log));
+    EXPECT_EQ(deepest, 50000);
+    EXPECT_EQ(log, (std::vector<std::string>{"bottom"}));
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"bottom", "bottom again"}));
+    EXPECT_FALSE(world.routines().is_running(handle));
 }
 
 TEST_F(RoutineWorld, StoppingFreesEveryFrameOfTheChain) {

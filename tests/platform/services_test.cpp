@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -239,6 +241,31 @@ TEST(Random, RangesAndSeeds) {
     const int a = random::range(0, 1000);
     random::seed(7);
     EXPECT_EQ(random::range(0, 1000), a) << "a seed replays the same draws";
+}
+
+// The monkey and the bot draw from standard generators, whose bits the standard fixes; the draws
+// made from them must not depend on the library (a browser build's libc++ and libstdc++ give other
+// numbers from std's distributions), or a replay recorded on one does not play on the other.
+TEST(Random, DrawsFromAStandardGeneratorAreTheSameOnEveryLibrary) {
+    std::mt19937 bits32(5);
+    std::mt19937_64 bits64(5);
+    std::vector<std::uint32_t> picks;
+    for (int i = 0; i < 4; ++i)
+        picks.push_back(random::below(bits32, 7));
+    EXPECT_EQ(picks, (std::vector<std::uint32_t>{1, 5, 2, 3}));
+    EXPECT_FLOAT_EQ(random::range(bits32, -2.0f, 3.0f), -0.966404438f);
+    picks.clear();
+    for (int i = 0; i < 4; ++i)
+        picks.push_back(random::below(bits64, 1000));
+    EXPECT_EQ(picks, (std::vector<std::uint32_t>{750, 94, 984, 630}));
+    EXPECT_FLOAT_EQ(random::range(bits64, 0.0f, 1.0f), 0.0903668478f);
+    EXPECT_EQ(random::below(bits32, 0), 0u);
+    EXPECT_EQ(random::below(bits32, 1), 0u);
+    for (int i = 0; i < 500; ++i) {
+        const float f = random::range(bits64, -1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+    }
 }
 
 struct Listener {

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/core/compat.h"
 #include "platform/scene/scene_object.h"
 #include "platform/world.h"
 
@@ -35,7 +35,7 @@ float damp_factor(float damping, float dt) {
 } // namespace
 
 template <class F> float VirtualCamera::memo(Memo& m, float a, float b, F&& f) {
-    const auto ab = std::bit_cast<std::uint32_t>(a), bb = std::bit_cast<std::uint32_t>(b);
+    const auto ab = compat::bit_cast<std::uint32_t>(a), bb = compat::bit_cast<std::uint32_t>(b);
     if (!m.known || m.a != ab || m.b != bb) m = {true, ab, bb, f(a, b)};
     return m.value;
 }

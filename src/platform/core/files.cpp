@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/save_trouble.h"
+#include "platform/core/web_storage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -82,6 +83,9 @@ std::optional<long> temporary_writer(const std::string& name) {
 }
 
 bool process_running(long pid) {
+    // One game to a page, whose files are its own until they are synced: a temporary found at the
+    // start was left by a page that was closed while saving.
+    if (web::in_page()) return false;
     if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
@@ -206,6 +210,7 @@ std::string resolve() {
         if (!g_folder_override.empty()) return g_folder_override;
     }
     if (std::string d = env("TOSSBALL_DATA_DIR"); !d.empty()) return strip_trailing_slashes(d);
+    if (web::in_page()) return "/data"; // the page mounts the browser's storage there
     if (std::string x = env("XDG_DATA_HOME"); !x.empty()) return strip_trailing_slashes(x) + "/tossball";
     std::string home = env("HOME");
     if (home.empty()) home = ".";
@@ -258,7 +263,10 @@ FileResult prepare() {
 // ---- write_file_atomic and FlushHold ----
 
 FileResult write_file_atomic(const std::string& path, std::string_view bytes) {
-    return write_file(path, bytes, true);
+    FileResult written = write_file(path, bytes, true);
+    // In a browser page the file is in memory until the folder reaches the browser's storage.
+    if (written.ok) web::sync_data_folder();
+    return written;
 }
 
 FlushHold::FlushHold() {
@@ -281,11 +289,15 @@ void FlushHold::end() {
     }
     if (paths.empty()) return;
     auto job = [paths = std::move(paths)] { flush_late(paths); };
+#if defined(__EMSCRIPTEN__)
+    job(); // no threads in a browser build
+#else
     try {
         flusher_ = std::thread(job);
     } catch (const std::system_error&) {
         job(); // no thread to be had: flushed here and now
     }
+#endif
 }
 
 size_t FlushHold::waiting() {

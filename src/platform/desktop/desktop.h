@@ -45,6 +45,9 @@ struct WindowOptions {
     // Shrinks the window (keeping its shape) to fit the display's usable area, the desktop's
     // panels and the window's frame left out, and centres it there. Off: exactly width x height.
     bool fit_to_screen = false;
+    // An OpenGL ES 3.0 context and the browser's programs instead of GL 3.3 core (a browser
+    // always has them). The environment's TOSSBALL_GLES=1 asks for the same.
+    bool gles = false;
 };
 
 // Whether a window can be opened here; `why` gets the reason when it cannot.
@@ -100,6 +103,15 @@ bool write_screenshot(const std::string& png_path);
 // Resizes the open window as a user dragging its corner would: the world's screen follows when
 // the window has taken the size (at a later frame's events). False when no window is open.
 bool resize_window(int width, int height);
+
+// A browser page going out of sight and back (the page calls these): hidden, the open window's
+// game loses the focus as a phone's application does (a match pauses), runs one frame so that
+// takes hold (the page gets none while hidden), and the data folder is synced to the browser's
+// storage; shown, the time away does not count as a frame. Without an open window they do nothing.
+void page_hidden();
+void page_shown();
+// The world the open window shows; null without one.
+World* shown_world();
 
 // Reads a PNG back into a picture (tests look at screenshots with it); false when it cannot.
 bool read_png(const std::string& png_path, Picture& out);

@@ -1,7 +1,7 @@
 // Game space to GL: mirrored eye, perspective and pixel projections, triangle winding.
 #include "platform/desktop/gl_space.h"
 
-#include <epoxy/gl.h>
+#include "platform/desktop/gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine::desktop {

@@ -1,7 +1,7 @@
 // GL copies of the engine's meshes and pictures, uploaded on first use and kept while they live.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/desktop/gl.h"
 
 #include <memory>
 #include <unordered_map>

@@ -3,15 +3,20 @@
 // Sections: the display (quiet probes, the video system); the driver's early load; the render
 // hook; DesktopSession; entry points (display check, audio, opening, run_window, texts prepared
 // ahead, screenshots, resizing).
+#include "platform/desktop/gl.h"
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <epoxy/gl.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#else
+#include <dlfcn.h>
 #include <link.h>
 #include <malloc.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -28,9 +33,11 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/compat.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/picture.h"
+#include "platform/core/web_storage.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/input_mapping.h"
 #include "platform/desktop/mixer_audio_backend.h"
@@ -116,6 +123,13 @@ bool init_video(std::string* why) {
 // its loading is done by then. It touches nothing of SDL's, the game's or the window's. Only for
 // an X display (SDL's first choice); when any of it fails, only the time is lost: the window's
 // start loads the driver itself as it always did.
+#if defined(__EMSCRIPTEN__)
+// A browser brings its own GL: nothing to load ahead.
+class DriverPreload {
+public:
+    void finish() {}
+};
+#else
 class DriverPreload {
 public:
     DriverPreload() {
@@ -126,7 +140,7 @@ public:
         if (!x11_) return;
         // Xlib from two threads; the libraries since 1.8 do this themselves.
         if (auto init_threads = reinterpret_cast<int (*)()>(::dlsym(x11_, "XInitThreads"))) init_threads();
-        thread_ = std::jthread([this] { load(); });
+        thread_ = compat::jthread([this] { load(); });
     }
     ~DriverPreload() { finish(); }
     DriverPreload(const DriverPreload&) = delete;
@@ -180,8 +194,9 @@ private:
     void* gl_ = nullptr;
     void* driver_ = nullptr;
     void* display_ = nullptr;
-    std::jthread thread_;
+    compat::jthread thread_;
 };
+#endif
 
 // Started by preload_window_driver() for the next window's start, which takes it over.
 std::unique_ptr<DriverPreload> g_preload;
@@ -215,6 +230,16 @@ private:
 WindowMaking& window_making() {
     static WindowMaking making;
     return making;
+}
+
+bool wants_gles(const WindowOptions& options) {
+#if defined(__EMSCRIPTEN__)
+    (void)options;
+    return true;
+#else
+    const char* asked = std::getenv("TOSSBALL_GLES");
+    return options.gles || (asked && !std::strcmp(asked, "1"));
+#endif
 }
 
 // ---- the render hook ----
@@ -252,6 +277,7 @@ public:
 
     void draw_now();
     bool screenshot(const std::string& path);
+    World* world() const { return world_; }
 
 private:
     void refresh_sizes();
@@ -300,7 +326,7 @@ bool DesktopSession::start(std::string* error, const std::function<void()>& alon
     video_ = true;
     // From here on nothing in the start sends stderr elsewhere (init_video does, for a moment), so
     // what `alongside` logs reaches the terminal.
-    std::jthread beside;
+    compat::jthread beside;
     // Declared after the thread, so on any way out it is over before the thread is joined.
     struct Making {
         bool on = true;
@@ -312,7 +338,17 @@ bool DesktopSession::start(std::string* error, const std::function<void()>& alon
         }
     } making;
     const auto made = [&] { making.done(); };
-    if (alongside) beside = std::jthread(alongside);
+#if defined(__EMSCRIPTEN__)
+    // No threads in the page: what runs alongside runs here, once the context is made.
+    const auto join = [&] {
+        made();
+        if (!alongside) return;
+        const auto ready = Clock::now();
+        alongside();
+        start_times_.waited_ms = ms_between(ready, Clock::now());
+    };
+#else
+    if (alongside) beside = compat::jthread(alongside);
     const auto join = [&] {
         made();
         if (!beside.joinable()) return;
@@ -320,17 +356,32 @@ bool DesktopSession::start(std::string* error, const std::function<void()>& alon
         beside.join();
         start_times_.waited_ms = ms_between(ready, Clock::now());
     };
+#endif
     // The first press on a window that is not in front is a touch like any other, as on a phone.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    const bool es = wants_gles(options_);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#if defined(__EMSCRIPTEN__)
+    // The page sizes the canvas (its CSS size times a capped pixel ratio) and the window follows
+    // it every frame (refresh_sizes); SDL, told the window is not resizable, leaves it alone.
+    int canvas_w = 0, canvas_h = 0;
+    emscripten_get_canvas_element_size("#canvas", &canvas_w, &canvas_h);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+#else
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+#endif
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.width, options_.height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                   SDL_WINDOW_HIDDEN);
+                               options_.width, options_.height, flags);
+#if defined(__EMSCRIPTEN__)
+    if (window_ && canvas_w > 0 && canvas_h > 0)
+        emscripten_set_canvas_element_size("#canvas", canvas_w, canvas_h);
+#endif
     if (!window_) {
         if (error) *error = std::string("cannot open a window (") + SDL_GetError() + ")";
         join();
@@ -343,10 +394,15 @@ bool DesktopSession::start(std::string* error, const std::function<void()>& alon
     made();
     preload->finish();
     if (!context_) {
-        if (error) *error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        if (error)
+            *error = std::string(es ? "no OpenGL ES 3.0 context (" : "no OpenGL 3.3 core context (") +
+                     SDL_GetError() + ")";
         join();
         return false;
     }
+    set_gl_is_es(es);
+    if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION)))
+        log::info(std::string("GL context: ") + version);
     SDL_GL_MakeCurrent(window_, context_);
     vsync_ = options_.vsync && options_.max_fps > 0 && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync_) SDL_GL_SetSwapInterval(0);
@@ -462,7 +518,13 @@ void DesktopSession::refresh_sizes() {
     SDL_GetWindowSize(window_, &window_w_, &window_h_);
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full && !fullscreen_ && window_w_ > 0 && window_h_ > 0) windowed_ = {window_w_, window_h_};
+#if defined(__EMSCRIPTEN__)
+    // The canvas's drawing buffer, as the page last sized it; SDL's mouse positions stay in its
+    // window units and its fingers in fractions of the canvas, which the mapping scales from.
+    emscripten_get_canvas_element_size("#canvas", &drawable_w_, &drawable_h_);
+#else
     SDL_GL_GetDrawableSize(window_, &drawable_w_, &drawable_h_);
+#endif
     input_.set_sizes(window_w_, window_h_, drawable_w_, drawable_h_);
     if (!world_) return;
     // The game reads the screen in drawable pixels, the same ones touches come in.
@@ -648,9 +710,94 @@ int run_window(World& world, const WindowOptions& options, std::function<bool(Wo
     return run_window(*session, world, options, std::move(before_frame));
 }
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+
+// A browser calls the page back for each frame it shows (requestAnimationFrame): the loop below
+// is that callback, and run_window never returns to its caller, whose frame (the world, the
+// session) stays as it is while the page lives.
+struct PageLoop {
+    Session* session = nullptr;
+    World* world = nullptr;
+    WindowOptions options;
+    std::function<bool(World&)> before_frame;
+    long long frames = 0;
+    double last_ms = 0.0;
+    bool over = false;
+};
+PageLoop* g_page = nullptr;
+
+EM_JS(void, tossball_first_frame_js, (), {
+    if (typeof Module.tossballFirstFrame == "function") Module.tossballFirstFrame();
+});
+
+void end_page_loop(PageLoop& loop, const char* why) {
+    loop.over = true;
+    emscripten_cancel_main_loop();
+    log::info(std::string("the game has stopped (") + why + "); reload the page to play again");
+    web::sync_data_folder();
+}
+
+void page_frame(PageLoop& loop, float dt) {
+    if (loop.over) return;
+    if (loop.options.max_frames >= 0 && loop.frames >= loop.options.max_frames)
+        return end_page_loop(loop, "its frames have run");
+    if (!loop.session->pump_events()) return end_page_loop(loop, "the page is closing");
+    if (loop.before_frame && !loop.before_frame(*loop.world)) return end_page_loop(loop, "asked to stop");
+    if (loop.world->quit_requested()) return end_page_loop(loop, "asked to quit");
+    if (loop.options.frame_time) dt = loop.options.frame_time(dt);
+    loop.session->frame(dt);
+    if (loop.options.after_frame) loop.options.after_frame();
+    if (++loop.frames == 1) tossball_first_frame_js();
+}
+
+void page_callback(void* arg) {
+    auto& loop = *static_cast<PageLoop*>(arg);
+    const double now = emscripten_get_now();
+    const float dt = loop.frames == 0 ? 1.0f / 60.0f : static_cast<float>((now - loop.last_ms) / 1000.0);
+    loop.last_ms = now;
+    page_frame(loop, dt);
+}
+
+} // namespace
+#endif
+
+void page_hidden() {
+    if (!g_open || !g_open->world()) return;
+    // As a phone does when the game goes to the background: the match pauses (the pause menu reads
+    // the lost focus) and what is saved is in the storage.
+    g_open->world()->input().lose_focus();
+#if defined(__EMSCRIPTEN__)
+    // The page gets no frames while hidden: one now, so the pause is in before it goes.
+    if (g_page && !g_page->over) {
+        page_frame(*g_page, 1.0f / 60.0f);
+        g_page->last_ms = emscripten_get_now();
+    }
+#endif
+    web::sync_data_folder();
+}
+
+void page_shown() {
+#if defined(__EMSCRIPTEN__)
+    // The time away is not a frame: the next one is as long as an ordinary one.
+    if (g_page) g_page->last_ms = emscripten_get_now() - 1000.0 / 60.0;
+#endif
+}
+
+World* shown_world() {
+    return g_open ? g_open->world() : nullptr;
+}
+
 int run_window(Session& session, World& world, const WindowOptions& options,
                std::function<bool(World&)> before_frame) {
     session.attach(world);
+#if defined(__EMSCRIPTEN__)
+    g_page = new PageLoop{&session, &world, options, std::move(before_frame)};
+    g_page->last_ms = emscripten_get_now();
+    // 0: the browser's own pace; true: this call does not return.
+    emscripten_set_main_loop_arg(page_callback, g_page, 0, true);
+    return 0;
+#endif
     long long frames = 0;
     float dt = 1.0f / 60.0f;
     while (options.max_frames < 0 || frames < options.max_frames) {

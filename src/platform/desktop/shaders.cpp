@@ -1,4 +1,5 @@
-// GLSL 3.30 sources of the window's programs and their compiling and linking.
+// GLSL sources (3.30 core on the desktop, 3.00 es in a browser: the same text after the prelude) of the
+// window's programs and their compiling and linking.
 //
 // Sections: lit meshes; the sky; sprites (UI, text, effects, shadows); edge smoothing; compiling
 // and linking; the programs (uniforms, build, destroy).
@@ -12,9 +13,35 @@ namespace engine::desktop {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+bool g_es = true;
+#else
+bool g_es = false;
+#endif
+
+} // namespace
+
+bool gl_is_es() {
+    return g_es;
+}
+
+void set_gl_is_es(bool es) {
+#if defined(__EMSCRIPTEN__)
+    (void)es; // a browser's context is always ES
+#else
+    g_es = es;
+#endif
+}
+
+const char* glsl_prelude() {
+    return g_es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
+
+namespace {
+
 // ---- lit meshes ----
 
-constexpr const char* kMeshVertex = R"(#version 330 core
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -76,7 +103,7 @@ void main() {
 // at one corner and its steps along the screen's two sides (given by the pass), it leaves each
 // pixel one normalisation and a blend. The stage hands on the same one pair as the smoothing pass
 // does, so a software renderer sets both kinds of triangle up with one piece of code.
-constexpr const char* kSkyVertex = R"(#version 330 core
+constexpr const char* kSkyVertex = R"(
 out vec2 v_uv;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -86,7 +113,7 @@ void main() {
 )";
 
 // The same blend as SkyGradient::color_at, by the sine of the elevation.
-constexpr const char* kSkyFragment = R"(#version 330 core
+constexpr const char* kSkyFragment = R"(
 in vec2 v_uv;
 uniform vec3 u_ray;
 uniform vec3 u_ray_across;
@@ -106,7 +133,7 @@ void main() {
 
 // ---- sprites ----
 
-constexpr const char* kSpriteVertex = R"(#version 330 core
+constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -129,7 +156,7 @@ void main() {
 // Every kind samples its texture once: on a software renderer each branch of a shader runs for
 // every pixel of a quad, so the kinds differ only in cheap arithmetic (the cover and where to read)
 // around one shared texture read. Soft discs are drawn with the white texture.
-constexpr const char* kSpriteFragment = R"(#version 330 core
+constexpr const char* kSpriteFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 flat in int v_kind;
@@ -163,7 +190,7 @@ void main() {
 
 // ---- edge smoothing ----
 
-constexpr const char* kSmoothVertex = R"(#version 330 core
+constexpr const char* kSmoothVertex = R"(
 out vec2 v_uv;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -184,7 +211,7 @@ void main() {
 // software renderer, which runs every step for every pixel, edge or not: a second, wider pair
 // (with a check that it stayed on the edge) smoothed long shallow edges a little better for a
 // third more time.
-constexpr const char* kSmoothFragment = R"(#version 330 core
+constexpr const char* kSmoothFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_frame;
 uniform vec2 u_texel;
@@ -227,8 +254,8 @@ void main() {
 
 GLuint compile(GLenum kind, const char* source, const char* name, const char* prelude = "") {
     const GLuint shader = glCreateShader(kind);
-    const char* parts[] = {prelude, source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {glsl_prelude(), prelude, source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -240,8 +267,8 @@ GLuint compile(GLenum kind, const char* source, const char* name, const char* pr
     return 0;
 }
 
-// `fragment_prelude` goes before the fragment source (a version line and defines, for sources
-// built in more than one form).
+// `fragment_prelude` goes before the fragment source, after the version and precision lines
+// (defines, for sources built in more than one form).
 GLuint link(const char* vertex, const char* fragment, const char* name, const char* fragment_prelude = "") {
     const GLuint vs = compile(GL_VERTEX_SHADER, vertex, name);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name, fragment_prelude);
@@ -287,9 +314,8 @@ void find_mesh_uniforms(MeshProgram& m) {
 } // namespace
 
 bool build_programs(Programs& out) {
-    out.mesh.id = link(kMeshVertex, kMeshFragment, "mesh", "#version 330 core\n");
-    out.textured_mesh.id =
-        link(kMeshVertex, kMeshFragment, "textured mesh", "#version 330 core\n#define TEXTURED 1\n");
+    out.mesh.id = link(kMeshVertex, kMeshFragment, "mesh");
+    out.textured_mesh.id = link(kMeshVertex, kMeshFragment, "textured mesh", "#define TEXTURED 1\n");
     SkyProgram& s = out.sky;
     s.id = link(kSkyVertex, kSkyFragment, "sky");
     SpriteProgram& p = out.sprite;
@@ -297,12 +323,16 @@ bool build_programs(Programs& out) {
     SmoothProgram& f = out.smooth;
     f.id = link(kSmoothVertex, kSmoothFragment, "smooth");
     if (!out.mesh.id || !out.textured_mesh.id || !s.id || !p.id || !f.id) return false;
-    // Every program the window draws with is built: the compiler's own library (its built-in
-    // functions, 6.5 MiB on the software renderer) goes before the warm-up and the frames take
-    // memory, so what they take lands in its place. A later compile would load it again. (GL 4.1
-    // or the ES 2 compatibility extension has the call; a 3.3 context may not.)
-    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+        // Every program the window draws with is built: the compiler's own library (its built-in
+        // functions, 6.5 MiB on the software renderer) goes before the warm-up and the frames take
+        // memory, so what they take lands in its place. A later compile would load it again. (ES, GL
+        // 4.1 or the ES 2 compatibility extension has the call; a 3.3 context may not.)
+#if defined(__EMSCRIPTEN__)
+    glReleaseShaderCompiler();
+#else
+    if (gl_is_es() || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
         glReleaseShaderCompiler();
+#endif
     f.frame = glGetUniformLocation(f.id, "u_frame");
     f.texel = glGetUniformLocation(f.id, "u_texel");
 

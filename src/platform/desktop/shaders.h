@@ -1,7 +1,7 @@
 // The GL programs of the window: lit meshes, the sky, and batched sprites (UI, text, effects, shadows).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/desktop/gl.h"
 
 namespace engine::desktop {
 

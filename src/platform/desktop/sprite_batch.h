@@ -1,7 +1,7 @@
 // Batched textured quads in any space: UI boxes, glyphs, particles, trails, shadows, world canvases.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/desktop/gl.h"
 
 #include <vector>
 

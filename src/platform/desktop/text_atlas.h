@@ -1,7 +1,7 @@
 // Text through SDL2_ttf: glyphs rendered once into a shared atlas texture, and line layout in a box.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/desktop/gl.h"
 
 #include <array>
 #include <cstdint>

@@ -18,13 +18,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <set>
 #include <unordered_map>
 
+#include "platform/core/compat.h"
 #include "platform/physics/broadphase_keep.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -144,7 +144,7 @@ private:
 
 // Bit-for-bit equality, the test for reusing an answer worked out from the same values.
 bool same_bits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return compat::bit_cast<std::uint32_t>(a) == compat::bit_cast<std::uint32_t>(b);
 }
 bool same_bits(Quat a, Quat b) {
     return same_bits(a.w, b.w) && same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z);

@@ -1,10 +1,10 @@
 // Camera: the perspective projection between game space and screen pixels.
 #include "platform/render/camera.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "platform/core/compat.h"
 #include "platform/scene/scene.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ float tan_half(float fov_degrees) {
     thread_local std::uint32_t known_bits = 0;
     thread_local bool known = false;
     thread_local float known_value = 0.0f;
-    const auto bits = std::bit_cast<std::uint32_t>(fov_degrees);
+    const auto bits = compat::bit_cast<std::uint32_t>(fov_degrees);
     if (!known || bits != known_bits) {
         known_value = std::tan(glm::radians(fov_degrees) * 0.5f);
         known_bits = bits;

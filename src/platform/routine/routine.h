@@ -9,13 +9,14 @@
 // (WaitForSeconds and friends) are reusable values that make a fresh awaiter each time.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/core/compat.h"
 
 namespace engine {
 
@@ -28,26 +29,25 @@ class Routine {
 public:
     struct promise_type {
         RoutineTask* task = nullptr;
-        std::coroutine_handle<> continuation;
+        compat::coroutine_handle<> continuation;
         std::exception_ptr error;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(compat::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        compat::suspend_always initial_suspend() noexcept { return {}; }
+        // The parent, if any, runs next: the scheduler resumes it when this frame has suspended
+        // (see RoutineTask::next), so a chain of routines grows no stack and needs no tail calls.
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                if (auto c = h.promise().continuation) return c;
-                return std::noop_coroutine();
-            }
+            void await_suspend(compat::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
@@ -69,11 +69,7 @@ public:
 
     // Nested: the child runs inside the parent, which resumes when the child ends.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    template <class P> std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
-        handle_.promise().continuation = parent;
-        handle_.promise().task = parent.promise().task;
-        return handle_;
-    }
+    template <class P> void await_suspend(compat::coroutine_handle<P> parent) noexcept;
     void await_resume() {
         if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
     }
@@ -99,7 +95,12 @@ struct RoutineTask {
     const void* owner = nullptr; // the one it runs for, when that is not its host
     RoutineScheduler* scheduler = nullptr;
     Routine::Handle root;
-    std::coroutine_handle<> leaf;
+    compat::coroutine_handle<> leaf;
+    // The frame to resume as soon as the running one suspends: a child just awaited, or the parent
+    // of a child that has just ended. The scheduler's resume runs these in a loop, one after the
+    // other, instead of each frame resuming the next from inside its own suspension (symmetric
+    // transfer, which takes tail calls a browser's WebAssembly may not have).
+    compat::coroutine_handle<> next;
     WaitKind wait = WaitKind::none;
     double wake_time = 0.0;
     std::function<bool()> condition;
@@ -111,12 +112,23 @@ struct RoutineTask {
     bool finished = false;
 };
 
+inline void
+Routine::promise_type::FinalAwaiter::await_suspend(compat::coroutine_handle<promise_type> h) noexcept {
+    if (auto c = h.promise().continuation) h.promise().task->next = c;
+}
+
+template <class P> void Routine::await_suspend(compat::coroutine_handle<P> parent) noexcept {
+    handle_.promise().continuation = parent;
+    handle_.promise().task = parent.promise().task;
+    handle_.promise().task->next = handle_;
+}
+
 namespace detail {
 // Records what the innermost frame waits for; the scheduler resumes it when that happens.
 template <class Setup> struct ParkAwaiter {
     Setup setup;
     bool await_ready() const noexcept { return false; }
-    template <class P> void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(compat::coroutine_handle<P> h) {
         RoutineTask* t = h.promise().task;
         t->leaf = h;
         setup(*t);

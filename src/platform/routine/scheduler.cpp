@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -102,6 +103,9 @@ void RoutineScheduler::resume(RoutineTask& t) {
     t.condition = nullptr;
     t.running = true;
     t.leaf.resume();
+    // The frames handed on as each one suspended (a child started, a parent whose child ended).
+    while (compat::coroutine_handle<> next = std::exchange(t.next, {}))
+        next.resume();
     t.running = false;
     if (t.root.done()) {
         t.finished = true;
@@ -126,6 +130,7 @@ void RoutineScheduler::destroy_frames(RoutineTask& t) {
     if (!t.root) return;
     auto root = std::exchange(t.root, {});
     t.leaf = {};
+    t.next = {};
     t.wait = WaitKind::none;
     t.condition = nullptr;
     t.cancelled = true;

@@ -17,6 +17,7 @@ struct EventThread::Queue {
     std::thread::id worker;
 };
 
+#if !defined(__EMSCRIPTEN__)
 namespace {
 void run(std::shared_ptr<EventThread::Queue> q) {
     std::unique_lock lock(q->mutex);
@@ -37,6 +38,7 @@ void run(std::shared_ptr<EventThread::Queue> q) {
     q->idle.notify_all();
 }
 } // namespace
+#endif
 
 EventThread::EventThread() : queue_(std::make_shared<Queue>()) {}
 
@@ -59,6 +61,29 @@ void EventThread::stop() {
         thread_.join();
 }
 
+#if defined(__EMSCRIPTEN__)
+// A browser build has no threads: the calls wait in the queue, in order, and run on the caller's
+// thread when it waits for them (wait_idle), as the worker would have run them by then.
+void EventThread::post(std::function<void()> call) {
+    if (queue_->stopping) return;
+    queue_->calls.push_back(std::move(call));
+}
+
+void EventThread::wait_idle() {
+    if (queue_->busy) return; // from inside a call: what it posts runs after it
+    queue_->busy = true;
+    while (!queue_->stopping && !queue_->calls.empty()) {
+        std::function<void()> call = std::move(queue_->calls.front());
+        queue_->calls.pop_front();
+        call();
+    }
+    queue_->busy = false;
+}
+
+bool EventThread::on_this_thread() const {
+    return queue_->busy;
+}
+#else
 void EventThread::post(std::function<void()> call) {
     std::lock_guard lock(queue_->mutex);
     if (queue_->stopping) return;
@@ -80,5 +105,6 @@ bool EventThread::on_this_thread() const {
     std::lock_guard lock(queue_->mutex);
     return queue_->worker == std::this_thread::get_id();
 }
+#endif
 
 } // namespace engine::sdk

@@ -1,4 +1,5 @@
 // One thread that runs queued calls in order: how the advertising stand-in raises events off the main thread.
+// A browser build has no threads: there the calls wait and run in order inside wait_idle().
 #pragma once
 
 #include <functional>

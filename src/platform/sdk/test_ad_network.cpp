@@ -55,7 +55,11 @@ struct TestAdNetwork::Core : std::enable_shared_from_this<Core> {
     std::vector<std::function<void()>> outbox; // main-thread mode: raised, delivered by tick()
     EventThread event_thread;
 
-    explicit Core(AdNetworkSettings s) : settings(std::move(s)), rng(settings.seed ? settings.seed : 1) {}
+    explicit Core(AdNetworkSettings s) : settings(std::move(s)), rng(settings.seed ? settings.seed : 1) {
+#if defined(__EMSCRIPTEN__)
+        settings.events_on_other_thread = false; // no threads in a browser: tick() delivers them
+#endif
+    }
 
     float draw() {
         // splitmix64: a fill decision per load, reproducible from the settings' seed
