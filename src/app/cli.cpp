@@ -80,7 +80,7 @@ long long frame_limit(const Options& o) {
 
 // The same limit as game time: a window's frames last what they last, so it stops at the frame
 // that reaches this much game time, as many headless frames of 1/60 s would take.
-double game_time_limit(const Options& o) {
+[[maybe_unused]] double game_time_limit(const Options& o) { // the window's
     const long long frames = frame_limit(o);
     return frames < 0 ? -1.0 : static_cast<double>(frames) / 60.0;
 }
@@ -169,7 +169,7 @@ void use_remembered_size(Options& options) {
     options.height = *h;
 }
 
-void remember_size(std::pair<int, int> size) {
+[[maybe_unused]] void remember_size(std::pair<int, int> size) { // the window's
     if (size.first < kSmallestSide || size.second < kSmallestSide || size.first > kLargestSide ||
         size.second > kLargestSide)
         return;

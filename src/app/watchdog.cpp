@@ -5,6 +5,9 @@
 #include "app/watchdog.h"
 
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/heap.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -89,7 +92,11 @@ Watchdog::Watchdog(std::shared_ptr<WatchdogMemory> memory, WatchdogLimits limits
     ++memory_->starts;
     frame_limit_ = limits_.frame_returns_within;
     on_hang_ = limits_.on_hang ? limits_.on_hang : end_the_hung_run;
+#if !defined(__EMSCRIPTEN__)
+    // The browser build has no threads: there nothing watches the clock between frames (a page's
+    // hung frame is the browser's to report).
     clock_ = std::thread([this] { watch_clock(); });
+#endif
 }
 
 Watchdog::~Watchdog() {
@@ -98,7 +105,7 @@ Watchdog::~Watchdog() {
         clock_stop_ = true;
     }
     clock_wake_.notify_all();
-    clock_.join();
+    if (clock_.joinable()) clock_.join();
     if (engine::sdk::analytics() == counter_) engine::sdk::set_analytics(counter_->next);
 }
 
@@ -497,11 +504,16 @@ void Watchdog::watch_things(engine::World& world) {
 
 void Watchdog::watch_resources(engine::World& world) {
     if (frames_ % 60 != 0) return;
+#if defined(__EMSCRIPTEN__)
+    // A wasm game's memory is its linear memory (the process around it is the browser's or node's).
+    const double mib = static_cast<double>(emscripten_get_heap_size()) / (1024.0 * 1024.0);
+#else
     std::ifstream statm("/proc/self/statm");
     long long pages = 0, resident = 0;
     if (!(statm >> pages >> resident)) return;
     const double mib =
         static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+#endif
     char line[128];
     std::snprintf(line, sizeof line, "resident memory is %.0f MiB, over the ceiling of %.0f MiB", mib,
                   limits_.memory_ceiling_mib);

@@ -11,6 +11,9 @@
 namespace {
 
 TEST(WatchdogClock, AFrameThatNeverReturnsEndsTheRunWithItsLine) {
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "the clock ends the process, and this build has no death tests";
+#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -23,6 +26,7 @@ TEST(WatchdogClock, AFrameThatNeverReturnsEndsTheRunWithItsLine) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "invariant: a frame has not returned for 0\\.[2-9] s of the clock");
+#endif
 }
 
 } // namespace

@@ -150,9 +150,10 @@ TEST_F(Replays, AFileCutShortPlaysUpToItsLastWholeFrame) {
     EXPECT_GT(last, 0);
 }
 
-// Quit, then the game started again in a fresh world, twice: the replay starts again with it.
+// Quit, then the game started again in a fresh world, twice: the replay starts again with it. (A
+// seed that quits twice in five minutes; which one does moves with the screens' layout.)
 TEST_F(Replays, AMonkeyRunThatQuitsReplaysThroughItsFreshStarts) {
-    const auto monkey = run_tossball("--headless --monkey --seed 9 --seconds 300 --data-dir " +
+    const auto monkey = run_tossball("--headless --monkey --seed 12 --seconds 300 --data-dir " +
                                      quote(path("quitter")) + " --record " + quote(path("quitter.rpl")));
     ASSERT_EQ(monkey.exit_code, 0) << monkey.out.substr(monkey.out.size() > 3000 ? monkey.out.size() - 3000
                                                                                  : 0);

@@ -27,16 +27,17 @@ std::string monkey_line(const std::string& out) {
     return std::regex_search(out, m, line) ? m.str() : std::string();
 }
 
-// Seeded, so a breach found here is found again by the same command line. The seed is one whose
-// fingers finish matches (seed 13 gave every match up from the pause once Escape in the menu asked).
-TEST(Monkey, TwentyMinutesOfRandomFingersBreakNothing) {
+// Seeded, so a breach found here is found again by the same command line. An hour of game time:
+// random fingers give most matches up from the pause, and twenty minutes of them could end none
+// (which seed did then moved with every change of layout).
+TEST(Monkey, AnHourOfRandomFingersBreakNothing) {
     testsupport::TempDir data;
     const auto r =
-        run_tossball("--headless --monkey --seed 7 --seconds 1200 --data-dir " + quote(data.str()));
+        run_tossball("--headless --monkey --seed 13 --seconds 3600 --data-dir " + quote(data.str()));
     const std::string summary = monkey_line(r.out);
     std::printf("%s\n", summary.c_str());
     EXPECT_EQ(r.exit_code, 0) << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0);
-    EXPECT_NE(summary.find("1200 s of game time"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("3600 s of game time"), std::string::npos) << summary;
     EXPECT_NE(summary.find(" 0 breaches"), std::string::npos) << summary;
     EXPECT_EQ(r.out.find("invariant:"), std::string::npos);
     EXPECT_EQ(summary.find(" 0 matches"), std::string::npos) << "the monkey plays matches to the end";
@@ -133,6 +134,10 @@ class Watchdog : public RealGame, public ::testing::WithParamInterface<Broken> {
 
 TEST_P(Watchdog, NoticesABrokenRule) {
     const Broken& b = GetParam();
+#if defined(__EMSCRIPTEN__)
+    if (std::string(b.name) == "frame_never_returns")
+        GTEST_SKIP() << "the browser build has no thread to watch the clock between frames";
+#endif
     start();
     play("await state Game_MainMenu_State 5\ntap Button_Consent_No\nwait 1\ntap ButtonStart\nawait state "
          "Game_NormalMode_State "

@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/core/preferences.h"
 #include "platform/core/random.h"
+#include "platform/sdk/ad_network.h"
 #include "platform/world.h"
 #include "players/Camera_Follow.h"
 #include "players/InputMoth.h"
@@ -79,6 +80,9 @@ protected:
                 engine::Preferences::instance().set_int(flag, 1);
         if (how.saved_level) SaveSystem::Save_Player_Levels(how.saved_level->first, how.saved_level->second);
         engine::random::seed(how.seed);
+        // A fresh advert stand-in: one left by an earlier test of the process (all of a suite's
+        // tests share one under node) may still be showing an advert.
+        engine::sdk::set_ad_network(nullptr);
         capture = std::make_shared<engine::LogCapture>();
         engine::log::add_sink(capture);
         world = std::make_unique<engine::World>();

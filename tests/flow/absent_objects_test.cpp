@@ -14,7 +14,11 @@ TEST(AbsentObjects, AGameManagerWithoutAUiManagerIsReportedAtItsStart) {
         gw.step();
     };
     if constexpr (engine::kMisuseStops) {
+#if GTEST_HAS_DEATH_TEST
         EXPECT_DEATH(start_alone(), "engine misuse: the game manager starts without a UI manager");
+#else
+        GTEST_SKIP() << "misuse stops the game here, and this build has no death tests";
+#endif
     } else {
         start_alone();
         EXPECT_EQ(GameManager::Current_State, nullptr);

@@ -6,7 +6,9 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +152,13 @@ Prepared& prepared() {
     return p;
 }
 
-// The path of the installed face fontconfig thinks best for `code`, or "" when none has it.
+// The path of the installed face fontconfig thinks best for `code`, or "" when none has it. A page
+// sees no installed faces: there the letter stays as the game's own face draws it.
+#if defined(__EMSCRIPTEN__)
+std::string system_face_for(char32_t) {
+    return {};
+}
+#else
 std::string system_face_for(char32_t code) {
     static std::mutex lock;
     const std::lock_guard held(lock);
@@ -178,6 +186,7 @@ std::string system_face_for(char32_t code) {
     FcPatternDestroy(pattern);
     return path;
 }
+#endif
 
 } // namespace
 

@@ -25,15 +25,6 @@ float dp(int width, int height) {
     return std::min(static_cast<float>(width), static_cast<float>(height) * 9.0f / 16.0f) / 360.0f;
 }
 
-// A banner's density-independent pixel: from the screen's shorter side (a phone held either way
-// shows the same banner), and never so large that the banner leaves its band along the bottom
-// edge, the lowest tenth that the screens keep free of controls.
-float banner_dp(int width, int height) {
-    const float shorter = static_cast<float>(std::min(width, height)) / 360.0f;
-    const float band = 0.09f * static_cast<float>(height) / static_cast<float>(sdk::AdSize::banner().height);
-    return std::min(shorter, band);
-}
-
 // The two bars of the cross a rounded box's corners leave, `inset` in from its edges: a crisp box
 // covers them in full a pixel in, and a soft one's fade has not begun there a softness in.
 struct Cross {
@@ -162,7 +153,7 @@ void UiPass::draw_image(const UiDrawItem& item) {
 void UiPass::draw_banners(int width, int height) {
     auto network = std::dynamic_pointer_cast<sdk::TestAdNetwork>(sdk::ad_network());
     if (!network) return;
-    const float unit = banner_dp(width, height);
+    const float unit = sdk::banner_unit(width, height);
     for (const sdk::BannerState& b : network->banners()) {
         if (!b.loaded || !b.visible) continue;
         const UiRect box = sdk::banner_screen_box(b.size, b.position, width, height);

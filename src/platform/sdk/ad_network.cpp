@@ -1,6 +1,7 @@
 // The current advertising network, and format names.
 #include "platform/sdk/ad_network.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/sdk/test_ad_network.h"
@@ -24,8 +25,17 @@ const char* to_string(AdFormat format) {
     return "banner";
 }
 
+// A phone is about 360 density-independent pixels across its shorter side (held either way it
+// shows the same banner); the banner never grows past the lowest 9% of the screen, the band the
+// screens keep free of controls.
+float banner_unit(int width, int height) {
+    const float shorter = static_cast<float>(std::min(width, height)) / 360.0f;
+    const float band = 0.09f * static_cast<float>(height) / static_cast<float>(AdSize::banner().height);
+    return std::min(shorter, band);
+}
+
 UiRect banner_screen_box(AdSize size, AdPosition position, int width, int height) {
-    const float unit = static_cast<float>(width) / 360.0f;
+    const float unit = banner_unit(width, height);
     const Vec2 box{static_cast<float>(size.width) * unit, static_cast<float>(size.height) * unit};
     const float x = (static_cast<float>(width) - box.x) * 0.5f;
     const float y = position == AdPosition::top ? static_cast<float>(height) - box.y : 0.0f;

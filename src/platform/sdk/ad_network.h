@@ -23,9 +23,13 @@ struct AdSize {
     static constexpr AdSize banner() { return {320, 50}; }
 };
 
-// Where a banner of `size` stands on a screen of width x height pixels: centred on its edge, its
-// density-independent pixels those of a phone about 360 of them wide. Pixels, origin bottom-left.
-// What the front end draws there, and what takes the touches that land on it.
+// A banner's density-independent pixel on a screen of width x height pixels: a phone is about 360
+// of them across its shorter side, and the banner keeps to the lowest 9% of the screen.
+float banner_unit(int width, int height);
+
+// Where a banner of `size` stands on a screen of width x height pixels: centred on its edge, sized
+// in `banner_unit`s. Pixels, origin bottom-left. What the front end draws there, and what takes
+// the touches that land on it.
 UiRect banner_screen_box(AdSize size, AdPosition position, int width, int height);
 
 struct Reward {
