@@ -162,6 +162,27 @@ TEST(LogRouting, AFileAtItsLimitStartsAgainAndKeepsTheEarlierPartAsDotOne) {
     EXPECT_FALSE(std::filesystem::exists(path + ".2"));
 }
 
+// A link at the log's name is never written through: the file the link led to keeps its bytes.
+// (The rotation moves a link found there to ".1" like any file; a link put at the name between
+// that move and the open is what the open itself must refuse, as here.)
+TEST(LogRouting, TheLogIsNeverWrittenThroughALink) {
+    testsupport::TempDir dir, outside;
+    const std::string path = dir.str() + "/tossball.log", target = outside.str() + "/someone_elses.txt";
+    std::ofstream(target) << "not the game's";
+    std::filesystem::create_symlink(target, path);
+    log::set_console(false);
+    auto file = std::make_shared<FileLogSink>(path);
+    ASSERT_TRUE(file->is_open());
+    log::add_sink(file);
+    log::info("the first line");
+    log::remove_sink(file);
+    file.reset();
+    log::set_console(true);
+    EXPECT_EQ(read_all(target), "not the game's");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_NE(read_all(path).find("the first line"), std::string::npos);
+}
+
 // A game that logs a line now and then, and never a warning, still has it in its file within a
 // second or so: the frame loops call flush_if_due() every frame.
 TEST(LogRouting, FlushIfDueFlushesOnceASecondHasPassed) {

@@ -1,6 +1,9 @@
 // The engine log and its console, file and capture sinks.
 #include "platform/core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -9,6 +12,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+
+#include "platform/core/files.h"
 
 namespace engine {
 
@@ -178,7 +183,19 @@ void set_console_filter(ConsoleFilter filter) {
 
 // ---- file ----
 
-FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
+namespace {
+// The log file of the data folder, never written through a link: one found at the name (put there
+// by anyone) is taken out and a plain file made, as for every other file the game writes in place.
+std::FILE* open_log_file(const std::string& path, bool from_empty) {
+    const int fd = open_plain_file(path, O_WRONLY | O_CREAT | (from_empty ? O_TRUNC : O_APPEND));
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, from_empty ? "w" : "a");
+    if (!file) ::close(fd);
+    return file;
+}
+} // namespace
+
+FileLogSink::FileLogSink(const std::string& path) : file_(open_log_file(path, false)) {
     // A level's worth of lines costs a handful of writes, not one a line.
     if (file_) std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
 }
@@ -195,7 +212,7 @@ std::shared_ptr<FileLogSink> FileLogSink::open_rotating(const std::string& path,
         if (error) *error = "cannot move " + path + " to " + previous + ": " + std::strerror(errno);
         return nullptr;
     }
-    std::FILE* probe = std::fopen(path.c_str(), "w");
+    std::FILE* probe = open_log_file(path, true);
     if (!probe) {
         if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
         return nullptr;
@@ -235,7 +252,7 @@ void FileLogSink::start_again() {
     const std::string previous = path_ + ".1";
     // Should the move fail, the file starts again in place: the log stays bounded either way.
     std::rename(path_.c_str(), previous.c_str());
-    file_ = std::fopen(path_.c_str(), "w");
+    file_ = open_log_file(path_, true);
     if (!file_) return;
     std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
     write(LogLevel::info, "the log goes on from " + previous.substr(previous.find_last_of('/') + 1));
