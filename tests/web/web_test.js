@@ -414,6 +414,8 @@ async function main() {
         await tap(page, 'Button_Consent_Yes');
         consent = await waitDump(page, 'ads.consent', (v) => v !== null && v !== undefined, 5000, 'the consent answer');
         await waitDump(page, 'state', (s) => s === 'Game_MainMenu_State', 10000);
+        // The consent panel leaves and the menu slides in: a finger waits for them, as a player does.
+        await sleep(1200);
         await tap(page, 'ButtonStart');
         await waitDump(page, 'tutorial', (t) => t === 0, 20000, 'the first tutorial');
         const next = (await controls(page)).find((c) => c.name === 'Button_Tutorial_Next');
