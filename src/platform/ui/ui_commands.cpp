@@ -28,13 +28,12 @@ std::string quoted(std::string_view s) {
 
 // The names of the controls a click would reach right now, in scene order, each once: what a
 // script writer looks for when a name was wrong or the screen was not the one expected.
-std::string usable_names(World& world) {
-    std::vector<std::string> names;
-    for (Selectable* control : world.scene().find_objects_of_type<Selectable>(true)) {
-        if (!control->is_active_and_enabled() || !control->interactable()) continue;
-        const std::string& name = control->object().name();
-        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-    }
+// The controls' names, each once, as the message lists them.
+void add_name(std::vector<std::string>& names, const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+std::string clickable_message(const std::vector<std::string>& names) {
     if (names.empty()) return "no control can be clicked now";
     // A message, not a dump: a shop page of items is named in full, a runaway scene is cut short.
     constexpr size_t kShown = 40;
@@ -43,6 +42,14 @@ std::string usable_names(World& world) {
         out += (i ? ", " : "") + quote_text(names[i], 40);
     if (names.size() > kShown) out += " and " + std::to_string(names.size() - kShown) + " more";
     return out;
+}
+
+std::string usable_names(World& world) {
+    std::vector<std::string> names;
+    for (Selectable* control : world.scene().find_objects_of_type<Selectable>(true))
+        if (control->is_active_and_enabled() && control->interactable())
+            add_name(names, control->object().name());
+    return clickable_message(names);
 }
 
 // Where the object's box stands on the screen, worked out from its canvas even while the object
@@ -121,17 +128,9 @@ Candidate how_far(World& world, const std::vector<UiElement>& layout, Selectable
 
 std::string reachable_names(World& world) {
     std::vector<std::string> names;
-    for (const ControlOnScreen& c : controls_on_screen(world)) {
-        const std::string& name = c.control->object().name();
-        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-    }
-    if (names.empty()) return "no control can be clicked now";
-    constexpr size_t kShown = 40;
-    std::string out = "controls that can be clicked now: ";
-    for (size_t i = 0; i < names.size() && i < kShown; ++i)
-        out += (i ? ", " : "") + quote_text(names[i], 40);
-    if (names.size() > kShown) out += " and " + std::to_string(names.size() - kShown) + " more";
-    return out;
+    for (const ControlOnScreen& c : controls_on_screen(world))
+        add_name(names, c.control->object().name());
+    return clickable_message(names);
 }
 
 } // namespace
