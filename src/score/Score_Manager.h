@@ -57,7 +57,6 @@ public:
     // gone: hold_counts() before paying, show_held_counts() at the close.
     void hold_counts();
     void show_held_counts();
-    bool counts_held() const { return counts_held_; }
 
     // Counts txt from start_Value up to end_value, one step a frame, over about a second.
     engine::Routine Add_Score(int start_Value, int end_value, engine::Ref<engine::Text> txt,
