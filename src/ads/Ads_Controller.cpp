@@ -223,6 +223,7 @@ void Ads_Controller::take_failures() {
     if (flags->Reward_Show_Failed.exchange(false) && !reward_is_loaded()) {
         rewarded_on_show_.reset();
         multiply_offer_ = 0;
+        if (Score_Manager::instance) Score_Manager::instance->show_held_counts();
         CreateAndLoadRewardedAd();
     }
     // The same for the interstitial; a replay that waited for it goes ahead without it.
@@ -282,6 +283,8 @@ float Ads_Controller::retry_delay(AdFormat format) const {
 // the next one rather than lost.
 void Ads_Controller::on_update() {
     if (flags->RewardFineshed.exchange(false)) {
+        // Earned with the advert still over the screen: paid and saved now, counted in at the close.
+        if (rewarded_on_show_ && Score_Manager::instance) Score_Manager::instance->hold_counts();
         pay_reward(type_Reward);
         log_line("reward type    " + std::to_string(type_Reward));
         CreateAndLoadRewardedAd();
@@ -294,6 +297,7 @@ void Ads_Controller::on_update() {
     }
     if (flags->Player_Closed_Reward.exchange(false)) {
         rewarded_on_show_.reset();
+        if (Score_Manager::instance) Score_Manager::instance->show_held_counts();
         No_Player_Reward();
         CreateAndLoadRewardedAd();
     }

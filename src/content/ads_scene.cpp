@@ -82,7 +82,8 @@ SceneObject& add_consent_panel(engine::Scene& scene, Ads_Controller& ads) {
     SceneObject& holder = scene.create_object("Consent_Canvas");
     auto& canvas = holder.add_component<engine::Canvas>();
     canvas.sort_order = kConsentCanvasOrder;
-    SceneObject& panel = ui_box(scene, holder, "Consent_Panel", {0.0f, 0.0f}, {4000.0f, 4000.0f});
+    SceneObject& panel = ui_box(scene, holder, "Consent_Panel", {0.0f, 0.0f}, {0.0f, 0.0f});
+    panel.get_component<engine::RectTransform>()->fill_parent = true;
     panel.add_component<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.6f};
     SceneObject& card = ui_box(scene, panel, "Consent_Card", {0.0f, 0.0f}, {920.0f, 900.0f});
     card.add_component<engine::Image>().color = {0.1f, 0.12f, 0.2f, 0.96f};

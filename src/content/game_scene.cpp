@@ -521,8 +521,9 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     add_tutorials(scene, canvas, out);
     add_quit_question(scene, canvas);
 
-    // Larger than any screen's canvas, wide or tall: the fade covers the whole window.
-    SceneObject& fade = add_element(scene, canvas, "Fading_Image", {0.0f, 0.0f}, {8000.0f, 8000.0f});
+    // The canvas's whole box, wide or tall: the fade covers the whole window.
+    SceneObject& fade = add_element(scene, canvas, "Fading_Image", {0.0f, 0.0f}, {0.0f, 0.0f});
+    fade.get_component<engine::RectTransform>()->fill_parent = true;
     out.fade = &fade.add_component<engine::Image>();
     out.fade->color = {s.fade_color.r, s.fade_color.g, s.fade_color.b, 0.0f};
     fade.set_active(false);

@@ -136,7 +136,8 @@ Pause_Menu& pause_menu(Scene& scene, SceneObject& canvas) {
     pause.pause_button = &control;
 
     // The veil covers the whole screen and takes every touch while the game is paused.
-    SceneObject& panel = element(scene, canvas, "Pause_Panel", {0.0f, 0.0f}, {4000.0f, 4000.0f});
+    SceneObject& panel = element(scene, canvas, "Pause_Panel", {0.0f, 0.0f}, {0.0f, 0.0f});
+    panel.get_component<engine::RectTransform>()->fill_parent = true;
     panel.add_component<engine::Image>().color = {0.03f, 0.04f, 0.08f, 0.55f};
     SceneObject& box =
         card(scene, panel, "Pause_Card", {0.0f, 0.0f}, {760.0f, 640.0f}, {0.08f, 0.1f, 0.18f, 0.94f});

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "flow/GameManager.h"
 #include "platform/ui/text.h"
@@ -32,8 +33,9 @@ void Score_Manager::on_create() {
     for (size_t i = 0; i < 2 && i < Continue_Ad.size(); ++i)
         set_active(Continue_Ad[i], false);
     // The save system writes the balance display on every load and save of "/Currency.dt".
+    // A held count leaves the display on what it showed, to count in from there.
     save::SaveHooks::set_coins_text = [this](const std::string& text) {
-        if (coins_Count_text) coins_Count_text->text = text;
+        if (coins_Count_text && !held_balance_from_) coins_Count_text->text = text;
     };
 }
 
@@ -97,19 +99,28 @@ void Score_Manager::add_score() {
 }
 
 void Score_Manager::add_score_reward(int amount) {
-    Sound_Board::play(Sound_Board::Cue::reward);
     const int balance = coins_plus(Actual_Score, amount);
-    start_routine(Add_Score(Actual_Score, balance, coins_Count_text));
+    if (counts_held_) {
+        if (!held_balance_from_) held_balance_from_ = Actual_Score;
+    } else {
+        Sound_Board::play(Sound_Board::Cue::reward);
+        start_routine(Add_Score(Actual_Score, balance, coins_Count_text));
+    }
     Actual_Score = balance;
     SaveSystem::Save_Currency_Count(Actual_Score);
 }
 
 void Score_Manager::add_score_To_Add(int amount) {
     // The multiply control goes at once; the continue controls come when the product is shown.
-    Sound_Board::play(Sound_Board::Cue::reward);
     const int product = coins_plus(0, std::int64_t{amount} * Score_to_Add);
-    start_routine(Add_Score(Score_to_Add, product, coins_ToAdd_Text, std::nullopt, std::nullopt,
-                            Objects(Continue_Ad), multiply_control()));
+    if (counts_held_) {
+        set_active(multiply_control(), false);
+        if (!held_pending_from_) held_pending_from_ = Score_to_Add;
+    } else {
+        Sound_Board::play(Sound_Board::Cue::reward);
+        start_routine(Add_Score(Score_to_Add, product, coins_ToAdd_Text, std::nullopt, std::nullopt,
+                                Objects(Continue_Ad), multiply_control()));
+    }
     // Still pending: add_score or the way home pays the product.
     Score_to_Add = product;
 }
@@ -129,6 +140,26 @@ void Score_Manager::remove_Score_bying() {
     start_routine(Remove_Score(Actual_Score, balance, instance->coins_Count_text));
     Actual_Score = balance;
     SaveSystem::Save_Currency_Count(Actual_Score);
+}
+
+void Score_Manager::hold_counts() {
+    counts_held_ = true;
+}
+
+// Each display counts from what it showed to where its number stands now. A number that went
+// down meanwhile (the won coins collected by a script under the advert) has a count of its own.
+void Score_Manager::show_held_counts() {
+    counts_held_ = false;
+    const std::optional<int> balance_from = std::exchange(held_balance_from_, std::nullopt);
+    const std::optional<int> pending_from = std::exchange(held_pending_from_, std::nullopt);
+    if (balance_from || pending_from) Sound_Board::play(Sound_Board::Cue::reward);
+    if (balance_from && Actual_Score >= *balance_from)
+        start_routine(Add_Score(*balance_from, Actual_Score, coins_Count_text));
+    else if (balance_from)
+        show(coins_Count_text, Actual_Score);
+    if (pending_from && Score_to_Add >= *pending_from)
+        start_routine(Add_Score(*pending_from, Score_to_Add, coins_ToAdd_Text, std::nullopt, std::nullopt,
+                                Objects(Continue_Ad), multiply_control()));
 }
 
 // ---- count routines ----

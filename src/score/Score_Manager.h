@@ -52,6 +52,12 @@ public:
     void backHome_AddScore();
     void remove_Score_bying();
 
+    // While an advert covers the screen, the coins it earns are paid and saved at once (a game
+    // stopped before the advert closes keeps them) but counted in on the displays only once it has
+    // gone: hold_counts() before paying, show_held_counts() at the close.
+    void hold_counts();
+    void show_held_counts();
+
     // Counts txt from start_Value up to end_value, one step a frame, over about a second.
     engine::Routine Add_Score(int start_Value, int end_value, engine::Ref<engine::Text> txt,
                               std::optional<DelVoid> onComplet = std::nullopt,
@@ -85,5 +91,9 @@ private:
     bool may_show(unsigned count) const;
 
     unsigned balance_counts_ = 0; // counts started on the balance display
+    bool counts_held_ = false;
+    // What each display showed when the first held payment came: its count starts there.
+    std::optional<int> held_balance_from_;
+    std::optional<int> held_pending_from_;
     engine::Ref<engine::SceneObject> multiply_control() const;
 };

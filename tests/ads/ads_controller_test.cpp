@@ -227,6 +227,55 @@ TEST_F(Rewards, ARewardDuringACountIsPaidOnce) {
     EXPECT_EQ(Score_Manager::Score_to_Add, 0);
 }
 
+// An advert's coins are paid and saved when earned, so a game stopped under the advert keeps them,
+// but the display counts them in only once the advert has closed, as collected coins are.
+TEST_F(Rewards, CoinsAreSavedWhenEarnedAndCountedInAfterTheClose) {
+    struct Case {
+        const char* what;
+        const char* display;
+        int shown_before;
+        int shown_after;
+    };
+    for (const Case c : {Case{"the shop's reward", "Coins_Count_Text", 0, 600},
+                         Case{"the multiplied won coins", "Coins_ToAdd_Text", 20, 100}}) {
+        SCOPED_TRACE(c.what);
+        start();
+        answer(0);
+        const bool shop = c.shown_after == 600;
+        if (shop) {
+            Ui_Manager::instance->Shop_MainMenu_UI(1);
+            run_for(1.0f);
+            ASSERT_TRUE(button("Button_Reward_1").click());
+        } else {
+            win_offering(20);
+            ASSERT_TRUE(button("Button_Multiply").click());
+        }
+        step(2);
+        ASSERT_TRUE(network->showing());
+        const std::string& shown = object(c.display).get_component<engine::Text>()->text;
+        ASSERT_TRUE(network->earn());
+        run_for(1.5f);
+        EXPECT_EQ(shop ? Score_Manager::Actual_Score : Score_Manager::Score_to_Add, c.shown_after);
+        if (shop) {
+            EXPECT_EQ(stored_coins(), 600) << "saved while the advert still shows";
+        }
+        EXPECT_EQ(shown, std::to_string(c.shown_before)) << "nothing counted under the advert";
+
+        ASSERT_TRUE(network->close());
+        step(4);
+        const int midway = std::stoi(shown);
+        EXPECT_GT(midway, c.shown_before) << "counting after the close";
+        EXPECT_LT(midway, c.shown_after);
+        run_for(1.5f);
+        EXPECT_EQ(shown, std::to_string(c.shown_after));
+        if (shop) {
+            EXPECT_EQ(stored_coins(), 600);
+        } else {
+            EXPECT_TRUE(active("Button_Collect"));
+        }
+    }
+}
+
 // ---- controls ----
 
 using Controls = AdsGame;

@@ -27,6 +27,7 @@
 #include "platform/render/sky.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text3d.h"
 #include "platform/world.h"
@@ -293,6 +294,47 @@ TEST(GameScene, ResultCardsOfPlayersWhoSatOutAreLeftEmpty) {
             }
             EXPECT_TRUE(shown("Game_Ui_Timer/Timer_Board/Timer_Card_0"))
                 << "the play screens keep every card";
+        }
+    }
+    reset_game_statics();
+    data_folder::set("");
+}
+
+// Every veil (the consent question's, the pause's, the quit question's, the fade) covers the
+// whole window, whatever its shape: no strip at the sides of a wide one or at the ends of a tall one.
+TEST(GameScene, EveryVeilCoversTheWholeWindowAtAnyShape) {
+    testsupport::TempDir dir;
+    data_folder::set(dir.str());
+    reset_game_statics();
+    {
+        World world;
+        app::build_game(world, app::Options{});
+        world.step(1.0f / 60);
+        auto find = [&](const std::string& name) {
+            SceneObject* found = nullptr;
+            for (SceneObject* root : world.scene().roots())
+                root->visit_children_first(true, [&](const SceneObject& o) {
+                    if (o.name() == name) found = const_cast<SceneObject*>(&o);
+                    return found == nullptr;
+                });
+            return found;
+        };
+        const Screen shapes[] = {{844, 390}, {1280, 720}, {320, 480}, {1080, 1920}, {4096, 200}, {200, 4096}};
+        for (const char* name : {"Consent_Panel", "Pause_Panel", "Quit_Panel", "Fading_Image"}) {
+            SCOPED_TRACE(name);
+            SceneObject* veil = find(name);
+            ASSERT_NE(veil, nullptr);
+            veil->set_active(true);
+            for (const Screen& shape : shapes) {
+                SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+                world.screen() = shape;
+                const auto box = veil->get_component<RectTransform>()->screen_rect();
+                ASSERT_TRUE(box.has_value());
+                EXPECT_LE(box->min.x, 0.5f);
+                EXPECT_LE(box->min.y, 0.5f);
+                EXPECT_GE(box->min.x + box->size.x, static_cast<float>(shape.width) - 0.5f);
+                EXPECT_GE(box->min.y + box->size.y, static_cast<float>(shape.height) - 0.5f);
+            }
         }
     }
     reset_game_statics();

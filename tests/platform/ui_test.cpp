@@ -360,6 +360,40 @@ TEST_F(UiTest, ADragPastTheSlopClicksNothing) {
     }
 }
 
+// The drawing buffer halves (a browser zoom, a phone turned) between the finger's down and up: the
+// button, laid out again, is still under the finger, and the resize alone is no drag. Slop at the
+// new size is 16.2 pixels.
+TEST_F(UiTest, AResizeDuringAPressIsNoDrag) {
+    Button& a = button("A", {300, 300}, {400, 400});
+    const struct {
+        const char* what;
+        std::vector<Vec2> moves; // after the resize; the last one is the release
+        bool clicks;
+    } cases[] = {
+        {"let go where it went down", {{150, 150}}, true},
+        {"moved with the resize, then let go", {{150, 150}, {155, 150}}, true},
+        {"dragged 40 px at the new size", {{190, 150}}, false},
+        {"moved 40 px at the new size and back", {{150, 190}, {150, 150}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks.clear();
+        world.screen() = {1080, 1920};
+        world.input().touch_down(0, {300, 300});
+        world.step(kDt);
+        ASSERT_TRUE(a.pressed());
+        world.screen() = {540, 960};
+        for (size_t i = 0; i + 1 < c.moves.size(); ++i) {
+            world.input().touch_move(0, c.moves[i]);
+            world.step(kDt);
+        }
+        world.input().touch_up(0, c.moves.back());
+        world.step(kDt);
+        EXPECT_EQ(clicks.size(), c.clicks ? 1u : 0u);
+        EXPECT_FALSE(a.pressed());
+    }
+}
+
 // A touch that goes down on any raycast target is the UI's for as long as it lasts, so that what
 // plays in the world leaves it alone; one on open ground, or on a graphic that lets touches
 // through, is not.

@@ -17,6 +17,7 @@ void RectTransform::set_anchored_position(Vec2 p) {
 UiBox RectTransform::place_in(const UiBox& parent) const {
     const Vec3 local_scale = transform().local_scale();
     const Vec2 scale = parent.scale * Vec2{local_scale.x, local_scale.y};
+    if (fill_parent) return {parent.rect, scale};
     const Vec2 anchor_point = parent.rect.min + anchor * parent.rect.size;
     const Vec2 pivot_point = anchor_point + anchored_position() * parent.scale;
     const Vec2 scaled_size = size * scale;

@@ -27,6 +27,9 @@ public:
     Vec2 size{100.0f, 100.0f};
     Vec2 anchor{0.5f, 0.5f}; // (0, 0) = the parent's bottom-left corner, (1, 1) = top-right
     Vec2 pivot{0.5f, 0.5f};  // the point of this box that sits at the local position
+    // The box is the parent's whole box, whatever its shape (size, anchor, pivot and position are
+    // not used): a veil over a screen canvas covers any window.
+    bool fill_parent = false;
 
     Vec2 anchored_position() const;
     void set_anchored_position(Vec2 p);

@@ -34,6 +34,14 @@ float UiSystem::drag_slop_pixels(World& world) const {
     return drag_slop * static_cast<float>(world.screen().width);
 }
 
+bool UiSystem::dragged(World& world, Vec2 position) const {
+    const Vec2 screen{static_cast<float>(world.screen().width), static_cast<float>(world.screen().height)};
+    Vec2 origin = press_origin_;
+    if (screen != press_screen_ && press_screen_.x > 0.0f && press_screen_.y > 0.0f)
+        origin = press_origin_ / press_screen_ * screen;
+    return glm::length(position - origin) > drag_slop_pixels(world);
+}
+
 void UiSystem::handle_pointer(World& world) {
     Input& input = world.input();
     if (input.touch_count() == 0) return;
@@ -48,19 +56,20 @@ void UiSystem::handle_pointer(World& world) {
         if (hit.control && hit.control->usable()) {
             pressed_ = hit.control;
             press_origin_ = touch.position;
+            press_screen_ = {static_cast<float>(world.screen().width),
+                             static_cast<float>(world.screen().height)};
             hit.control->set_pressed(true);
         }
         return;
     }
     case TouchPhase::moved:
         // A drag (a page turned by the finger) is no tap: the control under it lets go.
-        if (pressed_ && glm::length(touch.position - press_origin_) > drag_slop_pixels(world))
-            release_press();
+        if (pressed_ && dragged(world, touch.position)) release_press();
         return;
     case TouchPhase::ended: {
         Selectable* held = pressed_.get();
         release_press();
-        if (!held || glm::length(touch.position - press_origin_) > drag_slop_pixels(world)) return;
+        if (!held || dragged(world, touch.position)) return;
         // Hit again where the finger left: sliding off a button and letting go clicks nothing.
         if (hit_test(world, touch.position).control == held) held->click();
         return;

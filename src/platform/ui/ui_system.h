@@ -50,7 +50,9 @@ public:
     void cancel_press() { release_press(); }
 
     // How far a finger may wander from where it went down and still click, as a fraction of
-    // the screen's width (the distance itself is measured in pixels).
+    // the screen's width (the distance itself is measured in pixels). When the drawing buffer
+    // changes size during a press (a phone turned, a browser zoom), where it went down is carried
+    // to the new size as the same fraction of the screen, so the resize alone is no drag.
     float drag_slop = 0.03f;
     float drag_slop_pixels(World& world) const;
 
@@ -58,10 +60,12 @@ private:
     void handle_pointer(World& world);
     void route_typing(World& world);
     void release_press();
+    bool dragged(World& world, Vec2 position) const;
 
     WorldToScreen world_to_screen_;
     Ref<Selectable> pressed_;
     Vec2 press_origin_{0.0f};
+    Vec2 press_screen_{0.0f}; // the screen's size in pixels when the press went down
     Ref<InputField> focused_;
 };
 
