@@ -25,14 +25,15 @@ self.addEventListener('activate', (event) => {
 });
 
 // Cache first (the files of a build never change under the same version), the network otherwise.
-// Query strings (?seed=, ?autoplay=) do not make a different file.
+// Query strings (?seed=, ?autoplay=) do not make a different file. The lookup names its cache
+// without opening it: an old worker still serving a page while the next build's worker removes
+// its cache must not make that cache again (empty, and never removed).
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith(
     caches
-      .open(CACHE)
-      .then((cache) => cache.match(request, { ignoreSearch: true }))
+      .match(request, { ignoreSearch: true, cacheName: CACHE })
       .then((hit) => hit || fetch(request))
   );
 });

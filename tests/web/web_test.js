@@ -537,7 +537,7 @@ async function main() {
         const cachesNow = () => p.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('tossball-')));
         await p.goto(url());
         await waitReady(p);
-        await p.waitForFunction(async () => !!navigator.serviceWorker.controller && (await caches.keys()).length > 0, { timeout: 30000, polling: 200 });
+        await p.waitForFunction(async () => !!navigator.serviceWorker.controller && (await caches.keys()).length > 0, { timeout: 60000, polling: 200 });
         const first = await cachesNow();
         const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
         const version = /const VERSION = "([0-9a-f]+)"/.exec(sw)[1];
@@ -545,10 +545,13 @@ async function main() {
         fs.appendFileSync(path.join(copy, 'index.html'), '<!-- the next build -->\n');
         await p.reload();
         await waitReady(p);
+        // The browser looks for a new worker on navigation, but may put the look off on a busy
+        // machine: ask once more, as a page left open would be asked by the browser later.
+        await p.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()).catch(() => {}));
         await p.waitForFunction(async () => {
           const keys = (await caches.keys()).filter((k) => k.startsWith('tossball-'));
           return keys.length === 1 && keys[0] === 'tossball-feedfacefeedface';
-        }, { timeout: 30000, polling: 200 });
+        }, { timeout: 60000, polling: 200 });
         await p.reload();
         await waitReady(p);
         const html = await p.evaluate(() => new XMLSerializer().serializeToString(document));
