@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/replay_file.h"
+#include "support/replay_copy.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -12,35 +13,12 @@ namespace {
 
 using testsupport::quote;
 using testsupport::run_tossball;
-using Keys = std::vector<std::pair<std::string, std::uint32_t>>;
+using Keys = testsupport::ReplayKeys;
 
 // Copies a replay through the reader and the writer, with `edit` changing the first checksum's keys.
 void copy_with_first_checksum(const std::string& from, const std::string& to,
                               const std::function<void(Keys&)>& edit) {
-    std::string error;
-    auto reader = app::ReplayReader::open(from, &error);
-    ASSERT_TRUE(reader) << error;
-    const app::ReplayHeader& header = reader->header();
-    auto writer = app::ReplayWriter::create(to, header, &error);
-    ASSERT_TRUE(writer) << error;
-    int w = header.width, h = header.height;
-    double second = 0.0;
-    for (;;) {
-        auto r = reader->next();
-        if (auto* f = std::get_if<app::ReplayFrame>(&r)) {
-            if (f->screen) std::tie(w, h) = *f->screen;
-            for (const auto& e : f->events)
-                writer->record(e);
-            writer->begin_frame(f->dt, w, h);
-            writer->end_frame(second, nullptr);
-        } else if (auto* k = std::get_if<app::ReplayChecksum>(&r)) {
-            if (second == 0.0) edit(k->keys);
-            second += 1.0;
-            writer->end_frame(second, &k->keys);
-        } else {
-            break;
-        }
-    }
+    testsupport::copy_replay(from, to, nullptr, edit);
 }
 
 TEST(ReplayVerify, AKeyMissingAddedOrChangedInTheRecordingIsNamed) {

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "app/replay_file.h"
+#include "support/replay_copy.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -35,30 +36,7 @@ long long played_frames(const std::string& out) {
 
 // Copies a replay through the reader and the writer, with `edit` changing the header on the way.
 void rewrite(const fs::path& from, const fs::path& to, const std::function<void(app::ReplayHeader&)>& edit) {
-    std::string error;
-    auto reader = app::ReplayReader::open(from.string(), &error);
-    ASSERT_TRUE(reader) << error;
-    app::ReplayHeader header = reader->header();
-    edit(header);
-    auto writer = app::ReplayWriter::create(to.string(), header, &error);
-    ASSERT_TRUE(writer) << error;
-    int w = header.width, h = header.height;
-    double second = 0.0;
-    for (;;) {
-        auto r = reader->next();
-        if (auto* f = std::get_if<app::ReplayFrame>(&r)) {
-            if (f->screen) std::tie(w, h) = *f->screen;
-            for (const auto& e : f->events)
-                writer->record(e);
-            writer->begin_frame(f->dt, w, h);
-            writer->end_frame(second, nullptr);
-        } else if (auto* k = std::get_if<app::ReplayChecksum>(&r)) {
-            second += 1.0;
-            writer->end_frame(second, &k->keys);
-        } else {
-            break;
-        }
-    }
+    testsupport::copy_replay(from.string(), to.string(), edit);
 }
 
 class Replays : public ::testing::Test {
