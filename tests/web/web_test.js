@@ -543,15 +543,28 @@ async function main() {
         const version = /const VERSION = "([0-9a-f]+)"/.exec(sw)[1];
         fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(version, 'feedfacefeedface'));
         fs.appendFileSync(path.join(copy, 'index.html'), '<!-- the next build -->\n');
+        // A next build comes later than a second: the server's Last-Modified has whole seconds, and
+        // a file rewritten within the second of the first fetch would be answered 304, unchanged.
+        const later = new Date(Date.now() + 10000);
+        for (const f of ['sw.js', 'index.html']) fs.utimesSync(path.join(copy, f), later, later);
         await p.reload();
         await waitReady(p);
         // The browser looks for a new worker on navigation, but may put the look off on a busy
         // machine: ask once more, as a page left open would be asked by the browser later.
         await p.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()).catch(() => {}));
-        await p.waitForFunction(async () => {
-          const keys = (await caches.keys()).filter((k) => k.startsWith('tossball-'));
-          return keys.length === 1 && keys[0] === 'tossball-feedfacefeedface';
-        }, { timeout: 60000, polling: 200 });
+        await p
+          .waitForFunction(async () => {
+            const keys = (await caches.keys()).filter((k) => k.startsWith('tossball-'));
+            return keys.length === 1 && keys[0] === 'tossball-feedfacefeedface';
+          }, { timeout: 60000, polling: 200 })
+          .catch(async (e) => {
+            const state = await p.evaluate(async () => {
+              const r = await navigator.serviceWorker.getRegistration();
+              const w = (x) => (x ? x.state : null);
+              return JSON.stringify({ caches: await caches.keys(), active: w(r && r.active), waiting: w(r && r.waiting), installing: w(r && r.installing) });
+            });
+            throw new Error('the next build\'s cache: ' + state + ' (' + e.message + ')');
+          });
         await p.reload();
         await waitReady(p);
         const html = await p.evaluate(() => new XMLSerializer().serializeToString(document));
