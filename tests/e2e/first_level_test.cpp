@@ -9,10 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/dump_lines.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 using nlohmann::json;
+using testsupport::dumps_of;
 using testsupport::quote;
 using testsupport::run_tossball;
 
@@ -20,14 +22,6 @@ namespace {
 
 std::string scenario(const char* name) {
     return std::string(TOSSBALL_TEST_DIR) + "/e2e/scenarios/" + name;
-}
-
-std::vector<json> dumps_of(const std::string& out) {
-    std::vector<json> found;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line.front() == '{') found.push_back(json::parse(line, nullptr, false));
-    return found;
 }
 
 json inspect(const std::string& file) {

@@ -11,22 +11,16 @@
 
 #include "platform/core/files.h"
 #include "save/SaveSystem.h"
+#include "support/dump_lines.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 using nlohmann::json;
+using testsupport::dumps_of;
 using testsupport::quote;
 using testsupport::run_tossball;
 
 namespace {
-
-std::vector<json> dumps_of(const std::string& out) {
-    std::vector<json> found;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line.front() == '{') found.push_back(json::parse(line, nullptr, false));
-    return found;
-}
 
 // The id that a draw added to the owned list, besides the first item.
 int drawn(const json& owned) {
