@@ -118,8 +118,8 @@ TEST_F(Replays, TheLogComesOutWhileAHeadlessReplayPlays) {
     const std::string out = path("replay_out.txt");
     std::atomic<bool> done{false};
     std::thread replay([&] {
-        testsupport::run_command(std::string(TOSSBALL_BINARY) + " --replay " + quote(path("game.rpl")) + " > " +
-                                 quote(out) + " 2> " + quote(path("replay_err.txt")));
+        testsupport::run_command(std::string(TOSSBALL_BINARY) + " --replay " + quote(path("game.rpl")) +
+                                 " > " + quote(out) + " 2> " + quote(path("replay_err.txt")));
         done = true;
     });
     // The log's line read before the replay's last word (on stderr, written just before it ends)
