@@ -4,7 +4,8 @@
 //
 //   node tests/web/web_test.js [--dir build/web] [--only REGEX]
 //
-// Environment: TOSSBALL_CHROMIUM (default: `command -v chromium`), TOSSBALL_WEB_DIR.
+// Environment: TOSSBALL_CHROMIUM (default: `command -v chromium`), TOSSBALL_WEB_DIR, TOSSBALL_WEB_TRACE=1
+// (the servers' starts and stops and the new-build case's steps, with times).
 // Screenshots go to build/web-test/. Ends with "N passed, N failed"; exits 1 when any failed.
 'use strict';
 const { spawn, execSync } = require('child_process');
