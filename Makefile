@@ -139,10 +139,7 @@ tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
 web-test: tests/web/node_modules/.package-lock.json
 	@test -f $(WEB_DIR)/tossball.wasm || { echo "web-test: no $(WEB_DIR)/tossball.wasm: run make web first"; exit 1; }
 	$(MAKE) web-node-test
-	@# The new-build case (a second service worker over a restarted server) still stalls now and
-	@# then in headless Chromium here; a failed run is run once more, whole, and says so.
-	node tests/web/web_test.js --dir $(WEB_DIR) || { echo "web-test: the browser test failed; running it once more"; \
-		node tests/web/web_test.js --dir $(WEB_DIR); }
+	node tests/web/web_test.js --dir $(WEB_DIR)
 
 web-browser-test: tests/web/node_modules/.package-lock.json
 	node tests/web/web_test.js --dir $(WEB_DIR)

@@ -607,6 +607,7 @@ int run_replay(const Options& options) {
         int behind = 0;
         const int code = engine::desktop::run_window(*session, world, window, [&](engine::World& w) {
             if (!go_on || g_replay_signal) return false;
+            engine::log::flush_if_due();
             const std::pair<int, int> shown{w.screen().width, w.screen().height};
             if (!driver.feed_next(w)) return false;
             const std::pair<int, int> wanted = driver.screen();
@@ -642,6 +643,8 @@ int run_replay(const Options& options) {
             if (!driver.feed_next(*last)) break;
             last->step(driver.dt());
             if (!driver.check(*last)) break;
+            // As in the other loops: the log is out within a second, not only at the end.
+            engine::log::flush_if_due();
         }
     }
     if (!size_ok) return 2;

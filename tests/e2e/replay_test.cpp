@@ -2,11 +2,13 @@
 // and files from another game, damaged files or another start are refused or reported.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
+#include <thread>
 
 #include "app/replay_file.h"
 #include "support/replay_copy.h"
@@ -107,6 +109,30 @@ TEST_F(Replays, VerifyNamesTheFrameAndTheKeysWhereTheGamesPart) {
     EXPECT_EQ(r.out.find("frame\","), std::string::npos) << "the frame count is the same in both: " << r.out;
     // Without --verify the same file plays to its end.
     EXPECT_EQ(run_tossball("--replay " + quote(path("fresh.rpl"))).exit_code, 0);
+}
+
+// A headless replay's log reaches a file or a pipe while it plays, as the game's does: someone
+// watching a long replay through `| tee` sees its lines before the end.
+TEST_F(Replays, TheLogComesOutWhileAHeadlessReplayPlays) {
+    ASSERT_EQ(recorded_.exit_code, 0) << recorded_.out;
+    const std::string out = path("replay_out.txt");
+    std::atomic<bool> done{false};
+    std::thread replay([&] {
+        testsupport::run_command(std::string(TOSSBALL_BINARY) + " --replay " + quote(path("game.rpl")) +
+                                 " > " + quote(out) + " 2> " + quote(path("replay_err.txt")));
+        done = true;
+    });
+    // The log's line read before the replay's last word (on stderr, written just before it ends)
+    // has come out while it played, not at its exit.
+    bool seen_while_playing = false;
+    while (!done && !seen_while_playing) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const bool logged = slurp(out).find("MAIN MENU STATE") != std::string::npos;
+        seen_while_playing = logged && slurp(path("replay_err.txt")).find(" played") == std::string::npos;
+    }
+    replay.join();
+    EXPECT_NE(slurp(out).find("MAIN MENU STATE"), std::string::npos) << slurp(path("replay_err.txt"));
+    EXPECT_TRUE(seen_while_playing) << "the log came out only when the replay ended";
 }
 
 TEST_F(Replays, AFileCutShortPlaysUpToItsLastWholeFrame) {

@@ -46,6 +46,13 @@ protected:
         return script.lines[0].step->tick(ctx) == app::StepStatus::done ? "" : ctx.failure;
     }
     int shop_page() { return Shop_Controller::instance->active_container_id; }
+    // What the script's tap answers, the same way.
+    std::string tap(const std::string& name) {
+        const app::ScriptCommands commands;
+        app::Script script = app::parse_script_text("s.txt", "tap " + name, commands);
+        app::ScriptContext ctx{*world, *capture, [this] { return app::make_dump(*world); }, {}, {}};
+        return script.lines[0].step->tick(ctx) == app::StepStatus::done ? "" : ctx.failure;
+    }
 };
 
 struct PanelCase {
@@ -153,6 +160,25 @@ TEST_P(ClickAsAFinger, RefusesWhatAFingerCouldNotPress) {
     play("frames 3\n");
     EXPECT_EQ(GameManager::Current_State->name(), state) << "nothing was pressed";
     EXPECT_TRUE(app::make_dump(*world)["ads"]["showing"].is_null()) << app::make_dump(*world)["ads"];
+}
+
+// A finger cannot touch a box whose centre has slid off the glass: `tap` refuses it by name, where
+// it stands, and no touch is queued (the shop under it keeps its page, the state stays).
+TEST_F(Reach, TapRefusesABoxWhoseCentreLiesOffTheScreen) {
+    start();
+    play("await state Game_MainMenu_State 5\nwait 1\ntap Button_Consent_No\nwait 1\n");
+    Score_Manager::instance->reset_ui(20);
+    GameManager::transition_To_State(GameManager::Win_Game_State);
+    play("wait 1\nclick Button_Shop_Result\nframes 8\n");
+    const std::string state = GameManager::Current_State->name();
+    const int page = shop_page();
+    const std::string refusal = tap("Button_Multiply");
+    EXPECT_EQ(refusal.rfind("the object \"Button_Multiply\" is not shown: its centre (", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find(") lies off the screen"), std::string::npos) << refusal;
+    play("frames 3\n");
+    EXPECT_EQ(GameManager::Current_State->name(), state);
+    EXPECT_EQ(shop_page(), page);
+    EXPECT_EQ(tap("Button_Shop_Back"), "") << "a control on show is still tapped";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,7 +4,8 @@
 //
 //   node tests/web/web_test.js [--dir build/web] [--only REGEX]
 //
-// Environment: TOSSBALL_CHROMIUM (default: `command -v chromium`), TOSSBALL_WEB_DIR.
+// Environment: TOSSBALL_CHROMIUM (default: `command -v chromium`), TOSSBALL_WEB_DIR, TOSSBALL_WEB_TRACE=1
+// (the servers' starts and stops and the new-build case's steps, with times).
 // Screenshots go to build/web-test/. Ends with "N passed, N failed"; exits 1 when any failed.
 'use strict';
 const { spawn, execSync } = require('child_process');
@@ -35,40 +36,89 @@ function chromiumPath() {
 }
 
 // ---- the server ---------------------------------------------------------------------------------
+// One web-serve at a time. The player's session (the default context) keeps one origin, so the
+// server it is given back after each test listens on the port it first had (mainPort).
 let server = null;
 let port = 0;
+let mainPort = 0;
 let servedDir = DIR;
+const SERVER_MS = 15000;
+// Resolves once the server says where it listens. Its line may come in pieces, and only this
+// call acts on them: a piece that comes after the server was stopped changes nothing.
 function startServer() {
   return new Promise((resolve, reject) => {
     const args = [path.join(ROOT, 'scripts', 'web-serve'), '--dir', servedDir, '--port', String(port), '--quiet'];
     const child = spawn('python3', args, { stdio: ['ignore', 'pipe', 'inherit'] });
+    trace('web-serve ' + child.pid + ' started on port ' + port);
     let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      const m = /127\.0\.0\.1:(\d+)\//.exec(out);
-      if (m && !server) {
-        port = Number(m[1]);
+    let settled = false;
+    const settle = (error) => {
+      if (settled) return;
+      settled = true;
+      clearTimeout(timer);
+      child.stdout.removeListener('data', heard);
+      if (error) {
+        child.kill('SIGKILL');
+        reject(error);
+      } else {
         server = child;
         resolve();
       }
-    });
-    child.on('exit', (code) => {
-      if (!server) reject(new Error('web-serve exited with ' + code));
-    });
+    };
+    const heard = (d) => {
+      out += d;
+      const m = /127\.0\.0\.1:(\d+)\//.exec(out);
+      if (m) {
+        port = Number(m[1]);
+        trace('web-serve ' + child.pid + ' listens on ' + port);
+        settle();
+      }
+    };
+    const timer = setTimeout(() => settle(new Error('web-serve said nothing in ' + SERVER_MS / 1000 + ' s: ' + JSON.stringify(out))), SERVER_MS);
+    child.stdout.on('data', heard);
+    child.on('error', (e) => settle(e));
+    child.on('exit', (code, signal) => settle(new Error('web-serve exited with ' + (signal || code) + ': ' + JSON.stringify(out))));
   });
 }
 function stopServer() {
+  const child = server;
+  server = null;
+  if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((resolve) => {
-    if (!server) return resolve();
-    server.once('exit', () => resolve());
-    server.kill('SIGTERM');
-    server = null;
+    const stubborn = setTimeout(() => child.kill('SIGKILL'), 5000);
+    child.once('exit', () => {
+      clearTimeout(stubborn);
+      trace('web-serve ' + child.pid + ' stopped');
+      resolve();
+    });
+    child.kill('SIGTERM');
   });
+}
+// After every test, whatever it did: the build's own folder served on the session's port.
+async function serveTheBuild() {
+  const up = server && server.exitCode === null && server.signalCode === null;
+  if (up && servedDir === DIR && port === mainPort) return;
+  await stopServer();
+  servedDir = DIR;
+  port = mainPort;
+  await startServer();
 }
 const url = (q) => 'http://127.0.0.1:' + port + '/' + (q || '');
 
 // ---- helpers ------------------------------------------------------------------------------------
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// TOSSBALL_WEB_TRACE=1: the servers' starts and stops, and the new-build case's steps, with times.
+const TRACE = !!process.env.TOSSBALL_WEB_TRACE;
+let traceT0 = Date.now();
+const trace = (what) => TRACE && console.log('    [' + ((Date.now() - traceT0) / 1000).toFixed(2) + ' s] ' + what);
+// A promise given `ms` to settle, else an error naming `what`.
+function within(ms, promise, what) {
+  let timer;
+  return Promise.race([
+    promise,
+    new Promise((_, reject) => (timer = setTimeout(() => reject(new Error(what + ': took over ' + ms / 1000 + ' s')), ms))),
+  ]).finally(() => clearTimeout(timer));
+}
 function check(cond, what) {
   if (!cond) throw new Error(what);
 }
@@ -203,30 +253,54 @@ async function controlsOnScreen(page) {
 
 // ---- the tests ----------------------------------------------------------------------------------
 const results = [];
+// Each test gets `t`: t.cleanup(f) registers what undoes a step (a context to close, a folder to
+// remove), and t.context() is a fresh profile context closed that way. The cleanups run, last
+// first, once the test has passed, failed or run out of time, even while its body still waits on
+// something; then the build is served on the session's port again. A failure stays in its test.
+const CLEANUP_MS = 30000;
 async function test(name, fn) {
   if (ONLY && !new RegExp(ONLY).test(name)) return;
   const t0 = Date.now();
-  let timer;
+  const undo = [];
+  const t = {
+    cleanup: (f) => undo.push(f),
+    async context() {
+      const ctx = await browser.createBrowserContext();
+      undo.push(() => ctx.close());
+      return ctx;
+    },
+  };
+  let failure = null;
   try {
-    await Promise.race([
-      fn(),
-      new Promise((_, reject) => (timer = setTimeout(() => reject(new Error('took over ' + TEST_MS / 1000 + ' s')), TEST_MS))),
-    ]);
-    results.push([name, true]);
-    console.log('PASS ' + name + ' (' + (Date.now() - t0) + ' ms)');
+    await within(TEST_MS, Promise.resolve().then(() => fn(t)), 'the test');
   } catch (e) {
-    results.push([name, false]);
-    console.log('FAIL ' + name + ': ' + (e && e.stack ? e.stack.split('\n').slice(0, 3).join(' | ') : e));
-  } finally {
-    clearTimeout(timer);
+    failure = e;
   }
+  while (undo.length) {
+    try {
+      await within(CLEANUP_MS, Promise.resolve().then(undo.pop()), 'a cleanup');
+    } catch (e) {
+      failure = failure || e;
+      console.log('    cleanup of "' + name + '": ' + (e && e.message));
+    }
+  }
+  try {
+    await serveTheBuild();
+  } catch (e) {
+    failure = failure || e;
+  }
+  results.push([name, !failure]);
+  if (!failure) console.log('PASS ' + name + ' (' + (Date.now() - t0) + ' ms)');
+  else console.log('FAIL ' + name + ': ' + (failure.stack ? failure.stack.split('\n').slice(0, 3).join(' | ') : failure));
 }
 
+let browser = null;
 async function main() {
   check(fs.existsSync(path.join(DIR, 'index.html')), DIR + ' has no index.html (run `make web`)');
   const stub = fs.existsSync(path.join(DIR, 'stub-assets'));
   fs.mkdirSync(SHOTS, { recursive: true });
   await startServer();
+  mainPort = port;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tossball-chromium-'));
   const args = [
     '--headless=new',
@@ -243,7 +317,7 @@ async function main() {
     '--autoplay-policy=user-gesture-required',
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
+  browser = await puppeteer.launch({
     executablePath: chromiumPath(),
     headless: true,
     userDataDir: profile,
@@ -254,8 +328,8 @@ async function main() {
 
   try {
     // -- the page's own paths, each in a fresh profile context (no service worker, no saves) --
-    await test('no WebGL 2: a plain message, no game loaded', async () => {
-      const ctx = await browser.createBrowserContext();
+    await test('no WebGL 2: a plain message, no game loaded', async (t) => {
+      const ctx = await t.context();
       const page = await newPage(ctx);
       await page.evaluateOnNewDocument(() => {
         const get = HTMLCanvasElement.prototype.getContext;
@@ -269,21 +343,19 @@ async function main() {
       await waitFailed(page, /WebGL 2/);
       await page.screenshot({ path: path.join(SHOTS, 'no-webgl2.png') });
       check(!asked.some((u) => /tossball\.(js|wasm)$/.test(u)), 'the game was still loaded');
-      await ctx.close();
     });
 
-    await test('the wasm cannot be fetched: a message, never a blank canvas', async () => {
-      const ctx = await browser.createBrowserContext();
+    await test('the wasm cannot be fetched: a message, never a blank canvas', async (t) => {
+      const ctx = await t.context();
       const page = await newPage(ctx);
       await page.setRequestInterception(true);
       page.on('request', (r) => (/tossball\.wasm$/.test(r.url()) ? r.respond({ status: 404, body: 'gone' }) : r.continue()));
       await page.goto(url());
       await waitFailed(page, /could not be loaded/);
-      await ctx.close();
     });
 
-    await test('a damaged wasm: a message', async () => {
-      const ctx = await browser.createBrowserContext();
+    await test('a damaged wasm: a message', async (t) => {
+      const ctx = await t.context();
       const page = await newPage(ctx);
       await page.setRequestInterception(true);
       page.on('request', (r) =>
@@ -293,11 +365,10 @@ async function main() {
       );
       await page.goto(url());
       await waitFailed(page, /could not/);
-      await ctx.close();
     });
 
-    await test('progress while loading, then the game; an abort while running shows a message', async () => {
-      const ctx = await browser.createBrowserContext();
+    await test('progress while loading, then the game; an abort while running shows a message', async (t) => {
+      const ctx = await t.context();
       const page = await newPage(ctx);
       await page.evaluateOnNewDocument(() => {
         window.__messages = [];
@@ -320,11 +391,10 @@ async function main() {
       });
       await waitFailed(page, /stopped/);
       await page.screenshot({ path: path.join(SHOTS, 'stopped.png') });
-      await ctx.close();
     });
 
-    await test('no IndexedDB: the game runs and the page says progress is not kept', async () => {
-      const ctx = await browser.createBrowserContext();
+    await test('no IndexedDB: the game runs and the page says progress is not kept', async (t) => {
+      const ctx = await t.context();
       const page = await newPage(ctx);
       await page.evaluateOnNewDocument(() => {
         Object.defineProperty(window, 'indexedDB', {
@@ -338,11 +408,10 @@ async function main() {
       const s = await page.evaluate(() => ({ storage: window.tossball.storage, notices: window.tossball.notices, shown: !document.getElementById('notice').hidden }));
       check(s.storage === false, 'storage reported as ' + s.storage);
       check(s.shown && s.notices.some((n) => /IndexedDB\) is unavailable/.test(n)), 'no notice: ' + JSON.stringify(s.notices));
-      await ctx.close();
     });
 
-    await test('URL parameters: ?seed and ?autoplay validated, bad ones ignored with a notice', async () => {
-      const ctx = await browser.createBrowserContext();
+    await test('URL parameters: ?seed and ?autoplay validated, bad ones ignored with a notice', async (t) => {
+      const ctx = await t.context();
       const page = await newPage(ctx);
       const cases = [
         ['?seed=007&autoplay=1', ['--seed', '7', '--autoplay'], 0],
@@ -361,11 +430,10 @@ async function main() {
         check(JSON.stringify(got.args) === JSON.stringify(want) && got.same, q + ' gave ' + JSON.stringify(got.args));
         check(got.n === notices, q + ' gave ' + got.n + ' notices');
       }
-      await ctx.close();
     });
 
-    await test('long frames lower the drawing buffer, never below half the capped ratio', async () => {
-      const ctx = await browser.createBrowserContext();
+    await test('long frames lower the drawing buffer, never below half the capped ratio', async (t) => {
+      const ctx = await t.context();
       const page = await newPage(ctx, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
       await page.goto(url());
       await waitReady(page);
@@ -386,7 +454,6 @@ async function main() {
       check(s.bw < full, 'buffer still ' + s.bw + ' of ' + full);
       check(s.scale >= 0.5, 'scale ' + s.scale + ' below half');
       console.log('    buffer ' + full + ' -> ' + s.bw + ' px wide (scale ' + s.scale + ')');
-      await ctx.close();
     });
 
     // -- a player's session in one profile: saves and the service worker carry over --
@@ -485,7 +552,7 @@ async function main() {
       }
     });
 
-    await test('offline: with the server stopped the reload starts from the service worker', async () => {
+    await test('offline: with the server stopped the reload starts from the service worker', async (t) => {
       await page.waitForFunction(
         async () => {
           const reg = await navigator.serviceWorker.getRegistration();
@@ -505,83 +572,102 @@ async function main() {
         check(cached.files.includes(f), f + ' is not cached: ' + cached.files.join(' '));
       }
       const before = await dump(page);
+      // The server comes back after the test (serveTheBuild), whatever happens here.
       await stopServer();
+      t.cleanup(() => page.setOfflineMode(false));
       await page.setOfflineMode(true);
-      try {
-        await page.reload();
-        await waitReady(page);
-        const after = await dump(page);
-        if (stub) check(after.starts === before.starts + 1, 'offline start lost the counter');
-        else check(field(after, 'ads.consent_panel') === false, 'offline start asks for consent again');
-        await page.screenshot({ path: path.join(SHOTS, 'offline-540x960.png') });
-      } finally {
-        await page.setOfflineMode(false);
-        await startServer();
-      }
+      await page.reload();
+      await waitReady(page);
+      const after = await dump(page);
+      if (stub) check(after.starts === before.starts + 1, 'offline start lost the counter');
+      else check(field(after, 'ads.consent_panel') === false, 'offline start asks for consent again');
+      await page.screenshot({ path: path.join(SHOTS, 'offline-540x960.png') });
     });
 
-    await test('a new build: its service worker takes a new cache and removes the old one', async () => {
+    await test('a new build: its service worker takes a new cache and removes the old one', async (t) => {
       // A copy of the build, then the same copy as the next build would leave it.
       const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'tossball-build-'));
+      t.cleanup(() => fs.rmSync(copy, { recursive: true, force: true }));
       for (const f of fs.readdirSync(DIR)) {
         if (fs.statSync(path.join(DIR, f)).isFile()) fs.copyFileSync(path.join(DIR, f), path.join(copy, f));
       }
+      // Another port, so another origin: nothing of the player's session is seen. The build's own
+      // server comes back after the test (serveTheBuild).
+      traceT0 = Date.now();
       await stopServer();
-      const keepPort = port;
       port = 0;
       servedDir = copy;
       await startServer();
-      const ctx = await browser.createBrowserContext();
-      try {
-        const p = await newPage(ctx);
-        const cachesNow = () => p.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('tossball-')));
-        await p.goto(url());
-        await waitReady(p);
-        await p.waitForFunction(async () => !!navigator.serviceWorker.controller && (await caches.keys()).length > 0, { timeout: 60000, polling: 200 });
-        const first = await cachesNow();
-        const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
-        const version = /const VERSION = "([0-9a-f]+)"/.exec(sw)[1];
-        fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(version, 'feedfacefeedface'));
-        fs.appendFileSync(path.join(copy, 'index.html'), '<!-- the next build -->\n');
-        // A next build comes later than a second: the server's Last-Modified has whole seconds, and
-        // a file rewritten within the second of the first fetch would be answered 304, unchanged.
-        const later = new Date(Date.now() + 10000);
-        for (const f of ['sw.js', 'index.html']) fs.utimesSync(path.join(copy, f), later, later);
-        await p.reload();
-        await waitReady(p);
-        // The browser looks for a new worker on navigation, but may put the look off on a busy
-        // machine: ask once more, as a page left open would be asked by the browser later.
-        await p.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()).catch(() => {}));
-        await p
-          .waitForFunction(async () => {
-            const keys = (await caches.keys()).filter((k) => k.startsWith('tossball-'));
-            return keys.length === 1 && keys[0] === 'tossball-feedfacefeedface';
-          }, { timeout: 60000, polling: 200 })
-          .catch(async (e) => {
-            const state = await p.evaluate(async () => {
-              const r = await navigator.serviceWorker.getRegistration();
-              const w = (x) => (x ? x.state : null);
-              return JSON.stringify({ caches: await caches.keys(), active: w(r && r.active), waiting: w(r && r.waiting), installing: w(r && r.installing) });
+      const ctx = await t.context();
+      const p = await newPage(ctx);
+      if (TRACE) {
+        p.on('console', (m) => m.text().startsWith('sw:') && trace('[page] ' + m.text()));
+        await p.evaluateOnNewDocument(() => {
+          const t0 = performance.timeOrigin;
+          const log = (w) => console.log('sw: ' + w + ' @' + Math.round(performance.timeOrigin + performance.now() - t0));
+          navigator.serviceWorker.addEventListener('controllerchange', () => log('controllerchange'));
+          navigator.serviceWorker.getRegistration().then((r) => {
+            if (!r) return log('no registration yet');
+            const w = (x) => (x ? x.state : '-');
+            log('registration active=' + w(r.active) + ' waiting=' + w(r.waiting) + ' installing=' + w(r.installing));
+            r.addEventListener('updatefound', () => {
+              const n = r.installing;
+              log('updatefound');
+              if (n) n.addEventListener('statechange', () => log('new worker ' + n.state));
             });
-            throw new Error('the next build\'s cache: ' + state + ' (' + e.message + ')');
           });
-        await p.reload();
-        await waitReady(p);
-        const html = await p.evaluate(() => new XMLSerializer().serializeToString(document));
-        check(first.length === 1 && first[0] === 'tossball-' + version, 'first cache ' + first);
-        check(html.includes('the next build'), 'the new build is not the one served');
-      } finally {
-        await ctx.close();
-        await stopServer();
-        servedDir = DIR;
-        port = keepPort;
-        await startServer();
-        fs.rmSync(copy, { recursive: true, force: true });
+        });
       }
+      const cachesNow = () => p.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('tossball-')));
+      await p.goto(url());
+      trace('goto');
+      await waitReady(p);
+      trace('ready');
+      await p.waitForFunction(async () => !!navigator.serviceWorker.controller && (await caches.keys()).length > 0, { timeout: 60000, polling: 200 });
+      trace('controlled');
+      const first = await cachesNow();
+      const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
+      const version = /const VERSION = "([0-9a-f]+)"/.exec(sw)[1];
+      fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(version, 'feedfacefeedface'));
+      fs.appendFileSync(path.join(copy, 'index.html'), '<!-- the next build -->\n');
+      // A next build comes later than a second: the server's Last-Modified has whole seconds, and
+      // a file rewritten within the second of the first fetch would be answered 304, unchanged.
+      const later = new Date(Date.now() + 10000);
+      for (const f of ['sw.js', 'index.html']) fs.utimesSync(path.join(copy, f), later, later);
+      trace('next build written');
+      await p.reload();
+      trace('reloaded');
+      await waitReady(p);
+      trace('ready again');
+      // The browser looks for a new worker on navigation, but may put the look off on a busy
+      // machine: ask once more, as a page left open would be asked by the browser later.
+      await p.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()).catch(() => {}));
+      trace('update asked');
+      await p
+        .waitForFunction(async () => {
+          const keys = (await caches.keys()).filter((k) => k.startsWith('tossball-'));
+          return keys.length === 1 && keys[0] === 'tossball-feedfacefeedface';
+        }, { timeout: 60000, polling: 200 })
+        .catch(async (e) => {
+          const state = await p.evaluate(async () => {
+            const r = await navigator.serviceWorker.getRegistration();
+            const w = (x) => (x ? x.state : null);
+            return JSON.stringify({ caches: await caches.keys(), active: w(r && r.active), waiting: w(r && r.waiting), installing: w(r && r.installing) });
+          });
+          throw new Error('the next build\'s cache: ' + state + ' (' + e.message + ')');
+        });
+      trace('new cache only');
+      await p.reload();
+      await waitReady(p);
+      trace('ready on the next build');
+      const html = await p.evaluate(() => new XMLSerializer().serializeToString(document));
+      check(first.length === 1 && first[0] === 'tossball-' + version, 'first cache ' + first);
+      check(html.includes('the next build'), 'the new build is not the one served');
     });
 
-    await test('a 390x844 phone at 3x: the canvas fits, the buffer stays <= 2x, every control on screen (portrait, landscape)', async () => {
+    await test('a 390x844 phone at 3x: the canvas fits, the buffer stays <= 2x, every control on screen (portrait, landscape)', async (t) => {
       const phone = await newPage(ctx, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      t.cleanup(() => phone.close());
       await phone.goto(url());
       await waitReady(phone);
       await sleep(1000);
@@ -607,10 +693,12 @@ async function main() {
       await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
       await sleep(500);
       await canvasFits(phone);
-      await phone.close();
     });
   } finally {
-    await browser.close();
+    await within(CLEANUP_MS, browser.close(), 'closing the browser').catch((e) => {
+      console.log('    ' + e.message + '; killed');
+      browser.process().kill('SIGKILL');
+    });
     await stopServer();
     fs.rmSync(profile, { recursive: true, force: true });
   }

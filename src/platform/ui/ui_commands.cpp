@@ -172,6 +172,12 @@ std::optional<std::string> tap_by_name(World& world, std::string_view name) {
     if (!chosen) return "no object is named or tagged " + quoted(name);
     const std::optional<Vec2> at = screen_center(*chosen);
     if (!at) return "the object " + quoted(name) + " has no place on an active canvas to tap";
+    // A finger cannot touch off the glass: a box that has slid away is refused as `click` does.
+    const float w = static_cast<float>(world.screen().width), h = static_cast<float>(world.screen().height);
+    if (at->x < 0.0f || at->y < 0.0f || at->x >= w || at->y >= h)
+        return "the object " + quoted(name) + " is not shown: its centre (" +
+               std::to_string(static_cast<int>(at->x)) + ", " + std::to_string(static_cast<int>(at->y)) +
+               ") lies off the screen";
     Input& in = world.input();
     in.set_pointer(*at);
     in.touch_down(0, *at);

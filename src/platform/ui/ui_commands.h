@@ -28,8 +28,8 @@ std::optional<std::string> click_reachable_by_name(World& world, std::string_vie
 // Touches down and up at the centre of the screen box of the first object, in scene order, named
 // or tagged `name` (an active one before an inactive one), as a finger would: the press and the
 // release are queued for the coming frames, and hit-testing then decides who gets them, so a
-// panel over the control, or a control that has slid away, takes the tap instead. Fails only when
-// no object has that name or tag, or when it has no place on an active canvas.
+// panel over the control takes the tap instead. Fails when no object has that name or tag, when
+// it has no place on an active canvas, or when its centre lies off the screen.
 std::optional<std::string> tap_by_name(World& world, std::string_view name);
 
 // A usable control whose centre a press would reach now: nothing covers it there.
