@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <string>
 
-#include "flow/Game_BonusMode_State.h"
 #include "flow/Game_Lose_State.h"
 #include "flow/Game_MainMenu_State.h"
 #include "flow/Game_NormalMode_State.h"
 #include "flow/Game_ShopUi_State.h"
-#include "flow/Game_TimeMode_State.h"
 #include "flow/Game_Win_State.h"
+#include "flow/Match_Modes.h"
 #include "flow/World_Level_Controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -67,9 +66,9 @@ void GameManager::on_start() {
         return raw;
     };
     MainMenu_Game_State = make(std::make_unique<Game_MainMenu_State>(ui.mainMenu_UI));
-    NormalMode_Game_State = make(std::make_unique<Game_NormalMode_State>(ui.Game_Ui_Normal));
-    TimeMode_Game_State = make(std::make_unique<Game_TimeMode_State>(ui.Game_Ui_timer));
-    BonusMode_Game_State = make(std::make_unique<Game_BonusMode_State>());
+    // One state per row of the mode table, each with its screen.
+    for (const Mode_Binding& mode : match_modes::bindings())
+        make(mode.make(ui));
     Win_Game_State = make(std::make_unique<Game_Win_State>(ui.GameWinner_Ui));
     ShopUi_Game_State = make(std::make_unique<Game_ShopUi_State>(ui.Shop_Ui));
     Lose_Game_State = make(std::make_unique<Game_Lose_State>(ui.GameOver_Ui));
@@ -102,9 +101,8 @@ void GameManager::forget_states() {
     if (mine(Previous_State)) Previous_State = nullptr;
     if (mine(Next_State)) Next_State = nullptr;
     if (mine(MainMenu_Game_State)) MainMenu_Game_State = nullptr;
-    if (mine(NormalMode_Game_State)) NormalMode_Game_State = nullptr;
-    if (mine(TimeMode_Game_State)) TimeMode_Game_State = nullptr;
-    if (mine(BonusMode_Game_State)) BonusMode_Game_State = nullptr;
+    for (const Mode_Binding& mode : match_modes::bindings())
+        if (mine(mode.get())) mode.set(nullptr);
     if (mine(Win_Game_State)) Win_Game_State = nullptr;
     if (mine(ShopUi_Game_State)) ShopUi_Game_State = nullptr;
     if (mine(Lose_Game_State)) Lose_Game_State = nullptr;
@@ -113,9 +111,8 @@ void GameManager::forget_states() {
 void GameManager::reset_statics() {
     Current_State = Previous_State = Next_State = nullptr;
     MainMenu_Game_State = nullptr;
-    NormalMode_Game_State = nullptr;
-    TimeMode_Game_State = nullptr;
-    BonusMode_Game_State = nullptr;
+    for (const Mode_Binding& mode : match_modes::bindings())
+        mode.set(nullptr);
     Win_Game_State = nullptr;
     ShopUi_Game_State = nullptr;
     Lose_Game_State = nullptr;
@@ -203,11 +200,6 @@ bool on_result_screen() {
     return GameManager::Current_State && (GameManager::Current_State == GameManager::Win_Game_State ||
                                           GameManager::Current_State == GameManager::Lose_Game_State);
 }
-bool in_a_match() {
-    const Game_Base_State* s = GameManager::Current_State;
-    return s && (s == GameManager::NormalMode_Game_State || s == GameManager::TimeMode_Game_State ||
-                 s == GameManager::BonusMode_Game_State);
-}
 } // namespace
 
 // Replay and home belong to the result screens. The counted coins of a collect end in a replay,
@@ -220,7 +212,7 @@ void GameManager::Button_Replay() {
 
 // Home is the result screens' control, and the pause card's way out of a match.
 void GameManager::Button_Home() {
-    if (!(on_result_screen() || in_a_match()) || Screen_Leaving != Leaving::none) return;
+    if (!(on_result_screen() || match_modes::match_on_show()) || Screen_Leaving != Leaving::none) return;
     start_routine(Current_State->fading(fading_Image, false, true));
 }
 
@@ -229,11 +221,13 @@ void GameManager::Button_Home() {
 // a win. Only the match's own routines stop (the countdown, and every player's, those run for them
 // here included): a level change's clean-up on this manager must finish.
 void GameManager::Give_Up_Match() {
-    if (!in_a_match() || WinnerGame || Screen_Leaving != Leaving::none) return;
+    if (!match_modes::match_on_show() || WinnerGame || Screen_Leaving != Leaving::none) return;
     WinnerGame = true;
     Winner_Id = -1;
     Match_Given_Up = true;
-    if (Game_TimeMode_State* timed = TimeMode_Game_State) stop_routine(timed->timer_Co);
+    // Only the clock of the mode on show can be running; every mode's is stopped all the same.
+    for (const Mode_Binding& mode : match_modes::bindings())
+        if (Game_Base_State* state = mode.get(); state && mode.clock) stop_routine(*mode.clock(*state));
     for (I_Player* p : Players_Instances) {
         if (auto* player = dynamic_cast<engine::Component*>(p)) player->stop_all_routines();
         p->MainPlayer_CanShoot(false);
@@ -272,20 +266,9 @@ const Levels& GameManager::level_entry_for(int level_id) {
 }
 
 void GameManager::level_type() {
-    switch (m_Sub_Level_Id) {
-    case 1:
-        Activate_Player_Object(true);
-        Next_State = TimeMode_Game_State;
-        break;
-    case 3:
-        Activate_Player_Object(false);
-        Next_State = BonusMode_Game_State;
-        break;
-    default:
-        Activate_Player_Object(true);
-        Next_State = NormalMode_Game_State;
-        break;
-    }
+    const Match_Mode& mode = match_modes::for_sub_level(m_Sub_Level_Id);
+    Activate_Player_Object(mode.opponents);
+    Next_State = match_modes::state_of(mode);
     change_Level_SubLevel();
 }
 

@@ -3,13 +3,11 @@
 #include "ui/Pause_Menu.h"
 
 #include "flow/GameManager.h"
-#include "flow/Game_BonusMode_State.h"
-#include "flow/Game_NormalMode_State.h"
-#include "flow/Game_TimeMode_State.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
 #include "platform/world.h"
+#include "support/Match_Modes.h"
 #include "ui/Ui_Manager.h"
 
 void Pause_Menu::on_create() {
@@ -29,9 +27,7 @@ namespace {
 
 bool in_a_match() {
     const Game_Base_State* s = GameManager::Current_State;
-    if (!s || GameManager::WinnerGame) return false;
-    return s == GameManager::NormalMode_Game_State || s == GameManager::TimeMode_Game_State ||
-           s == GameManager::BonusMode_Game_State;
+    return s && !GameManager::WinnerGame && match_modes::is_match(s->name());
 }
 
 bool fade_covers_the_match() {
