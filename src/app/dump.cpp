@@ -2,14 +2,15 @@
 // and what the screens show, as JSON.
 //
 // Keys besides the flow and the players: `coins` (the balance), `coins_to_add` (won and not yet
-// paid), `shop_open`, `tutorial` (the panel on screen, by the mode table's `tutorial_panel`: 0 normal, 1
-// timed, 2 bonus; -1 none), `timer` (the countdown's text while it shows, else null), `bonus_score` (while
-// the bonus overlay shows, else null), `marks` (lit score marks by player id) and `target_direction` (-1, 0
-// or +1, as the opponents read it; 0 without a target). The shop adds `shop_page` (the ball page in view,
-// from 0), `owned_balls` and `owned_clothes` (sorted owned item ids), `ball_skin` and `character_skin` (the
-// ids in use), `draw_running`, `selected_ball` and `selected_clothes` (the ids of the buttons marked in use,
-// null before the shop first showed them) and `worn_ball` and `worn_outfit` (what the human player has on:
-// the ids of its ball look and of its outfit, null when it wears none).
+// paid), `shop_open`, `tutorial` (the panel on screen: 0 normal, 1 timed, 2 bonus, -1 none),
+// `timer` (the countdown's text while it shows, else null), `bonus_score` (while the bonus overlay
+// shows, else null), `marks` (lit score marks by player id) and `target_direction` (-1, 0 or +1,
+// as the opponents read it; 0 without a target). The shop adds `shop_page` (the ball page in
+// view, from 0), `owned_balls` and `owned_clothes` (sorted owned item ids), `ball_skin` and
+// `character_skin` (the ids in use), `draw_running`, `selected_ball` and `selected_clothes` (the
+// ids of the buttons marked in use, null before the shop first showed them) and `worn_ball` and
+// `worn_outfit` (what the human player has on: the ids of its ball look and of its outfit, null
+// when it wears none).
 //
 // `ads`: `consent` (the stored choice's Granted, or null), `consent_panel` (shown), `banner` (on
 // screen), `interstitial_loaded`, `reward_loaded`, `showing` (the format of the advert on show, or
