@@ -10,6 +10,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_commands.h"
 #include "players/Player_Controller.h"
+#include "support/Match_Modes.h"
 #include "ui/Ui_Manager.h"
 
 namespace app {
@@ -127,8 +128,7 @@ void Autoplay::act_in_state(engine::World& world, std::string_view state) {
         next_action_ = now + pause() + 1.0;
         return;
     }
-    if (state == "Game_NormalMode_State" || state == "Game_TimeMode_State" ||
-        state == "Game_BonusMode_State") {
+    if (const Match_Mode* mode = match_modes::find(state); mode && mode->match) {
         // A tutorial panel waits for its buttons before play starts; its buttons are looked for
         // only while one shows.
         if (tutorial_showing() &&

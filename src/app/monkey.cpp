@@ -13,10 +13,8 @@
 #include "app/replay.h"
 #include "app/watchdog.h"
 #include "flow/GameManager.h"
-#include "flow/Game_BonusMode_State.h"
 #include "flow/Game_MainMenu_State.h"
-#include "flow/Game_NormalMode_State.h"
-#include "flow/Game_TimeMode_State.h"
+#include "flow/Match_Modes.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/scene/scene_object.h"
@@ -53,9 +51,7 @@ bool over_the_exit(engine::World& world, engine::Vec2 at) {
 }
 
 bool in_a_match() {
-    const Game_Base_State* s = GameManager::Current_State;
-    return s && (s == GameManager::NormalMode_Game_State || s == GameManager::TimeMode_Game_State ||
-                 s == GameManager::BonusMode_Game_State);
+    return match_modes::match_on_show();
 }
 
 Player_Controller* human_who_may_throw() {

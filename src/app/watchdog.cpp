@@ -18,10 +18,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/Game_Base_State.h"
-#include "flow/Game_BonusMode_State.h"
 #include "flow/Game_Lose_State.h"
-#include "flow/Game_NormalMode_State.h"
-#include "flow/Game_TimeMode_State.h"
 #include "flow/Game_Win_State.h"
 #include "platform/anim/animator.h"
 #include "platform/core/files.h"
@@ -43,6 +40,7 @@
 #include "save/save_ranges.h"
 #include "score/Score_Manager.h"
 #include "shop/Shop_Controller.h"
+#include "support/Match_Modes.h"
 #include "ui/Ui_Manager.h"
 
 namespace app {
@@ -165,8 +163,7 @@ template <typename Record> ReadBack<Record> read_save(const char* file_name) {
 }
 
 bool is_play_mode(const Game_Base_State* s) {
-    return s && (s == GameManager::NormalMode_Game_State || s == GameManager::TimeMode_Game_State ||
-                 s == GameManager::BonusMode_Game_State);
+    return s && match_modes::is_match(s->name());
 }
 
 bool is_result(const Game_Base_State* s) {

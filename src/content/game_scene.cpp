@@ -517,7 +517,7 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     add_bonus_overlay(scene, canvas);
     add_motivation(scene, canvas, s);
     hud::match_notice(scene, canvas);
-    hud::pause_menu(scene, canvas);
+    Pause_Menu& pause = hud::pause_menu(scene, canvas);
     add_tutorials(scene, canvas, out);
     add_quit_question(scene, canvas);
 
@@ -527,6 +527,7 @@ Screens add_canvas(Scene& scene, const SceneData& s) {
     out.fade = &fade.add_component<engine::Image>();
     out.fade->color = {s.fade_color.r, s.fade_color.g, s.fade_color.b, 0.0f};
     fade.set_active(false);
+    pause.fade = out.fade;
     add_save_notice(scene, canvas);
     return out;
 }

@@ -1,6 +1,6 @@
 // The game manager: owns the game states, the players list, the progress and the level in the scene.
 //
-// Sections: lifecycle · states and transitions · players · controls · level progression
+// Sections: lifecycle · states and transitions · players · controls · level progression · the match port
 #include "flow/GameManager.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "flow/Game_ShopUi_State.h"
 #include "flow/Game_TimeMode_State.h"
 #include "flow/Game_Win_State.h"
+#include "flow/Match_Modes.h"
 #include "flow/World_Level_Controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -40,7 +41,11 @@ void show_caption(int level_id, int sub_level_id) {
 
 // ---- lifecycle ----
 
-GameManager::GameManager() = default;
+// The port finds the manager where everybody else does: in `instance`, which a manager sets at
+// its creation and tests and tools may also set by hand (a manager on an inactive object).
+GameManager::GameManager() {
+    locate_ = []() -> Match_Port* { return instance; };
+}
 
 GameManager::~GameManager() {
     forget_states();
@@ -67,9 +72,9 @@ void GameManager::on_start() {
         return raw;
     };
     MainMenu_Game_State = make(std::make_unique<Game_MainMenu_State>(ui.mainMenu_UI));
-    NormalMode_Game_State = make(std::make_unique<Game_NormalMode_State>(ui.Game_Ui_Normal));
-    TimeMode_Game_State = make(std::make_unique<Game_TimeMode_State>(ui.Game_Ui_timer));
-    BonusMode_Game_State = make(std::make_unique<Game_BonusMode_State>());
+    // One state per row of the mode table, each with its screen.
+    for (const Mode_Binding& mode : match_modes::bindings())
+        make(mode.make(ui));
     Win_Game_State = make(std::make_unique<Game_Win_State>(ui.GameWinner_Ui));
     ShopUi_Game_State = make(std::make_unique<Game_ShopUi_State>(ui.Shop_Ui));
     Lose_Game_State = make(std::make_unique<Game_Lose_State>(ui.GameOver_Ui));
@@ -102,9 +107,8 @@ void GameManager::forget_states() {
     if (mine(Previous_State)) Previous_State = nullptr;
     if (mine(Next_State)) Next_State = nullptr;
     if (mine(MainMenu_Game_State)) MainMenu_Game_State = nullptr;
-    if (mine(NormalMode_Game_State)) NormalMode_Game_State = nullptr;
-    if (mine(TimeMode_Game_State)) TimeMode_Game_State = nullptr;
-    if (mine(BonusMode_Game_State)) BonusMode_Game_State = nullptr;
+    for (const Mode_Binding& mode : match_modes::bindings())
+        if (mine(mode.get())) mode.set(nullptr);
     if (mine(Win_Game_State)) Win_Game_State = nullptr;
     if (mine(ShopUi_Game_State)) ShopUi_Game_State = nullptr;
     if (mine(Lose_Game_State)) Lose_Game_State = nullptr;
@@ -113,9 +117,8 @@ void GameManager::forget_states() {
 void GameManager::reset_statics() {
     Current_State = Previous_State = Next_State = nullptr;
     MainMenu_Game_State = nullptr;
-    NormalMode_Game_State = nullptr;
-    TimeMode_Game_State = nullptr;
-    BonusMode_Game_State = nullptr;
+    for (const Mode_Binding& mode : match_modes::bindings())
+        mode.set(nullptr);
     Win_Game_State = nullptr;
     ShopUi_Game_State = nullptr;
     Lose_Game_State = nullptr;
@@ -155,11 +158,6 @@ void GameManager::transition_To_State(Game_Base_State* state) {
 
 engine::SceneObject& GameManager::instatitate_forbase(const engine::Template& t, engine::Vec3 m_pos) {
     return instance->scene().instantiate(t, m_pos, engine::quat::identity);
-}
-
-int GameManager::PlayerID(I_Player* pl) {
-    auto it = std::find(Players_Instances.begin(), Players_Instances.end(), pl);
-    return it == Players_Instances.end() ? -1 : static_cast<int>(it - Players_Instances.begin());
 }
 
 void GameManager::Activate_Player_Object(bool state) {
@@ -203,11 +201,6 @@ bool on_result_screen() {
     return GameManager::Current_State && (GameManager::Current_State == GameManager::Win_Game_State ||
                                           GameManager::Current_State == GameManager::Lose_Game_State);
 }
-bool in_a_match() {
-    const Game_Base_State* s = GameManager::Current_State;
-    return s && (s == GameManager::NormalMode_Game_State || s == GameManager::TimeMode_Game_State ||
-                 s == GameManager::BonusMode_Game_State);
-}
 } // namespace
 
 // Replay and home belong to the result screens. The counted coins of a collect end in a replay,
@@ -220,7 +213,7 @@ void GameManager::Button_Replay() {
 
 // Home is the result screens' control, and the pause card's way out of a match.
 void GameManager::Button_Home() {
-    if (!(on_result_screen() || in_a_match()) || Screen_Leaving != Leaving::none) return;
+    if (!(on_result_screen() || match_modes::match_on_show()) || Screen_Leaving != Leaving::none) return;
     start_routine(Current_State->fading(fading_Image, false, true));
 }
 
@@ -229,11 +222,13 @@ void GameManager::Button_Home() {
 // a win. Only the match's own routines stop (the countdown, and every player's, those run for them
 // here included): a level change's clean-up on this manager must finish.
 void GameManager::Give_Up_Match() {
-    if (!in_a_match() || WinnerGame || Screen_Leaving != Leaving::none) return;
+    if (!match_modes::match_on_show() || WinnerGame || Screen_Leaving != Leaving::none) return;
     WinnerGame = true;
     Winner_Id = -1;
     Match_Given_Up = true;
-    if (Game_TimeMode_State* timed = TimeMode_Game_State) stop_routine(timed->timer_Co);
+    // Only the clock of the mode on show can be running; every mode's is stopped all the same.
+    for (const Mode_Binding& mode : match_modes::bindings())
+        if (Game_Base_State* state = mode.get(); state && mode.clock) stop_routine(*mode.clock(*state));
     for (I_Player* p : Players_Instances) {
         if (auto* player = dynamic_cast<engine::Component*>(p)) player->stop_all_routines();
         p->MainPlayer_CanShoot(false);
@@ -272,20 +267,9 @@ const Levels& GameManager::level_entry_for(int level_id) {
 }
 
 void GameManager::level_type() {
-    switch (m_Sub_Level_Id) {
-    case 1:
-        Activate_Player_Object(true);
-        Next_State = TimeMode_Game_State;
-        break;
-    case 3:
-        Activate_Player_Object(false);
-        Next_State = BonusMode_Game_State;
-        break;
-    default:
-        Activate_Player_Object(true);
-        Next_State = NormalMode_Game_State;
-        break;
-    }
+    const Match_Mode& mode = match_modes::for_sub_level(m_Sub_Level_Id);
+    Activate_Player_Object(mode.opponents);
+    Next_State = match_modes::state_of(mode);
     change_Level_SubLevel();
 }
 
@@ -385,4 +369,98 @@ Game_Base_State* GameManager::win_state() {
 
 Game_Base_State* GameManager::lose_state() {
     return Lose_Game_State;
+}
+
+// ---- the match port ----
+
+namespace {
+Game_Base_State* state_of(Match_Port::Screen screen) {
+    switch (screen) {
+    case Match_Port::Screen::menu:
+        return GameManager::MainMenu_Game_State;
+    case Match_Port::Screen::normal:
+        return GameManager::NormalMode_Game_State;
+    case Match_Port::Screen::timed:
+        return GameManager::TimeMode_Game_State;
+    case Match_Port::Screen::bonus:
+        return GameManager::BonusMode_Game_State;
+    case Match_Port::Screen::win:
+        return GameManager::Win_Game_State;
+    case Match_Port::Screen::lose:
+        return GameManager::Lose_Game_State;
+    case Match_Port::Screen::shop:
+        return GameManager::ShopUi_Game_State;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool GameManager::screens_ready() const {
+    return Current_State != nullptr;
+}
+
+bool GameManager::showing(Screen screen) const {
+    const Game_Base_State* state = state_of(screen);
+    return state && Current_State == state;
+}
+
+bool GameManager::in_match() const {
+    return match_modes::match_on_show();
+}
+
+void GameManager::go_to(Screen screen) {
+    Game_Base_State* state = state_of(screen);
+    if (!ENGINE_CHECK(state && Current_State, "a screen is asked for before the game manager has its states"))
+        return;
+    transition_To_State(state);
+}
+
+void GameManager::enter_again() {
+    if (Current_State) Current_State->EnterState();
+}
+
+std::optional<int> GameManager::player_scored(int player_id, int score, bool human) {
+    if (!Current_State) return std::nullopt;
+    return Current_State->Player_Scored(player_id, score, human);
+}
+
+void GameManager::shot_counted() {
+    if (Current_State) Current_State->Count_shoot();
+}
+
+void GameManager::end_mode(int winner_id) {
+    if (Current_State) Current_State->End_Modes_Game(winner_id, Players_Instances, *this);
+}
+
+std::optional<engine::Vec3> GameManager::spawn_point(int player_id) const {
+    if (player_id < 0 || player_id >= static_cast<int>(pos.size())) return std::nullopt;
+    return pos[static_cast<size_t>(player_id)];
+}
+
+Match_Port::Shop_Views GameManager::shop_views() const {
+    return {hd_character_shop, LA_character_shop, hd_ball_shop, LA_ball_shop};
+}
+
+void GameManager::set_shop_views(const Shop_Views& views) {
+    hd_character_shop = views.character_head;
+    LA_character_shop = views.character_look_at;
+    hd_ball_shop = views.ball;
+    LA_ball_shop = views.ball_look_at;
+}
+
+void GameManager::result_to_shop() {
+    if (Current_State) Current_State->execute_GO_Shop(Players_Instances);
+}
+
+// Only the sub-level's choice knows whether the opponents just shown take part. The shop may also
+// have been opened from a win, after the progress moved on: the next start must then play the mode
+// and the scenery of the progress as it now stands, and placing the next sub-level replaces its
+// target, so every player is reset against the new one (otherwise the opponents would throw once
+// at the old target and never again). Without a change pending nobody is reset: the menu shows the
+// same two opponents as before the visit.
+void GameManager::back_from_shop() {
+    if (Change_Level || Change_SubLevel)
+        prepare_next_match();
+    else
+        level_type();
 }

@@ -5,6 +5,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/Game_MainMenu_State.h"
+#include "platform/core/check.h"
 #include "platform/core/log.h"
 #include "platform/core/preferences.h"
 #include "platform/ui/image.h"
@@ -13,6 +14,7 @@
 #include "players/Player_start.h"
 #include "score/Score_Manager.h"
 #include "score/bonus_ui.h"
+#include "support/Match_Modes.h"
 #include "ui/Ui_Animation_Manager.h"
 #include "ui/Ui_Manager.h"
 
@@ -141,11 +143,13 @@ void Game_Base_State::hide_bonus_screen() {
     if (bonus_ui::instance) bonus_ui::instance->object().set_active(false);
 }
 
-bool Game_Base_State::show_first_play_tutorial(const char* key, int panel) {
+bool Game_Base_State::show_first_play_tutorial() const {
+    const Match_Mode* mode = match_modes::find(name());
+    if (!ENGINE_CHECK(mode, "a state that is no mode asks for a mode's first-play tutorial")) return false;
     engine::Preferences& prefs = engine::Preferences::instance();
-    if (prefs.get_int(key, 0) != 0) return false;
-    prefs.set_int(key, 1);
-    if (Ui_Manager::instance) Ui_Manager::instance->Show_Tutorials(panel);
+    if (prefs.get_int(mode->tutorial_key, 0) != 0) return false;
+    prefs.set_int(mode->tutorial_key, 1);
+    if (Ui_Manager::instance) Ui_Manager::instance->Show_Tutorials(mode->tutorial_panel);
     return true;
 }
 

@@ -57,10 +57,10 @@ protected:
     static void play_jingle(int x);
     // The bonus overlay off, where the scene has one.
     static void hide_bonus_screen();
-    // The first play of a mode shows its tutorial panel instead of starting: the flag under `key`
-    // is written as the panel shows (so leaving the game with it open skips it next time), and
-    // closing it enters the state again. True when the panel was shown.
-    static bool show_first_play_tutorial(const char* key, int panel);
+    // The first play of a mode shows its tutorial panel instead of starting: the flag under its
+    // row's key (support/Match_Modes.h) is written as the panel shows (so leaving the game with it
+    // open skips it next time), and closing it enters the state again. True when the panel was shown.
+    bool show_first_play_tutorial() const;
     // The human player may throw; each opponent's throwing routine starts on `host`.
     static void start_throwing(engine::Component& host);
     // A player's routine run on `host` for that player: the player's own reset (or its leaving

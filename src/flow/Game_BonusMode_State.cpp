@@ -27,7 +27,7 @@ Game_BonusMode_State::Game_BonusMode_State() : monoBehaviour(GameManager::instan
 void Game_BonusMode_State::EnterState() {
     engine::log::info("we are in the   <color=green>BONUS MODE</color>");
     // The overlay and the throws wait for the panel to close, which enters this state again.
-    is_Tutorial = show_first_play_tutorial("kik", 2);
+    is_Tutorial = show_first_play_tutorial();
     if (is_Tutorial) {
         is_Tutorial = false;
         return;

@@ -23,7 +23,7 @@ Game_NormalMode_State::Game_NormalMode_State(UiList ui)
 
 void Game_NormalMode_State::EnterState() {
     // Closing the first play's panel enters this state again, and play starts then.
-    is_Tutorial = show_first_play_tutorial("fret", 0);
+    is_Tutorial = show_first_play_tutorial();
     if (is_Tutorial) {
         is_Tutorial = false;
         return;

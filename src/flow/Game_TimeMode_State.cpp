@@ -29,7 +29,7 @@ Game_TimeMode_State::Game_TimeMode_State(UiList ui)
 
 void Game_TimeMode_State::EnterState() {
     // Play and the countdown wait for the panel to close, which enters this state again.
-    is_Tutorial = show_first_play_tutorial("xamp", 1);
+    is_Tutorial = show_first_play_tutorial();
     if (is_Tutorial) {
         is_Tutorial = false;
         return;

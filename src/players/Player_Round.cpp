@@ -6,7 +6,6 @@
 #include <string>
 
 #include "flow/GameManager.h"
-#include "flow/Game_BonusMode_State.h"
 #include "hazards/moveTarget.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
@@ -20,6 +19,7 @@
 #include "score/Motivationnal_text.h"
 #include "score/Score_Manager.h"
 #include "score/confeti_effect.h"
+#include "support/Match_Modes.h"
 #include "support/Sound_Board.h"
 #include "support/single_audio_controller.h"
 
@@ -42,8 +42,11 @@ constexpr float kPauseMax = 3.0f;
 constexpr int kCoinsPerBonusHit = 20;
 constexpr float kWinViewAfter = 1.5f;
 
+// The mode whose balls are counted, the last one ending it.
 bool in_bonus_mode() {
-    return GameManager::Current_State && GameManager::Current_State == GameManager::BonusMode_Game_State;
+    const Game_Base_State* state = GameManager::Current_State;
+    const Match_Mode* mode = state ? match_modes::find(state->name()) : nullptr;
+    return mode && mode->counted_balls;
 }
 
 bool bonus_over() {

@@ -2,14 +2,11 @@
 // pauses all wait; the panel itself works on touches, which need no game time.
 #include "ui/Pause_Menu.h"
 
-#include "flow/GameManager.h"
-#include "flow/Game_BonusMode_State.h"
-#include "flow/Game_NormalMode_State.h"
-#include "flow/Game_TimeMode_State.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
 #include "platform/world.h"
+#include "support/Match_Port.h"
 #include "ui/Ui_Manager.h"
 
 void Pause_Menu::on_create() {
@@ -27,16 +24,15 @@ void Pause_Menu::reset_statics() {
 
 namespace {
 
+// A mode of the mode table is on show (support/Match_Modes.h) and not decided yet.
 bool in_a_match() {
-    const Game_Base_State* s = GameManager::Current_State;
-    if (!s || GameManager::WinnerGame) return false;
-    return s == GameManager::NormalMode_Game_State || s == GameManager::TimeMode_Game_State ||
-           s == GameManager::BonusMode_Game_State;
+    const Match_Port* match = Match_Port::current();
+    return match && !Match_Port::WinnerGame && match->in_match();
 }
 
 bool fade_covers_the_match() {
-    const GameManager* gm = GameManager::instance;
-    return gm && gm->fading_Image && gm->fading_Image->object().active_self();
+    const Pause_Menu* pause = Pause_Menu::instance;
+    return pause && pause->fade && pause->fade->object().active_self();
 }
 
 } // namespace
@@ -93,5 +89,5 @@ void Pause_Menu::Home() {
     if (!paused_) return;
     Resume();
     // The match is given up there: nothing of it carries on in the menu (see Give_Up_Match).
-    if (GameManager* gm = GameManager::instance) gm->Give_Up_Match();
+    if (Match_Port* match = Match_Port::current()) match->give_up();
 }

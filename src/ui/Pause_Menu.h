@@ -4,12 +4,17 @@
 
 #include "platform/scene/component.h"
 
+namespace engine {
+class Image;
+}
+
 class Pause_Menu : public engine::Component {
 public:
     static inline Pause_Menu* instance = nullptr;
     // ---- configured ----
     engine::SceneObject* panel = nullptr;        // Resume and Home, shown while paused
     engine::SceneObject* pause_button = nullptr; // shown while a match can be paused
+    engine::Image* fade = nullptr;               // the fade between screens, which the game manager runs
 
     // Only while a match is being played: not in the menus, the shop, a first-play tutorial,
     // while the fade that brings it in still covers it, or once the match is decided.
