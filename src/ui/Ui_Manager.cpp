@@ -4,6 +4,7 @@
 // Sections: lifecycle · name field · tutorials · the shop · score marks · lists and quitting
 #include "ui/Ui_Manager.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,6 @@
 #include "players/Player_Controller.h"
 #include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
-#include "shop/Shop_Controller.h"
 
 namespace {
 
@@ -31,14 +31,6 @@ constexpr std::string_view kNoName = "Your Name";
 const engine::Vec3 kShopParentPlace{0.0f, 25.0f, 0.0f};
 const engine::Vec3 kBallInShop{0.0f, 0.4f, 0.0f};
 const engine::Vec3 kBallPutAway{0.0f, -2.0f, 0.0f};
-
-// The two page parents belong to the shop; a scene without a shop has no pages to switch.
-engine::SceneObject* ball_page() {
-    return Shop_Controller::instance ? Shop_Controller::instance->Container_Parent_balls : nullptr;
-}
-engine::SceneObject* outfit_page() {
-    return Shop_Controller::instance ? Shop_Controller::instance->Container_Parent_Clothes : nullptr;
-}
 
 void set_active(engine::SceneObject* o, bool active) {
     if (o) o->set_active(active);
@@ -190,7 +182,7 @@ void Ui_Manager::set_Ball_camera_shop() {
 void Ui_Manager::Show_Shop_UI() {
     GameManager::transition_To_State(GameManager::ShopUi_Game_State);
     if (shop_Parent) shop_Parent->transform().set_local_position(kShopParentPlace);
-    set_shop_page(true);
+    set_shop_page(kShopBalls);
 }
 
 void Ui_Manager::Hide_Shop_UI() {
@@ -198,10 +190,9 @@ void Ui_Manager::Hide_Shop_UI() {
     if (Camera_Follow* rig = Camera_Follow::instance)
         rig->Change_Camera(rig->Game, nullptr, GameManager::player_for_shop->headTarget);
     if (engine::Transform* ball = GameManager::instance->hd_ball_shop) ball->set_local_position(kBallPutAway);
-    set_active(ball_page(), false);
-    set_interactable(balls_Button, false);
-    set_interactable(Clothes_Button, true);
-    set_active(outfit_page(), false);
+    for (engine::SceneObject* pages : shop_pages)
+        set_active(pages, false);
+    set_shop_tabs(kShopBalls);
 }
 
 // The page buttons belong to the shop on show: pressed as it slides away, they would turn the
@@ -212,7 +203,7 @@ void Ui_Manager::show_Balls_Items() {
         engine::SceneObject* look = object_of(GameManager::instance->LA_ball_shop);
         rig->Change_Camera(rig->ShopBall, look, look);
     }
-    set_shop_page(true);
+    set_shop_page(kShopBalls);
 }
 
 void Ui_Manager::Show_Clothes_Itels() {
@@ -220,15 +211,21 @@ void Ui_Manager::Show_Clothes_Itels() {
     if (Camera_Follow* rig = Camera_Follow::instance)
         rig->Change_Camera(rig->ShopCharacter, object_of(GameManager::instance->LA_character_shop),
                            object_of(GameManager::instance->hd_character_shop));
-    set_shop_page(false);
+    set_shop_page(kShopClothes);
 }
 
-// The button of the page on screen is the one that cannot be pressed.
-void Ui_Manager::set_shop_page(bool balls) {
-    set_interactable(Clothes_Button, balls);
-    set_active(outfit_page(), !balls);
-    set_interactable(balls_Button, !balls);
-    set_active(ball_page(), balls);
+// The button of the page on screen is the one that cannot be pressed. A scene without a shop has
+// no pages to switch.
+void Ui_Manager::set_shop_page(size_t kind) {
+    for (size_t k = 0; k < shop_pages.size(); ++k)
+        set_active(shop_pages[k], k == kind);
+    set_shop_tabs(kind);
+}
+
+void Ui_Manager::set_shop_tabs(size_t kind) {
+    engine::Button* const tabs[] = {balls_Button, Clothes_Button};
+    for (size_t k = 0; k < std::size(tabs); ++k)
+        set_interactable(tabs[k], k != kind);
 }
 
 void Ui_Manager::set_reward_buttons(bool active) {
