@@ -1,6 +1,6 @@
 // The game manager: owns the game states, the players list, the progress and the level in the scene.
 //
-// Sections: lifecycle · states and transitions · players · controls · level progression
+// Sections: lifecycle · states and transitions · players · controls · level progression · the match port
 #include "flow/GameManager.h"
 
 #include <algorithm>
@@ -40,7 +40,11 @@ void show_caption(int level_id, int sub_level_id) {
 
 // ---- lifecycle ----
 
-GameManager::GameManager() = default;
+// The port finds the manager where everybody else does: in `instance`, which a manager sets at
+// its creation and tests and tools may also set by hand (a manager on an inactive object).
+GameManager::GameManager() {
+    locate_ = []() -> Match_Port* { return instance; };
+}
 
 GameManager::~GameManager() {
     forget_states();
@@ -155,11 +159,6 @@ void GameManager::transition_To_State(Game_Base_State* state) {
 
 engine::SceneObject& GameManager::instatitate_forbase(const engine::Template& t, engine::Vec3 m_pos) {
     return instance->scene().instantiate(t, m_pos, engine::quat::identity);
-}
-
-int GameManager::PlayerID(I_Player* pl) {
-    auto it = std::find(Players_Instances.begin(), Players_Instances.end(), pl);
-    return it == Players_Instances.end() ? -1 : static_cast<int>(it - Players_Instances.begin());
 }
 
 void GameManager::Activate_Player_Object(bool state) {
@@ -385,4 +384,98 @@ Game_Base_State* GameManager::win_state() {
 
 Game_Base_State* GameManager::lose_state() {
     return Lose_Game_State;
+}
+
+// ---- the match port ----
+
+namespace {
+Game_Base_State* state_of(Match_Port::Screen screen) {
+    switch (screen) {
+    case Match_Port::Screen::menu:
+        return GameManager::MainMenu_Game_State;
+    case Match_Port::Screen::normal:
+        return GameManager::NormalMode_Game_State;
+    case Match_Port::Screen::timed:
+        return GameManager::TimeMode_Game_State;
+    case Match_Port::Screen::bonus:
+        return GameManager::BonusMode_Game_State;
+    case Match_Port::Screen::win:
+        return GameManager::Win_Game_State;
+    case Match_Port::Screen::lose:
+        return GameManager::Lose_Game_State;
+    case Match_Port::Screen::shop:
+        return GameManager::ShopUi_Game_State;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool GameManager::screens_ready() const {
+    return Current_State != nullptr;
+}
+
+bool GameManager::showing(Screen screen) const {
+    const Game_Base_State* state = state_of(screen);
+    return state && Current_State == state;
+}
+
+bool GameManager::in_match() const {
+    return in_a_match();
+}
+
+void GameManager::go_to(Screen screen) {
+    Game_Base_State* state = state_of(screen);
+    if (!ENGINE_CHECK(state && Current_State, "a screen is asked for before the game manager has its states"))
+        return;
+    transition_To_State(state);
+}
+
+void GameManager::enter_again() {
+    if (Current_State) Current_State->EnterState();
+}
+
+std::optional<int> GameManager::player_scored(int player_id, int score, bool human) {
+    if (!Current_State) return std::nullopt;
+    return Current_State->Player_Scored(player_id, score, human);
+}
+
+void GameManager::shot_counted() {
+    if (Current_State) Current_State->Count_shoot();
+}
+
+void GameManager::end_mode(int winner_id) {
+    if (Current_State) Current_State->End_Modes_Game(winner_id, Players_Instances, *this);
+}
+
+std::optional<engine::Vec3> GameManager::spawn_point(int player_id) const {
+    if (player_id < 0 || player_id >= static_cast<int>(pos.size())) return std::nullopt;
+    return pos[static_cast<size_t>(player_id)];
+}
+
+Match_Port::Shop_Views GameManager::shop_views() const {
+    return {hd_character_shop, LA_character_shop, hd_ball_shop, LA_ball_shop};
+}
+
+void GameManager::set_shop_views(const Shop_Views& views) {
+    hd_character_shop = views.character_head;
+    LA_character_shop = views.character_look_at;
+    hd_ball_shop = views.ball;
+    LA_ball_shop = views.ball_look_at;
+}
+
+void GameManager::result_to_shop() {
+    if (Current_State) Current_State->execute_GO_Shop(Players_Instances);
+}
+
+// Only the sub-level's choice knows whether the opponents just shown take part. The shop may also
+// have been opened from a win, after the progress moved on: the next start must then play the mode
+// and the scenery of the progress as it now stands, and placing the next sub-level replaces its
+// target, so every player is reset against the new one (otherwise the opponents would throw once
+// at the old target and never again). Without a change pending nobody is reset: the menu shows the
+// same two opponents as before the visit.
+void GameManager::back_from_shop() {
+    if (Change_Level || Change_SubLevel)
+        prepare_next_match();
+    else
+        level_type();
 }

@@ -11,6 +11,7 @@
 #include "platform/scene/scene.h"
 #include "save/Player_Data_Levels.h"
 #include "save/Player_Data_Shop.h"
+#include "support/Match_Port.h"
 #include "support/Player_OBject.h"
 
 class Game_MainMenu_State;
@@ -27,7 +28,10 @@ namespace engine {
 class Image;
 }
 
-class GameManager : public engine::Component {
+// The match's record (Players_Instances, mainPlayer, WinnerGame, Winner_Id, player_for_shop, the
+// worn looks, Screen_Leaving, Match_Given_Up, PlayerID) lives in Match_Port, which this class
+// implements for the folders below it; its names read the same here.
+class GameManager : public engine::Component, public Match_Port {
 public:
     // ---- class-wide ----
     static inline Game_Base_State* Current_State = nullptr;
@@ -41,29 +45,13 @@ public:
     static inline Game_ShopUi_State* ShopUi_Game_State = nullptr;
     static inline Game_Lose_State* Lose_Game_State = nullptr;
     static inline GameManager* instance = nullptr;
-    static inline std::vector<I_Player*> Players_Instances;
-    static inline int mainPlayer = 1;
     static inline int PlayerCount = 0;
-    static inline bool WinnerGame = false;
-    static inline int Winner_Id = -1;
     static inline engine::SceneObject* canvas = nullptr;
     static inline std::optional<Player_Data_Levels> p_data;
     static inline std::optional<Player_Data_Shop> s_data;
-    static inline Player_Controller* player_for_shop = nullptr;
     static inline bool Tutorial_state = false;
-    static inline int m_character_skin_id = 0;
-    static inline int m_Ball_skin_id = 0;
     static inline int m_Level_Id = 0;
     static inline int m_Sub_Level_Id = 0;
-
-    // The screen on show has been asked to leave and has not left yet: a start waits its 0.1 s, a
-    // fade covers the screen, or the won coins count up into the next match. Its controls take no
-    // presses meanwhile, so one press starts one thing; the next transition clears it.
-    enum class Leaving { none, start, fade, collect };
-    static inline Leaving Screen_Leaving = Leaving::none;
-    // Home from the pause gave the match up: it stays decided, with no winner, until the fade that
-    // takes the game home has covered the screen and reset everybody.
-    static inline bool Match_Given_Up = false;
     // The result states as plain game states, for code that compares the state on show without
     // knowing the result states' own classes.
     static Game_Base_State* win_state();
@@ -92,7 +80,6 @@ public:
 
     static void transition_To_State(Game_Base_State* state);
     static engine::SceneObject& instatitate_forbase(const engine::Template& t, engine::Vec3 m_pos);
-    static int PlayerID(I_Player* pl);
     static void Save_Progression();
 
     void Button_Start();
@@ -117,6 +104,30 @@ public:
 
     // The class-wide fields back to their first-start values (a new scene, or a test).
     static void reset_statics();
+
+    // ---- Match_Port ----
+    bool screens_ready() const override;
+    bool showing(Screen screen) const override;
+    bool in_match() const override;
+    void go_to(Screen screen) override;
+    void enter_again() override;
+    std::optional<int> player_scored(int player_id, int score, bool human) override;
+    void shot_counted() override;
+    bool bonus_ended() const override { return m_bonus_end; }
+    void set_bonus_ended(bool ended) override { m_bonus_end = ended; }
+    void end_mode(int winner_id) override;
+    void save_progress() override { Save_Progression(); }
+    void replay() override { Button_Replay(); }
+    void home() override { Button_Home(); }
+    void give_up() override { Give_Up_Match(); }
+    Player_OBject draw_identity() override { return Unique_id(); }
+    const std::vector<Player_OBject>& identities() const override { return m_player_Object_static; }
+    std::optional<engine::Vec3> spawn_point(int player_id) const override;
+    Shop_Views shop_views() const override;
+    void set_shop_views(const Shop_Views& views) override;
+    void hide_rivals_for_shop(bool hidden) override { Hide_Npc_Shop(hidden); }
+    void result_to_shop() override;
+    void back_from_shop() override;
 
 protected:
     void on_create() override;
