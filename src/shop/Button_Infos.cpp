@@ -37,7 +37,7 @@ void Button_Infos::on_start() {
         show_label();
         return;
     }
-    selected_state = m_Item_Id == kind->id_in_use();
+    selected_state = m_Item_Id == *kind->id_in_use;
     if (selected_state) *kind->selection = this;
     show_marker(selected_state);
     show_label();
@@ -80,7 +80,7 @@ void Button_Infos::taskOnclick() {
     if (m_Owned) {
         const Shop_Kind* kind = kind_of(Items_Type);
         if (!kind) return;
-        kind->id_in_use() = m_Item_Id;
+        *kind->id_in_use = m_Item_Id;
         if (Player_Controller* human = shop_customer()) (human->*kind->wear)(m_Item_Id);
         if (Button_Infos* previous = *kind->selection) {
             previous->selected_state = false;

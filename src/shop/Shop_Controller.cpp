@@ -207,7 +207,7 @@ engine::Routine Shop_Controller::Set_Items(std::vector<engine::SceneObject*>& li
 
     // A saved id that no item carries (an edited file, a catalogue that shrank) selects nothing;
     // the player keeps wearing what it was dressed in when it was set up.
-    const int saved = kind.id_in_use();
+    const int saved = *kind.id_in_use;
     if (!catalogue_has(s.catalogue, saved))
         engine::log::warning(std::string("shop: the saved ") + kind.noun + " " + std::to_string(saved) +
                              " is not in the catalogue; nothing is selected");

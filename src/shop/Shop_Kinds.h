@@ -29,7 +29,7 @@ struct Shop_Kind {
     save::IntGridRef Player_Data_Items::*saved_grid; // its ownership grid in "/Items.dt"
     int Player_Data_Shop::*saved_id;                 // the id in use in "/shop.dt"
     void (Player_Controller::*wear)(int id);         // puts the item on the human player
-    int& (*id_in_use)();                             // the id the match dresses the human player in
+    int* id_in_use; // the id the human player wears, in the match's record (Match_Port)
 };
 
 inline constexpr size_t kShopKinds = 2;
