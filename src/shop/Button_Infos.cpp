@@ -19,6 +19,10 @@ const Shop_Kind* kind_of(Items_Shop type) {
     return row < kShopKinds ? &kShop_Kinds[row] : nullptr;
 }
 
+Button_Infos*& selection_of(Items_Shop type) {
+    return Shop_Controller::selected_items[static_cast<size_t>(type)];
+}
+
 } // namespace
 
 void Button_Infos::on_create() {
@@ -38,7 +42,7 @@ void Button_Infos::on_start() {
         return;
     }
     selected_state = m_Item_Id == *kind->id_in_use;
-    if (selected_state) *kind->selection = this;
+    if (selected_state) selection_of(Items_Type) = this;
     show_marker(selected_state);
     show_label();
 }
@@ -49,8 +53,8 @@ void Button_Infos::show_label() {
 }
 
 void Button_Infos::on_destroy() {
-    for (const Shop_Kind& kind : kShop_Kinds)
-        if (*kind.selection == this) *kind.selection = nullptr;
+    for (Button_Infos*& selected : Shop_Controller::selected_items)
+        if (selected == this) selected = nullptr;
 }
 
 void Button_Infos::show_marker(bool selected) {
@@ -82,11 +86,12 @@ void Button_Infos::taskOnclick() {
         if (!kind) return;
         *kind->id_in_use = m_Item_Id;
         if (Player_Controller* human = shop_customer()) (human->*kind->wear)(m_Item_Id);
-        if (Button_Infos* previous = *kind->selection) {
+        Button_Infos*& selection = selection_of(Items_Type);
+        if (Button_Infos* previous = selection) {
             previous->selected_state = false;
             previous->changevisual_selected(false);
         }
-        *kind->selection = this;
+        selection = this;
         selected_state = true;
         save_selection();
         show_marker(true);

@@ -120,8 +120,7 @@ void Shop_Controller::on_destroy() {
 
 void Shop_Controller::reset_statics() {
     instance = nullptr;
-    selected_item_ball = nullptr;
-    selected_item_Character = nullptr;
+    selected_items.fill(nullptr);
     save::SaveHooks::install_item_grids = nullptr;
 }
 

@@ -56,8 +56,10 @@ public:
 
     // ---- class-wide ----
     static inline Shop_Controller* instance = nullptr;
-    static inline Button_Infos* selected_item_ball = nullptr;      // the ball in use
-    static inline Button_Infos* selected_item_Character = nullptr; // the outfit worn
+    // The button of the item in use, one per kind (set by the buttons).
+    static inline std::array<Button_Infos*, kShopKinds> selected_items{};
+    static inline Button_Infos*& selected_item_ball = selected_items[kBalls];        // the ball in use
+    static inline Button_Infos*& selected_item_Character = selected_items[kClothes]; // the outfit worn
 
     // ---- filled while the pages are built ----
     ButtonList& Ball_button = shelves[kBalls].buttons;      // catalogue order

@@ -3,18 +3,16 @@
 
 #include "players/Player_Controller.h"
 #include "save/SaveSystem.h"
-#include "shop/Shop_Controller.h"
 #include "support/Match_Port.h"
 
 // In the order of Items_Shop.
 constinit const std::array<Shop_Kind, kShopKinds> kShop_Kinds{{
     {Items_Shop::ball, "ball", "Container_Parent_Balls", "Ball_Page_", "Ball_Item_", true,
-     &Shop_Controller::selected_item_ball, &Player_Data_Items::Ball_State, &Player_Data_Shop::Ball_Skin_Id,
-     &Player_Controller::changeBall_Mats, &Match_Port::m_Ball_skin_id},
+     &Player_Data_Items::Ball_State, &Player_Data_Shop::Ball_Skin_Id, &Player_Controller::changeBall_Mats,
+     &Match_Port::m_Ball_skin_id},
     {Items_Shop::charachters, "outfit", "Container_Parent_Clothes", "Clothes_Page_", "Clothes_Item_", false,
-     &Shop_Controller::selected_item_Character, &Player_Data_Items::Clothes_State,
-     &Player_Data_Shop::Character_Skin_Id, &Player_Controller::change_clothes,
-     &Match_Port::m_character_skin_id},
+     &Player_Data_Items::Clothes_State, &Player_Data_Shop::Character_Skin_Id,
+     &Player_Controller::change_clothes, &Match_Port::m_character_skin_id},
 }};
 
 Player_Data_Items items_record(const std::array<save::IntGridRef, kShopKinds>& grids) {

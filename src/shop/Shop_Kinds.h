@@ -10,22 +10,23 @@
 #include "save/Player_Data_Shop.h"
 #include "save/int_grid.h"
 
-class Button_Infos;
 class Player_Controller;
 
 // The value is the kind's row in kShop_Kinds and its shelf in the shop controller.
 enum class Items_Shop { ball = 0, charachters = 1 };
 
+// One kind of item the shop sells: where its pages hang, how they are named, how it draws, where
+// it is saved and how the human player wears it.
 struct Shop_Kind {
     Items_Shop type;
     const char* noun;       // in log lines: "ball", "outfit"
     const char* parent_tag; // the tag of the scene object its pages hang under
     const char* page_name;  // a page is named this and its number from 1
     const char* item_name;  // an item button this and its Item_Id, so a scenario script can press it
-    // Each page keeps a locked list of its own and a draw takes from the page in view (the pages
-    // turn on a swipe); otherwise a draw takes from every locked item of the kind.
+    // Each page keeps a locked list of its own and a draw takes from the page in view, the one the
+    // swipe turned to (the swipe turns the ball pages only); otherwise a draw takes from every
+    // locked item of the kind.
     bool draws_by_page;
-    Button_Infos** selection;                        // the class-wide button of the item in use
     save::IntGridRef Player_Data_Items::*saved_grid; // its ownership grid in "/Items.dt"
     int Player_Data_Shop::*saved_id;                 // the id in use in "/shop.dt"
     void (Player_Controller::*wear)(int id);         // puts the item on the human player

@@ -118,9 +118,9 @@ TEST_F(ShopBench, PressingAnOwnedItemSavesItInItsKindsFieldOnly) {
         Button_Infos& item = *shop->shelf(row.type).buttons[1];
         ASSERT_TRUE(item.m_Owned);
         item.taskOnclick();
-        EXPECT_EQ(*kind.selection, &item);
-        for (const Shop_Kind& other : kShop_Kinds)
-            if (&other != &kind) EXPECT_NE(*other.selection, &item);
+        for (size_t k = 0; k < kShopKinds; ++k)
+            EXPECT_EQ(Shop_Controller::selected_items[k] == &item, kShop_Kinds[k].type == row.type)
+                << kShop_Kinds[k].noun << "'s selection";
         EXPECT_TRUE(marked(item));
         const auto saved = SaveSystem::Load_Player_Shop();
         ASSERT_TRUE(saved);
