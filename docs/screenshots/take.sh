@@ -118,6 +118,7 @@ printf '%s\n' 'await state Game_MainMenu_State 10' 'click Button_Consent_No' "${
 item=$("$bin" --headless --seed 3 --data-dir "$work/d6" --script "$work/draw.txt" --quiet |
     sed -n 's/.*"owned_clothes":\[\([0-9,]*\)\].*/\1/p' | tr ',' '\n' | sort -n | tail -1)
 run outfit "$work/d6" "" "await state Game_MainMenu_State 10
+wait 1
 click Button_Shop
 wait 1
 click Button_Clothes
