@@ -1,8 +1,10 @@
-// The shop's part of the game scene: its two page parents, the page template, the draw buttons
-// and the shop controller with its catalogues.
+// The shop's part of the game scene: a page parent and a draw button per kind of item, the page
+// template, and the shop controller with the kinds' catalogues.
 #include "content/shop_scene.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "content/shop_pictures.h"
 #include "platform/ui/button.h"
@@ -102,6 +104,38 @@ engine::Button& add_draw_button(Scene& scene, SceneObject& parent, const std::st
     return button;
 }
 
+// The scene's part of each kind, in the shop's order of kinds: the draw button's name (scripts
+// press it) and what it calls, and the catalogue with its pictures.
+struct KindScene {
+    const char* draw_button;
+    void (Shop_Controller::*draw)();
+    std::vector<Shop_Item> (*catalogue)(const GameData& d);
+};
+
+std::vector<Shop_Item> ball_catalogue(const GameData& d) {
+    std::vector<Shop_Item> out;
+    for (const ShopItemData& item : d.shop.balls) {
+        const BallLookData& look = d.balls[static_cast<size_t>(item.Item_Id)];
+        out.push_back({item.Item_Id, 0, item.Price, paint_ball_icon(look.paint, "Shop_" + look.name)});
+    }
+    return out;
+}
+
+std::vector<Shop_Item> outfit_catalogue(const GameData& d) {
+    std::vector<Shop_Item> out;
+    for (const ShopItemData& item : d.shop.outfits) {
+        const OutfitData& outfit = d.outfits[static_cast<size_t>(item.Item_Id)];
+        out.push_back(
+            {item.Item_Id, 0, item.Price, paint_outfit_icon(outfit, kFigure, "Shop_" + outfit.name)});
+    }
+    return out;
+}
+
+const std::array<KindScene, kShopKinds> kKindScenes{{
+    {"Button_Draw_Ball", &Shop_Controller::button_Unlock_Ball, ball_catalogue},
+    {"Button_Draw_Clothes", &Shop_Controller::button_Unlock_Clothes, outfit_catalogue},
+}};
+
 SceneObject& add_page_parent(Scene& scene, SceneObject& shop, const char* tag) {
     SceneObject& parent = ui_element(scene, &shop, tag, kPagesAt, kPageSize);
     parent.set_tag(tag);
@@ -112,33 +146,31 @@ SceneObject& add_page_parent(Scene& scene, SceneObject& shop, const char* tag) {
 
 void add_shop(Scene& scene, SceneObject& shop, const GameAssets& assets) {
     const GameData& d = *assets.data;
-    SceneObject& ball_pages = add_page_parent(scene, shop, "Container_Parent_Balls");
-    SceneObject& outfit_pages = add_page_parent(scene, shop, "Container_Parent_Clothes");
-    outfit_pages.set_active(false);
-    engine::Text& page_number =
-        ui_text(scene, &ball_pages, "Page_Indicator", {0.0f, 400.0f}, {300.0f, 56.0f}, 44.0f);
-    engine::Button& draw_ball = add_draw_button(scene, ball_pages, "Button_Draw_Ball");
-    engine::Button& draw_outfit = add_draw_button(scene, outfit_pages, "Button_Draw_Clothes");
+    // The balls' pages show first; the others wait for their tab.
+    std::array<SceneObject*, kShopKinds> pages{};
+    for (size_t k = 0; k < kShopKinds; ++k) {
+        pages[k] = &add_page_parent(scene, shop, kShop_Kinds[k].parent_tag);
+        pages[k]->set_active(k == Shop_Controller::kBalls);
+    }
+    engine::Text& page_number = ui_text(scene, pages[Shop_Controller::kBalls], "Page_Indicator",
+                                        {0.0f, 400.0f}, {300.0f, 56.0f}, 44.0f);
+    std::array<engine::Button*, kShopKinds> draws{};
+    for (size_t k = 0; k < kShopKinds; ++k)
+        draws[k] = &add_draw_button(scene, *pages[k], kKindScenes[k].draw_button);
 
     // Stands outside the canvas: it moves its own object out of the way on its first frame.
     auto& controller = scene.create_object("Shop_Controller").add_component<Shop_Controller>();
-    for (const ShopItemData& item : d.shop.balls) {
-        const BallLookData& look = d.balls[static_cast<size_t>(item.Item_Id)];
-        controller.balls.push_back(
-            {item.Item_Id, 0, item.Price, paint_ball_icon(look.paint, "Shop_" + look.name)});
-    }
-    for (const ShopItemData& item : d.shop.outfits) {
-        const OutfitData& outfit = d.outfits[static_cast<size_t>(item.Item_Id)];
-        controller.Clothes.push_back(
-            {item.Item_Id, 0, item.Price, paint_outfit_icon(outfit, kFigure, "Shop_" + outfit.name)});
+    for (size_t k = 0; k < kShopKinds; ++k) {
+        Shop_Controller::Shelf& shelf = controller.shelves[k];
+        shelf.catalogue = kKindScenes[k].catalogue(d);
+        shelf.draw_button = draws[k];
+        controller.unlock_buttons.push_back(draws[k]);
+        draws[k]->on_click.add(&controller, kKindScenes[k].draw);
     }
     controller.Container_Item_Prefab = page_template();
     controller.deadZone = d.shop.deadZone;
     controller.speed = d.shop.speed;
     controller.page_indicator = &page_number;
-    controller.unlock_buttons = {&draw_ball, &draw_outfit};
-    draw_ball.on_click.add(&controller, &Shop_Controller::button_Unlock_Ball);
-    draw_outfit.on_click.add(&controller, &Shop_Controller::button_Unlock_Clothes);
 }
 
 } // namespace content

@@ -125,7 +125,7 @@ public:
     std::optional<engine::Vec3> spawn_point(int player_id) const override;
     Shop_Views shop_views() const override;
     void set_shop_views(const Shop_Views& views) override;
-    void hide_rivals_for_shop(bool hidden) override { Hide_Npc_Shop(hidden); }
+    void hide_rivals_for_shop(bool hidden) override { Hide_Npc_Shop(!hidden); }
     void result_to_shop() override;
     void back_from_shop() override;
 

@@ -1,15 +1,7 @@
 // One ball of the shop's catalogue: its id, its printed price and its picture.
 #pragma once
 
-#include <memory>
+#include "shop/Shop_Item.h"
 
-#include "platform/core/picture.h"
-
-// Made by the designers, one per ball; the catalogue lists them in display order, so Item_Id is
-// the position + 1 and also the ball look the human player throws with.
-struct Balls_Shop_Object {
-    int Item_Id = 0;
-    int Owned = 0; // not read: what the player owns comes from "/Items.dt"
-    int Price = 0; // printed on the item's button; a draw always costs the same
-    std::shared_ptr<const engine::Picture> img;
-};
+// Item_Id is also the ball look the human player throws with.
+using Balls_Shop_Object = Shop_Item;

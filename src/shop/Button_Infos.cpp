@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "flow/GameManager.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -11,6 +10,20 @@
 #include "players/Player_Controller.h"
 #include "save/SaveSystem.h"
 #include "shop/Shop_Controller.h"
+
+namespace {
+
+// An item button of no kind the shop sells (a value from nowhere) is left alone.
+const Shop_Kind* kind_of(Items_Shop type) {
+    const auto row = static_cast<size_t>(type);
+    return row < kShopKinds ? &kShop_Kinds[row] : nullptr;
+}
+
+Button_Infos*& selection_of(Items_Shop type) {
+    return Shop_Controller::selected_items[static_cast<size_t>(type)];
+}
+
+} // namespace
 
 void Button_Infos::on_create() {
     m_button = get_component<engine::Button>();
@@ -23,19 +36,13 @@ void Button_Infos::on_start() {
     }
     if (m_button) m_button->on_click.add(this, &Button_Infos::taskOnclick);
 
-    switch (Items_Type) {
-    case Items_Shop::charachters:
-        selected_state = m_Item_Id == GameManager::m_character_skin_id;
-        if (selected_state) Shop_Controller::selected_item_Character = this;
-        break;
-    case Items_Shop::ball:
-        selected_state = m_Item_Id == GameManager::m_Ball_skin_id;
-        if (selected_state) Shop_Controller::selected_item_ball = this;
-        break;
-    default:
+    const Shop_Kind* kind = kind_of(Items_Type);
+    if (!kind) {
         show_label();
         return;
     }
+    selected_state = m_Item_Id == *kind->id_in_use;
+    if (selected_state) selection_of(Items_Type) = this;
     show_marker(selected_state);
     show_label();
 }
@@ -46,8 +53,8 @@ void Button_Infos::show_label() {
 }
 
 void Button_Infos::on_destroy() {
-    if (Shop_Controller::selected_item_ball == this) Shop_Controller::selected_item_ball = nullptr;
-    if (Shop_Controller::selected_item_Character == this) Shop_Controller::selected_item_Character = nullptr;
+    for (Button_Infos*& selected : Shop_Controller::selected_items)
+        if (selected == this) selected = nullptr;
 }
 
 void Button_Infos::show_marker(bool selected) {
@@ -75,29 +82,18 @@ void Button_Infos::unlock_Item() {
 // Pressing the item already in use keeps it selected and saves again.
 void Button_Infos::taskOnclick() {
     if (m_Owned) {
-        Player_Controller* human = GameManager::player_for_shop;
-        Button_Infos** selection = nullptr;
-        switch (Items_Type) {
-        case Items_Shop::charachters:
-            GameManager::m_character_skin_id = m_Item_Id;
-            if (human) human->change_clothes(m_Item_Id);
-            selection = &Shop_Controller::selected_item_Character;
-            break;
-        case Items_Shop::ball:
-            GameManager::m_Ball_skin_id = m_Item_Id;
-            if (human) human->changeBall_Mats(m_Item_Id);
-            selection = &Shop_Controller::selected_item_ball;
-            break;
-        default:
-            return;
-        }
-        if (Button_Infos* previous = *selection) {
+        const Shop_Kind* kind = kind_of(Items_Type);
+        if (!kind) return;
+        *kind->id_in_use = m_Item_Id;
+        if (Player_Controller* human = shop_customer()) (human->*kind->wear)(m_Item_Id);
+        Button_Infos*& selection = selection_of(Items_Type);
+        if (Button_Infos* previous = selection) {
             previous->selected_state = false;
             previous->changevisual_selected(false);
         }
-        *selection = this;
+        selection = this;
         selected_state = true;
-        SaveSystem::Save_Player_Shop(GameManager::m_character_skin_id, GameManager::m_Ball_skin_id);
+        save_selection();
         show_marker(true);
         show_label();
     }

@@ -6,14 +6,13 @@
 #include "platform/core/math.h"
 #include "platform/core/picture.h"
 #include "platform/scene/component.h"
+#include "shop/Shop_Kinds.h"
 
 namespace engine {
 class Button;
 class Image;
 class Text;
 } // namespace engine
-
-enum class Items_Shop { ball = 0, charachters = 1 };
 
 // The shop controller fills the item fields and activates the button; its start step then
 // paints it. Exactly one of the two markers is shown at any time: img_Selected while the item is

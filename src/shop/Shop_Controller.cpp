@@ -1,4 +1,4 @@
-// The shop: builds the pages of balls and outfits from the catalogues and "/Items.dt", and turns
+// The shop: builds the pages of each kind of item from its catalogue and "/Items.dt", and turns
 // the ball pages on a horizontal swipe. The draws are in Shop_Lottery.cpp.
 //
 // Sections: lifecycle · building the pages · ownership grids · paging · what the shop shows
@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "flow/GameManager.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
@@ -64,8 +63,8 @@ save::IntGridRef grown_to(const save::IntGridRef& grid, size_t rows, bool& grew)
     return out;
 }
 
-template <class Record> bool catalogue_has(const std::vector<Record>& records, int id) {
-    return std::any_of(records.begin(), records.end(), [id](const Record& r) { return r.Item_Id == id; });
+bool catalogue_has(const std::vector<Shop_Item>& records, int id) {
+    return std::any_of(records.begin(), records.end(), [id](const Shop_Item& r) { return r.Item_Id == id; });
 }
 
 } // namespace
@@ -74,25 +73,31 @@ template <class Record> bool catalogue_has(const std::vector<Record>& records, i
 
 void Shop_Controller::on_create() {
     instance = this;
-    Container_Parent_balls = find_tagged(scene(), "Container_Parent_Balls");
-    Container_Parent_Clothes = find_tagged(scene(), "Container_Parent_Clothes");
-    List_Container_balls.clear();
-    List_Container_Clothes.clear();
-    ball_dic = zero_grid(balls.size());
-    clothes_dic = zero_grid(Clothes.size());
+    for (size_t k = 0; k < kShopKinds; ++k) {
+        Shelf& s = shelves[k];
+        s.parent = find_tagged(scene(), kShop_Kinds[k].parent_tag);
+        s.pages.clear();
+        s.grid = zero_grid(s.catalogue.size());
+    }
     // A record built with fresh default grids hands them to the shop as its live grids.
     save::SaveHooks::install_item_grids = [this](save::IntGridRef b, save::IntGridRef c) {
-        ball_dic = std::move(b);
-        clothes_dic = std::move(c);
+        const Player_Data_Items record(std::move(b), std::move(c));
+        for (size_t k = 0; k < kShopKinds; ++k)
+            shelves[k].grid = record.*kShop_Kinds[k].saved_grid;
     };
 }
 
 // The swipe handlers stay registered for the whole run; they check for themselves whether the
-// ball pages are on screen.
+// ball pages are on screen. The UI manager is handed the page parents it switches between.
 void Shop_Controller::on_start() {
     transform().set_position(transform().position() + engine::Vec3(kParkedAway, 0.0f, 0.0f));
-    start_routine(container_Object_all(List_Container_balls, kBalls, Container_Parent_balls));
-    start_routine(container_Object_all(List_Container_Clothes, kClothes, Container_Parent_Clothes));
+    for (size_t k = 0; k < kShopKinds; ++k)
+        start_routine(container_Object_all(shelves[k].pages, static_cast<int>(k), shelves[k].parent));
+    if (Ui_Manager* ui = Ui_Manager::instance) {
+        ui->shop_pages.clear();
+        for (const Shelf& s : shelves)
+            ui->shop_pages.push_back(s.parent);
+    }
     DelVoidVec began, moved, ended;
     began.add(this, &Shop_Controller::OnDown);
     moved.add(this, &Shop_Controller::OnMove);
@@ -109,13 +114,13 @@ void Shop_Controller::on_update() {
 
 void Shop_Controller::on_destroy() {
     if (instance != this) return;
+    if (Ui_Manager::instance) Ui_Manager::instance->shop_pages.clear();
     reset_statics();
 }
 
 void Shop_Controller::reset_statics() {
     instance = nullptr;
-    selected_item_ball = nullptr;
-    selected_item_Character = nullptr;
+    selected_items.fill(nullptr);
     save::SaveHooks::install_item_grids = nullptr;
 }
 
@@ -126,23 +131,26 @@ int Shop_Controller::pages_for(int item_count) {
     return item_count / kItemsPerPage + (item_count % kItemsPerPage != 0 ? 1 : 0);
 }
 
+int Shop_Controller::count_pages(Shelf& shelf, const std::vector<Shop_Item>& items) {
+    shelf.item_count = static_cast<float>(items.size());
+    shelf.page_count = pages_for(static_cast<int>(items.size()));
+    return shelf.page_count;
+}
+
 int Shop_Controller::r_Number_Of_Container(const std::vector<Balls_Shop_Object>& balls_Objects) {
-    ItemCount_balls = static_cast<float>(balls_Objects.size());
-    number_Of_Container_Balls = pages_for(static_cast<int>(balls_Objects.size()));
-    return number_Of_Container_Balls;
+    return count_pages(shelf(Items_Shop::ball), balls_Objects);
 }
 
 int Shop_Controller::r_number_of_container(const std::vector<Clothes_Shop_Object>& clothes_objects) {
-    ItemCount_Clothes = static_cast<float>(clothes_objects.size());
-    number_Of_Container_Clothes = pages_for(static_cast<int>(clothes_objects.size()));
-    return number_Of_Container_Clothes;
+    return count_pages(shelf(Items_Shop::charachters), clothes_objects);
 }
 
 // One page a frame; the fillings wait until every page of their kind stands.
 engine::Routine Shop_Controller::container_Object_all(std::vector<engine::SceneObject*>& list_Container,
                                                       int Type_Items, engine::SceneObject* m_parent) {
-    const int n = Type_Items == kClothes ? r_number_of_container(Clothes) : r_Number_Of_Container(balls);
-    const int count = static_cast<int>(Type_Items == kClothes ? ItemCount_Clothes : ItemCount_balls);
+    Shelf& s = shelves[static_cast<size_t>(Type_Items)];
+    const int n = count_pages(s, s.catalogue);
+    const int count = static_cast<int>(s.item_count);
     if (m_parent) laid_out_width_ = Container_S_Controller::screen_width_units(*m_parent);
     for (int i = 0; i < n; ++i) {
         const float x = i == 0 ? 0.0f : laid_out_width_ * i;
@@ -166,39 +174,30 @@ void Shop_Controller::Spawn_Container(engine::Vec3 Position, std::vector<engine:
 
 engine::Routine Shop_Controller::Set_Items(std::vector<engine::SceneObject*>& list_Container, int items_Count,
                                            int Type_items, engine::SceneObject*) {
-    const bool outfits = Type_items == kClothes;
+    const Shop_Kind& kind = kShop_Kinds[static_cast<size_t>(Type_items)];
+    Shelf& s = shelves[static_cast<size_t>(Type_items)];
     load_grids();
     const int pages = static_cast<int>(list_Container.size());
-    if (!outfits) Ball_button_non_Owned.assign(static_cast<size_t>(std::max(pages, 3)), {});
+    if (kind.draws_by_page) s.locked_by_page.assign(static_cast<size_t>(std::max(pages, 3)), {});
 
     int k = 0;
     for (int p = 0; p < pages; ++p) {
         engine::SceneObject* page_object = list_Container[static_cast<size_t>(p)];
-        page_object->set_name((outfits ? "Clothes_Page_" : "Ball_Page_") + std::to_string(p + 1));
+        page_object->set_name(kind.page_name + std::to_string(p + 1));
         auto* page = page_object->get_component<Container_S_Controller>();
         for (int slot = 0; page && slot < kItemsPerPage && k < items_Count; ++slot) {
             Button_Infos* button = page->Childs[static_cast<size_t>(k % kItemsPerPage)];
-            (outfits ? Clothes_button : Ball_button).push_back(button);
-            if (outfits) {
-                const Clothes_Shop_Object& record = Clothes[static_cast<size_t>(k)];
-                button->m_Item_Id = record.Item_Id;
-                button->m_img = record.img;
-                button->m_Price = record.Price;
-            } else {
-                const Balls_Shop_Object& record = balls[static_cast<size_t>(k)];
-                button->m_Item_Id = record.Item_Id;
-                button->m_img = record.img;
-                button->m_Price = record.Price;
-            }
-            const save::IntGrid& grid = *(outfits ? clothes_dic : ball_dic);
+            s.buttons.push_back(button);
+            const Shop_Item& record = s.catalogue[static_cast<size_t>(k)];
+            button->m_Item_Id = record.Item_Id;
+            button->m_img = record.img;
+            button->m_Price = record.Price;
+            const save::IntGrid& grid = *s.grid;
             button->m_Owned = k < grid.rows() && grid.at(k, 1) == 1;
             if (!button->m_Owned)
-                (outfits ? Clothes_button_non_Owned : Ball_button_non_Owned[static_cast<size_t>(p)])
-                    .push_back(button);
-            button->Items_Type = outfits ? Items_Shop::charachters : Items_Shop::ball;
-            // Named after the item, so a scenario script can press it.
-            button->object().set_name((outfits ? "Clothes_Item_" : "Ball_Item_") +
-                                      std::to_string(button->m_Item_Id));
+                (kind.draws_by_page ? s.locked_by_page[static_cast<size_t>(p)] : s.locked).push_back(button);
+            button->Items_Type = kind.type;
+            button->object().set_name(kind.item_name + std::to_string(button->m_Item_Id));
             button->object().set_active(true);
             ++k;
         }
@@ -207,11 +206,10 @@ engine::Routine Shop_Controller::Set_Items(std::vector<engine::SceneObject*>& li
 
     // A saved id that no item carries (an edited file, a catalogue that shrank) selects nothing;
     // the player keeps wearing what it was dressed in when it was set up.
-    const int saved = outfits ? GameManager::m_character_skin_id : GameManager::m_Ball_skin_id;
-    const bool known = outfits ? catalogue_has(Clothes, saved) : catalogue_has(balls, saved);
-    if (!known)
-        engine::log::warning(std::string("shop: the saved ") + (outfits ? "outfit " : "ball ") +
-                             std::to_string(saved) + " is not in the catalogue; nothing is selected");
+    const int saved = *kind.id_in_use;
+    if (!catalogue_has(s.catalogue, saved))
+        engine::log::warning(std::string("shop: the saved ") + kind.noun + " " + std::to_string(saved) +
+                             " is not in the catalogue; nothing is selected");
     show_page_number();
 }
 
@@ -223,34 +221,40 @@ void Shop_Controller::load_grids() {
     data_Items = SaveSystem::Load_Player_items_satat();
     if (!data_Items) {
         // First start: the grids follow the catalogues, with only the first item of each kind owned.
-        ball_dic = zero_grid(balls.size());
-        clothes_dic = zero_grid(Clothes.size());
-        for (save::IntGrid* grid : {ball_dic.get(), clothes_dic.get()})
-            for (int i = 0; i < grid->rows(); ++i) {
-                grid->at(i, 0) = i;
-                grid->at(i, 1) = i == 0 ? 1 : 0;
+        for (Shelf& s : shelves) {
+            s.grid = zero_grid(s.catalogue.size());
+            for (int i = 0; i < s.grid->rows(); ++i) {
+                s.grid->at(i, 0) = i;
+                s.grid->at(i, 1) = i == 0 ? 1 : 0;
             }
-        SaveSystem::Save_Player_items_stat(ball_dic, clothes_dic);
+        }
+        save_grids();
         return;
     }
     bool grew = false;
-    ball_dic = grown_to(data_Items->Ball_State, balls.size(), grew);
-    clothes_dic = grown_to(data_Items->Clothes_State, Clothes.size(), grew);
-    data_Items->Ball_State = ball_dic;
-    data_Items->Clothes_State = clothes_dic;
+    for (size_t k = 0; k < kShopKinds; ++k) {
+        save::IntGridRef& saved = (*data_Items).*kShop_Kinds[k].saved_grid;
+        shelves[k].grid = grown_to(saved, shelves[k].catalogue.size(), grew);
+        saved = shelves[k].grid;
+    }
     if (!grew) return;
     engine::log::info("shop: \"/Items.dt\" had fewer items than the shop; the new ones are locked");
-    SaveSystem::Save_Player_items_stat(ball_dic, clothes_dic);
+    save_grids();
+}
+
+void Shop_Controller::save_grids() const {
+    std::array<save::IntGridRef, kShopKinds> grids;
+    for (size_t k = 0; k < kShopKinds; ++k)
+        grids[k] = shelves[k].grid;
+    const Player_Data_Items record = items_record(grids);
+    SaveSystem::Save_Player_items_stat(record.Ball_State, record.Clothes_State);
 }
 
 std::vector<int> Shop_Controller::owned_ids(int Type_Items) const {
-    const bool outfits = Type_Items == kClothes;
-    const save::IntGridRef& grid = outfits ? clothes_dic : ball_dic;
-    const size_t items = outfits ? Clothes.size() : balls.size();
+    const Shelf& s = shelves[static_cast<size_t>(Type_Items)];
     std::vector<int> ids;
-    for (size_t k = 0; grid && k < items && static_cast<int>(k) < grid->rows(); ++k)
-        if (grid->at(static_cast<int>(k), 1) == 1)
-            ids.push_back(outfits ? Clothes[k].Item_Id : balls[k].Item_Id);
+    for (size_t k = 0; s.grid && k < s.catalogue.size() && static_cast<int>(k) < s.grid->rows(); ++k)
+        if (s.grid->at(static_cast<int>(k), 1) == 1) ids.push_back(s.catalogue[k].Item_Id);
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -365,8 +369,8 @@ void Shop_Controller::follow_screen_width() {
             page->transform().set_local_position(page->position_ref);
         }
     };
-    place(List_Container_balls, active_container_id);
-    place(List_Container_Clothes, 0);
+    for (size_t k = 0; k < kShopKinds; ++k)
+        place(shelves[k].pages, k == kBalls ? active_container_id : 0);
 }
 
 void Shop_Controller::show_page_number() {

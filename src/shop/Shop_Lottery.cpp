@@ -1,5 +1,5 @@
-// The shop's two draws: for the price of a draw, one of the still-locked items at random, after
-// seven highlights of random candidates.
+// The shop's draws, one per kind of item: for the price of a draw, one of the kind's still-locked
+// items at random, after seven highlights of random candidates.
 #include <algorithm>
 
 #include "platform/core/random.h"
@@ -26,39 +26,31 @@ bool can_pay() {
 
 } // namespace
 
-Shop_Controller::ButtonList& Shop_Controller::locked_balls_of_page(int page) {
+Shop_Controller::ButtonList& Shop_Controller::locked_of_page(Shelf& shelf, int page) {
     static ButtonList none;
     none.clear();
-    if (page < 0 || page >= static_cast<int>(Ball_button_non_Owned.size())) return none;
-    return Ball_button_non_Owned[static_cast<size_t>(page)];
+    if (page < 0 || page >= static_cast<int>(shelf.locked_by_page.size())) return none;
+    return shelf.locked_by_page[static_cast<size_t>(page)];
 }
 
-Shop_Controller::ButtonList& Shop_Controller::ball_candidates() {
-    return locked_balls_of_page(active_container_id);
+// A kind that draws by page is the one the swipe turns: its page in view is active_container_id.
+Shop_Controller::ButtonList& Shop_Controller::candidates(Items_Shop type) {
+    Shelf& s = shelf(type);
+    return shop_kind(type).draws_by_page ? locked_of_page(s, active_container_id) : s.locked;
 }
 
 // One draw at a time: the draw buttons rest while one runs, and a draw asked for meanwhile by
 // another way is refused as well.
-void Shop_Controller::button_Unlock_Ball() {
+void Shop_Controller::button_Unlock(Items_Shop type) {
     if (draw_running || !can_pay()) return;
-    start_routine(Lottery_Button_Balls());
-}
-
-void Shop_Controller::button_Unlock_Clothes() {
-    if (draw_running || !can_pay()) return;
-    start_routine(Lottery_Button_clothes());
-}
-
-engine::Routine Shop_Controller::Lottery_Button_Balls() {
-    co_await draw(ball_candidates(), button_info_Balls, ball_dic);
-}
-
-engine::Routine Shop_Controller::Lottery_Button_clothes() {
-    co_await draw(Clothes_button_non_Owned, button_info_clothes, clothes_dic);
+    start_routine(Lottery_Button(type));
 }
 
 // The coins are taken only at the award; the prize is owned from then on but not put to use.
-engine::Routine Shop_Controller::draw(ButtonList& candidates, Button_Infos*& pick, save::IntGridRef& grid) {
+engine::Routine Shop_Controller::Lottery_Button(Items_Shop type) {
+    ButtonList& candidates = this->candidates(type);
+    Button_Infos*& pick = shelf(type).last_prize;
+    save::IntGridRef& grid = shelf(type).grid;
     if (candidates.empty()) co_return;
     draw_running = true;
     for (engine::Button* b : unlock_buttons)
@@ -84,7 +76,7 @@ engine::Routine Shop_Controller::draw(ButtonList& candidates, Button_Infos*& pic
     prize->show_label();
     if (Score_Manager::instance) Score_Manager::instance->remove_Score_bying();
     StartSequence(prize->object());
-    SaveSystem::Save_Player_items_stat(ball_dic, clothes_dic);
+    save_grids();
     for (engine::Button* b : unlock_buttons)
         b->set_interactable(true);
     draw_running = false;
@@ -99,13 +91,14 @@ void Shop_Controller::StartSequence(engine::SceneObject& t) {
 }
 
 // A draw button looks as it works: resting while a draw runs, while the balance cannot pay for
-// a draw, and while nothing is left to draw on the ball page in view or among the outfits.
+// a draw, and while its kind has nothing left to draw (on the page in view, for a kind that draws
+// by page).
 void Shop_Controller::refresh_draw_buttons() {
     const bool free = !draw_running && can_pay();
-    for (size_t i = 0; i < unlock_buttons.size(); ++i) {
+    for (engine::Button* button : unlock_buttons) {
         bool usable = free;
-        if (i == 0) usable = usable && !ball_candidates().empty();
-        if (i == 1) usable = usable && !Clothes_button_non_Owned.empty();
-        if (unlock_buttons[i]->interactable() != usable) unlock_buttons[i]->set_interactable(usable);
+        for (size_t k = 0; k < kShopKinds; ++k)
+            if (shelves[k].draw_button == button) usable = usable && !candidates(kShop_Kinds[k].type).empty();
+        if (button->interactable() != usable) button->set_interactable(usable);
     }
 }

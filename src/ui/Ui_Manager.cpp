@@ -4,13 +4,12 @@
 // Sections: lifecycle · name field · tutorials · the shop · score marks · lists and quitting
 #include "ui/Ui_Manager.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "flow/GameManager.h"
 #include "flow/Game_MainMenu_State.h"
-#include "flow/Game_ShopUi_State.h"
-#include "flow/Game_Win_State.h"
 #include "platform/core/log.h"
 #include "platform/core/preferences.h"
 #include "platform/physics/rigidbody.h"
@@ -22,7 +21,7 @@
 #include "players/Player_Controller.h"
 #include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
-#include "shop/Shop_Controller.h"
+#include "support/Match_Port.h"
 
 namespace {
 
@@ -31,14 +30,6 @@ constexpr std::string_view kNoName = "Your Name";
 const engine::Vec3 kShopParentPlace{0.0f, 25.0f, 0.0f};
 const engine::Vec3 kBallInShop{0.0f, 0.4f, 0.0f};
 const engine::Vec3 kBallPutAway{0.0f, -2.0f, 0.0f};
-
-// The two page parents belong to the shop; a scene without a shop has no pages to switch.
-engine::SceneObject* ball_page() {
-    return Shop_Controller::instance ? Shop_Controller::instance->Container_Parent_balls : nullptr;
-}
-engine::SceneObject* outfit_page() {
-    return Shop_Controller::instance ? Shop_Controller::instance->Container_Parent_Clothes : nullptr;
-}
 
 void set_active(engine::SceneObject* o, bool active) {
     if (o) o->set_active(active);
@@ -55,9 +46,11 @@ engine::SceneObject* object_of(engine::Transform* t) {
 // The shop shows the human player's ball and dresses the human player: neither exists in the
 // first frames, before the spawn points have built everybody, and a shop button pressed then
 // does nothing.
-bool shop_can_open() {
-    return GameManager::instance && GameManager::Current_State && GameManager::player_for_shop &&
-           GameManager::instance->hd_ball_shop;
+Match_Port* shop_can_open() {
+    Match_Port* match = Match_Port::current();
+    if (!match || !match->screens_ready() || !Match_Port::player_for_shop || !match->shop_views().ball)
+        return nullptr;
+    return match;
 }
 
 // A screen takes presses while it is the one on show and nobody has asked it to leave. A button
@@ -65,10 +58,6 @@ bool shop_can_open() {
 bool on_show(const Game_Base_State* state) {
     return state && GameManager::Current_State == state &&
            GameManager::Screen_Leaving == GameManager::Leaving::none;
-}
-
-bool result_screen_on_show() {
-    return on_show(GameManager::win_state()) || on_show(GameManager::lose_state());
 }
 
 } // namespace
@@ -125,50 +114,43 @@ void Ui_Manager::tutorial_Done() {
 void Ui_Manager::Shop_MainMenu_UI(int x) {
     if (x != 0) {
         // The menu's shop button, while the menu is on show: not in the 0.1 s after a start.
-        if (!shop_can_open() || !on_show(GameManager::MainMenu_Game_State)) return;
+        Match_Port* match = shop_can_open();
+        if (!match || !match->on_show(Match_Port::Screen::menu)) return;
         isShop = true;
         // One wait at a time: a second opening replaces the first one's.
         stop_routine(reward_wait_);
         reward_wait_ = start_routine(waitFor_Reward_Loaded());
-        GameManager::instance->Hide_Npc_Shop(false);
+        match->hide_rivals_for_shop(true);
         set_Ball_camera_shop();
         Show_Shop_UI();
         return;
     }
     // The shop's back button, while the shop is on show.
-    if (!GameManager::instance || !on_show(GameManager::ShopUi_Game_State)) return;
+    Match_Port* match = Match_Port::current();
+    if (!match || !match->on_show(Match_Port::Screen::shop)) return;
     isShop = false;
     stop_routine(reward_wait_);
     reward_wait_ = {};
     set_reward_buttons(false);
-    GameManager::instance->Hide_Npc_Shop(true);
+    match->hide_rivals_for_shop(false);
     Hide_Shop_UI();
-    // Only the sub-level's choice knows whether the opponents just shown take part. The shop may
-    // also have been opened from a win, after the progress moved on: the next start must then play
-    // the mode and the scenery of the progress as it now stands, and placing the next sub-level
-    // replaces its target, so every player is reset against the new one (otherwise the opponents
-    // would throw once at the old target and never again). Without a change pending nobody is
-    // reset: the menu shows the same two opponents as before the visit.
-    GameManager& manager = *GameManager::instance;
-    if (manager.Change_Level || manager.Change_SubLevel)
-        manager.prepare_next_match();
-    else
-        manager.level_type();
+    match->back_from_shop();
 }
 
 void Ui_Manager::Shop_GameOver_ui() {
     // The result screens' shop button, while the screen is on show: not once a collect, a replay
     // or the way home has it leaving.
-    if (!shop_can_open() || !result_screen_on_show()) return;
+    Match_Port* match = shop_can_open();
+    if (!match || !match->result_on_show()) return;
     // Coins won and not yet collected are paid before the shop opens, as the way home pays them:
     // the way back from the shop leads home without passing the win screen again.
-    if (GameManager::Current_State == GameManager::win_state() && Score_Manager::instance)
+    if (match->showing(Match_Port::Screen::win) && Score_Manager::instance)
         Score_Manager::instance->backHome_AddScore();
     isShop = true;
     // FREE COINS come with an advert whichever way the shop was opened.
     stop_routine(reward_wait_);
     reward_wait_ = start_routine(waitFor_Reward_Loaded());
-    GameManager::Current_State->execute_GO_Shop(GameManager::Players_Instances);
+    match->result_to_shop();
     set_Ball_camera_shop();
     Show_Shop_UI();
 }
@@ -176,59 +158,75 @@ void Ui_Manager::Shop_GameOver_ui() {
 // The ball rests above its parent's origin, where the shop camera looks, and stays without
 // gravity until the next match puts it back in play.
 void Ui_Manager::set_Ball_camera_shop() {
-    engine::Transform& ball = *GameManager::instance->hd_ball_shop;
+    Match_Port* match = Match_Port::expect("the shop's ball view");
+    if (!match || !match->shop_views().ball) return;
+    const Match_Port::Shop_Views views = match->shop_views();
+    engine::Transform& ball = *views.ball;
     ball.set_local_position(kBallInShop);
     ball.set_local_rotation(engine::quat::identity);
     if (auto* body = ball.object().get_component<engine::Rigidbody>()) body->set_use_gravity(false);
     ball.object().set_active(true);
     if (Camera_Follow* rig = Camera_Follow::instance) {
-        engine::SceneObject* look = object_of(GameManager::instance->LA_ball_shop);
+        engine::SceneObject* look = object_of(views.ball_look_at);
         rig->Change_Camera(rig->ShopBall, look, look);
     }
 }
 
 void Ui_Manager::Show_Shop_UI() {
-    GameManager::transition_To_State(GameManager::ShopUi_Game_State);
+    Match_Port* match = Match_Port::expect("opening the shop");
+    if (!match) return;
+    match->go_to(Match_Port::Screen::shop);
     if (shop_Parent) shop_Parent->transform().set_local_position(kShopParentPlace);
-    set_shop_page(true);
+    set_shop_page(kShopBalls);
 }
 
 void Ui_Manager::Hide_Shop_UI() {
-    GameManager::transition_To_State(GameManager::MainMenu_Game_State);
-    if (Camera_Follow* rig = Camera_Follow::instance)
-        rig->Change_Camera(rig->Game, nullptr, GameManager::player_for_shop->headTarget);
-    if (engine::Transform* ball = GameManager::instance->hd_ball_shop) ball->set_local_position(kBallPutAway);
-    set_active(ball_page(), false);
-    set_interactable(balls_Button, false);
-    set_interactable(Clothes_Button, true);
-    set_active(outfit_page(), false);
+    Match_Port* match = Match_Port::expect("closing the shop");
+    if (!match) return;
+    match->go_to(Match_Port::Screen::menu);
+    if (Camera_Follow* rig = Camera_Follow::instance; rig && Match_Port::player_for_shop)
+        rig->Change_Camera(rig->Game, nullptr, Match_Port::player_for_shop->headTarget);
+    if (engine::Transform* ball = match->shop_views().ball) ball->set_local_position(kBallPutAway);
+    for (engine::SceneObject* pages : shop_pages)
+        set_active(pages, false);
+    set_shop_tabs(kShopBalls);
 }
 
 // The page buttons belong to the shop on show: pressed as it slides away, they would turn the
 // camera to the shop's views in the middle of the menu.
 void Ui_Manager::show_Balls_Items() {
-    if (!on_show(GameManager::ShopUi_Game_State)) return;
+    const Match_Port* match = Match_Port::current();
+    if (!match || !match->on_show(Match_Port::Screen::shop)) return;
     if (Camera_Follow* rig = Camera_Follow::instance) {
-        engine::SceneObject* look = object_of(GameManager::instance->LA_ball_shop);
+        engine::SceneObject* look = object_of(match->shop_views().ball_look_at);
         rig->Change_Camera(rig->ShopBall, look, look);
     }
-    set_shop_page(true);
+    set_shop_page(kShopBalls);
 }
 
 void Ui_Manager::Show_Clothes_Itels() {
-    if (!on_show(GameManager::ShopUi_Game_State)) return;
-    if (Camera_Follow* rig = Camera_Follow::instance)
-        rig->Change_Camera(rig->ShopCharacter, object_of(GameManager::instance->LA_character_shop),
-                           object_of(GameManager::instance->hd_character_shop));
-    set_shop_page(false);
+    const Match_Port* match = Match_Port::current();
+    if (!match || !match->on_show(Match_Port::Screen::shop)) return;
+    if (Camera_Follow* rig = Camera_Follow::instance) {
+        const Match_Port::Shop_Views views = match->shop_views();
+        rig->Change_Camera(rig->ShopCharacter, object_of(views.character_look_at),
+                           object_of(views.character_head));
+    }
+    set_shop_page(kShopClothes);
 }
 
-// The button of the page on screen is the one that cannot be pressed.
-void Ui_Manager::set_shop_page(bool balls) {
-    set_interactable(Clothes_Button, balls);
-    set_active(outfit_page(), !balls);
-    set_interactable(balls_Button, !balls);
-    set_active(ball_page(), balls);
+// The button of the page on screen is the one that cannot be pressed. A scene without a shop has
+// no pages to switch.
+void Ui_Manager::set_shop_page(size_t kind) {
+    for (size_t k = 0; k < shop_pages.size(); ++k)
+        set_active(shop_pages[k], k == kind);
+    set_shop_tabs(kind);
+}
+
+void Ui_Manager::set_shop_tabs(size_t kind) {
+    engine::Button* const tabs[] = {balls_Button, Clothes_Button};
+    for (size_t k = 0; k < std::size(tabs); ++k)
+        set_interactable(tabs[k], k != kind);
 }
 
 void Ui_Manager::set_reward_buttons(bool active) {

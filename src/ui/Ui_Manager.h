@@ -2,6 +2,7 @@
 // first-play tutorials, the name field, the normal mode's score marks, and quitting.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
 
     // Index 0: normal mode, 1: timed mode, 2: bonus mode; inactive until shown.
     std::vector<engine::SceneObject*> Tutorials;
+    // The shop's tabs, in the order of its kinds of item: balls, outfits.
     engine::Button* balls_Button = nullptr;
     engine::Button* Clothes_Button = nullptr;
     // Exactly two: shown only while a rewarded advert is loaded.
@@ -53,6 +55,9 @@ public:
     int id_actif = 0; // the tutorial panel shown last
     // True while the shop is open; the human player ignores swipes meanwhile.
     bool isShop = false;
+    // The parent of each kind's shop pages, in the shop's order of kinds (balls, outfits); the
+    // shop hands them over on its first frame.
+    std::vector<engine::SceneObject*> shop_pages;
     engine::WaitForSeconds WaitForSec{3.0f};
 
     // ---- bound to controls ----
@@ -85,7 +90,10 @@ protected:
     void on_destroy() override;
 
 private:
-    void set_shop_page(bool balls);
+    static constexpr size_t kShopBalls = 0;
+    static constexpr size_t kShopClothes = 1;
+    void set_shop_page(size_t kind);
+    void set_shop_tabs(size_t kind);
     void set_reward_buttons(bool active);
 
     engine::RoutineHandle reward_wait_;

@@ -111,6 +111,8 @@ protected:
         shop->deadZone = 0.2f;
         shop->speed = 1200.0f;
         shop->unlock_buttons = {draw_ball, draw_clothes};
+        shop->shelf(Items_Shop::ball).draw_button = draw_ball;
+        shop->shelf(Items_Shop::charachters).draw_button = draw_clothes;
         s.end_load();
         step(12);
     }
