@@ -20,11 +20,11 @@
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/social.h"
 #include "platform/tween/tween_manager.h"
-#include "players/I_Player.h"
 #include "save/SaveSystem.h"
 #include "save/save_hooks.h"
 #include "save/save_ranges.h"
 #include "support/Global_sound_Ambiance.h"
+#include "support/I_Player.h"
 #include "ui/Ui_Manager.h"
 
 namespace {

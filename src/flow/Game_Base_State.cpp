@@ -9,10 +9,10 @@
 #include "platform/core/preferences.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_tweens.h"
-#include "players/I_Player.h"
 #include "players/Player_start.h"
 #include "score/Score_Manager.h"
 #include "score/bonus_ui.h"
+#include "support/I_Player.h"
 #include "ui/Ui_Animation_Manager.h"
 #include "ui/Ui_Manager.h"
 

@@ -23,6 +23,7 @@
 #include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
 #include "shop/Shop_Controller.h"
+#include "support/Match_Port.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ bool result_screen_on_show() {
 
 void Ui_Manager::on_create() {
     instance = this;
+    Match_Port::shop_flag = &isShop;
 }
 
 // The score rows and the name field may be absent where a scene is built without them (tools,
@@ -92,6 +94,7 @@ void Ui_Manager::on_start() {
 
 void Ui_Manager::on_destroy() {
     if (instance == this) instance = nullptr;
+    if (Match_Port::shop_flag == &isShop) Match_Port::shop_flag = nullptr;
 }
 
 // ---- name field ----
@@ -114,10 +117,11 @@ void Ui_Manager::Show_Tutorials(int id) {
 // state a second time and start play twice.
 void Ui_Manager::tutorial_Done() {
     engine::SceneObject* panel = Tutorials[static_cast<size_t>(id_actif)];
-    if (!panel->active_self() || !GameManager::Current_State) return;
+    Match_Port* match = Match_Port::current();
+    if (!panel->active_self() || !match || !match->screens_ready()) return;
     engine::log::info("should enter state");
     panel->set_active(false);
-    GameManager::Current_State->EnterState();
+    match->enter_again();
 }
 
 // ---- the shop ----
@@ -271,6 +275,7 @@ void Ui_Manager::Lists_E_D(const std::vector<engine::SceneObject*>& list_to_E,
 // The frame loop ends after this frame; on a phone the system would close the application.
 void Ui_Manager::Quit() {
     // The menu's quit button, while the menu is on show (not as it slides away behind a start).
-    if (GameManager::instance && !on_show(GameManager::MainMenu_Game_State)) return;
+    if (const Match_Port* match = Match_Port::current(); match && !match->on_show(Match_Port::Screen::menu))
+        return;
     world().request_quit();
 }
