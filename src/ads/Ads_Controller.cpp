@@ -9,8 +9,6 @@
 #include <string>
 #include <utility>
 
-#include "flow/GameManager.h"
-#include "flow/Game_Win_State.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -19,6 +17,7 @@
 #include "platform/world.h"
 #include "save/SaveSystem.h"
 #include "score/Score_Manager.h"
+#include "support/Match_Port.h"
 #include "ui/Ui_Manager.h"
 
 namespace {
@@ -232,7 +231,7 @@ void Ads_Controller::take_failures() {
         RequestInterstitial();
         if (replay_after_interstitial_) {
             replay_after_interstitial_ = false;
-            if (GameManager::instance) GameManager::instance->Button_Replay();
+            if (Match_Port* match = Match_Port::current()) match->replay();
         }
     }
 }
@@ -306,7 +305,7 @@ void Ads_Controller::on_update() {
         RequestInterstitial();
         if (replay_after_interstitial_) {
             replay_after_interstitial_ = false;
-            if (GameManager::instance) GameManager::instance->Button_Replay();
+            if (Match_Port* match = Match_Port::current()) match->replay();
         }
     }
     take_failures();
@@ -385,7 +384,7 @@ void Ads_Controller::Replay_After_Interstitial() {
         return;
     }
     replay_after_interstitial_ = false;
-    if (GameManager::instance) GameManager::instance->Button_Replay();
+    if (Match_Port* match = Match_Port::current()) match->replay();
 }
 
 void Ads_Controller::Destroy_interstitialAd() {
@@ -412,7 +411,8 @@ void Ads_Controller::Show_Reward(int x) {
 // moved on and nothing comes back: a second collection would start the next match twice.
 void Ads_Controller::No_Player_Reward() {
     const bool multiplied = std::exchange(multiply_paid_, false);
-    if (!GameManager::Current_State || GameManager::Current_State != GameManager::Win_Game_State) return;
+    const Match_Port* match = Match_Port::current();
+    if (!match || !match->showing(Match_Port::Screen::win)) return;
     Score_Manager* coins = Score_Manager::instance;
     if (!coins || !multiplied) return;
     if (engine::SceneObject* offer = coins->Ad_X_Ui.empty() ? nullptr : coins->Ad_X_Ui[0].get())

@@ -21,11 +21,11 @@
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/social.h"
 #include "platform/tween/tween_manager.h"
-#include "players/I_Player.h"
 #include "save/SaveSystem.h"
 #include "save/save_hooks.h"
 #include "save/save_ranges.h"
 #include "support/Global_sound_Ambiance.h"
+#include "support/I_Player.h"
 #include "ui/Ui_Manager.h"
 
 namespace {
@@ -406,6 +406,10 @@ bool GameManager::showing(Screen screen) const {
 
 bool GameManager::in_match() const {
     return match_modes::match_on_show();
+}
+
+const char* GameManager::state_on_show() const {
+    return Current_State ? Current_State->name() : nullptr;
 }
 
 void GameManager::go_to(Screen screen) {

@@ -109,6 +109,7 @@ public:
     bool screens_ready() const override;
     bool showing(Screen screen) const override;
     bool in_match() const override;
+    const char* state_on_show() const override;
     void go_to(Screen screen) override;
     void enter_again() override;
     std::optional<int> player_scored(int player_id, int score, bool human) override;

@@ -7,8 +7,8 @@
 #include "flow/Game_Win_State.h"
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
-#include "players/I_Player.h"
 #include "score/bonus_ui.h"
+#include "support/I_Player.h"
 #include "ui/Ui_Manager.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "flow/Game_Lose_State.h"
 #include "flow/Game_Win_State.h"
 #include "platform/ui/image.h"
-#include "players/I_Player.h"
 #include "score/Score_Manager.h"
 #include "score/Single_Player_Score.h"
+#include "support/I_Player.h"
 #include "ui/Ui_Manager.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "flow/Game_Win_State.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
-#include "players/I_Player.h"
 #include "score/Match_Notice.h"
 #include "score/Score_Manager.h"
+#include "support/I_Player.h"
 #include "ui/Ui_Manager.h"
 
 namespace {

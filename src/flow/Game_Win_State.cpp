@@ -6,7 +6,7 @@
 
 #include "flow/GameManager.h"
 #include "platform/core/log.h"
-#include "players/I_Player.h"
+#include "support/I_Player.h"
 
 Game_Win_State::Game_Win_State(UiList ui) : Ui_State(std::move(ui)) {}
 

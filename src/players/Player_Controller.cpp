@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "flow/GameManager.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
@@ -23,9 +22,9 @@
 #include "players/InputMoth.h"
 #include "players/ParabolaController.h"
 #include "score/Player_Ui_Manager.h"
+#include "support/Match_Port.h"
 #include "support/single_audio_controller.h"
 #include "support/tagsRootEnd.h"
-#include "ui/Ui_Manager.h"
 
 namespace {
 const engine::Vec3 kHeadAbove{0.0f, 4.0f, 0.0f};
@@ -141,7 +140,7 @@ bool placed_as_before(const engine::Text& text, engine::Vec2 pixel,
 // ---- lifecycle ----
 
 void Player_Controller::on_create() {
-    GameManager::Players_Instances.push_back(this);
+    Match_Port::Players_Instances.push_back(this);
 }
 
 void Player_Controller::on_start() {
@@ -152,9 +151,9 @@ void Player_Controller::on_start() {
 void Player_Controller::on_destroy() {
     // Players live as long as the scene; leaving the list only keeps it free of dangling
     // entries once the scene itself goes away.
-    auto& players = GameManager::Players_Instances;
+    auto& players = Match_Port::Players_Instances;
     players.erase(std::remove(players.begin(), players.end(), static_cast<I_Player*>(this)), players.end());
-    if (GameManager::player_for_shop == this) GameManager::player_for_shop = nullptr;
+    if (Match_Port::player_for_shop == this) Match_Port::player_for_shop = nullptr;
 }
 
 void Player_Controller::on_update() {
@@ -208,16 +207,16 @@ void Player_Controller::init() {
 }
 
 engine::Routine Player_Controller::Set_Players() {
-    PlayerId = GameManager::PlayerID(this);
+    PlayerId = Match_Port::PlayerID(this);
     cam_f = scene().find_object_of_type<Camera_Follow>();
-    if (PlayerId == GameManager::mainPlayer) {
+    if (PlayerId == Match_Port::mainPlayer) {
         m_isMainPlayer = true;
         DelVoidVec began, moved, ended;
         began.add(this, &Player_Controller::Control_Start);
         moved.add(this, &Player_Controller::Control_Move);
         ended.add(this, &Player_Controller::Control_End);
         InputMoth::Assign_ControlsToAllInput(began, moved, ended);
-        GameManager::player_for_shop = this;
+        Match_Port::player_for_shop = this;
         Setup_Camera_shop();
         if (cam_f) {
             cam_f->set_enabled(true);
@@ -226,8 +225,8 @@ engine::Routine Player_Controller::Set_Players() {
             rig->Change_Camera(rig->Game, headTarget);
         }
         if (m_Player_Ui_Manager) m_Player_Ui_Manager->Set_Player_Visual(true, false, playerMesh);
-        change_clothes(GameManager::m_character_skin_id);
-        changeBall_Mats(GameManager::m_Ball_skin_id);
+        change_clothes(Match_Port::m_character_skin_id);
+        changeBall_Mats(Match_Port::m_Ball_skin_id);
     } else {
         m_isMainPlayer = false;
         dress_in_random_looks();
@@ -241,13 +240,14 @@ void Player_Controller::Setup_Camera_shop() {
     engine::SceneObject& look_at = scene().create_object("shop_look_at");
     look_at.transform().set_position(transform().position() + kShopLookAtAbove);
     look_at.set_parent(&object(), true);
-    GameManager* manager = GameManager::instance;
-    if (!manager) return;
-    manager->LA_character_shop = &look_at.transform();
-    manager->hd_character_shop = headTarget ? &headTarget->transform() : nullptr;
-    manager->hd_ball_shop = Parabola_ctr ? &Parabola_ctr->transform() : nullptr;
-    manager->LA_ball_shop =
-        Parabola_ctr && Parabola_ctr->lookat ? &Parabola_ctr->lookat->transform() : nullptr;
+    Match_Port* match = Match_Port::current();
+    if (!match) return;
+    Match_Port::Shop_Views views;
+    views.character_look_at = &look_at.transform();
+    views.character_head = headTarget ? &headTarget->transform() : nullptr;
+    views.ball = Parabola_ctr ? &Parabola_ctr->transform() : nullptr;
+    views.ball_look_at = Parabola_ctr && Parabola_ctr->lookat ? &Parabola_ctr->lookat->transform() : nullptr;
+    match->set_shop_views(views);
 }
 
 // ---- the swipe ----
@@ -262,8 +262,8 @@ void Player_Controller::Control_Move(engine::Vec2 /*pos*/) {}
 
 void Player_Controller::Control_End(engine::Vec2 pos) {
     if (!swipe_in_world) return;
-    if (!m_MainPlayer_CanShoot || GameManager::WinnerGame) return;
-    if (Ui_Manager::instance && Ui_Manager::instance->isShop) return;
+    if (!m_MainPlayer_CanShoot || Match_Port::WinnerGame) return;
+    if (Match_Port::shop_open()) return;
     if (!(pos.y - First_Pos.y > 0.0f)) return;
     // One throw per permission: a second delivery of the same touch-up finds it used.
     m_MainPlayer_CanShoot = false;
@@ -302,9 +302,9 @@ void Player_Controller::Player_Reset() {
         anim->reset_trigger("Shoot");
         if (!anim->has_tag("idle")) anim->set_trigger("Restart");
     }
-    GameManager* manager = GameManager::instance;
-    if (manager && PlayerId >= 0 && PlayerId < static_cast<int>(manager->pos.size())) {
-        const engine::Vec3 stand = manager->pos[static_cast<size_t>(PlayerId)] - kStandBehindSpawn;
+    const Match_Port* match = Match_Port::current();
+    if (const std::optional<engine::Vec3> spawn = match ? match->spawn_point(PlayerId) : std::nullopt) {
+        const engine::Vec3 stand = *spawn - kStandBehindSpawn;
         transform().set_position(stand);
         Target_Pos_Backward = stand;
     }
@@ -344,6 +344,15 @@ void Player_Controller::win_to_mainmenu() {
     Parabola_ctr->reset_effect();
 }
 
+bool Player_Controller::card(Player_Card& out) {
+    out.human = m_isMainPlayer;
+    out.in_scene = object().active_in_hierarchy();
+    out.hits = Score_count;
+    out.overhead_name = m_Player_Ui_Manager ? m_Player_Ui_Manager->Floating_Name : nullptr;
+    out.flag = m_Player_Ui_Manager ? m_Player_Ui_Manager->Player_Flag : nullptr;
+    return true;
+}
+
 void Player_Controller::Hide(bool state) {
     if (player_parent) player_parent->set_active(state);
 }
@@ -361,8 +370,9 @@ void Player_Controller::dress_in_random_looks() {
 }
 
 void Player_Controller::take_new_identity() {
-    if (m_Player_Ui_Manager && GameManager::instance)
-        m_Player_Ui_Manager->Set_Player_Visual(GameManager::instance->Unique_id(), false, false, playerMesh);
+    Match_Port* match = Match_Port::current();
+    if (m_Player_Ui_Manager && match)
+        m_Player_Ui_Manager->Set_Player_Visual(match->draw_identity(), false, false, playerMesh);
 }
 
 void Player_Controller::change_clothes(int id) {

@@ -18,7 +18,7 @@
 #include "platform/routine/routine.h"
 #include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
-#include "players/I_Player.h"
+#include "support/I_Player.h"
 
 namespace engine {
 class Animator;
@@ -96,6 +96,7 @@ public:
     void Hide(bool state) override;
     engine::SceneObject* r_GameObject() override { return player_parent; }
     Player_Controller* as_controller() override { return this; }
+    bool card(Player_Card& out) override;
 
     // ---- the player's own operations ----
     engine::SceneObject* m_head_target() const { return headTarget; }

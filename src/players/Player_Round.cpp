@@ -5,7 +5,6 @@
 // end of a match.
 #include <string>
 
-#include "flow/GameManager.h"
 #include "hazards/moveTarget.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
@@ -20,6 +19,7 @@
 #include "score/Score_Manager.h"
 #include "score/confeti_effect.h"
 #include "support/Match_Modes.h"
+#include "support/Match_Port.h"
 #include "support/Sound_Board.h"
 #include "support/single_audio_controller.h"
 
@@ -44,13 +44,14 @@ constexpr float kWinViewAfter = 1.5f;
 
 // The mode whose balls are counted, the last one ending it.
 bool in_bonus_mode() {
-    const Game_Base_State* state = GameManager::Current_State;
-    const Match_Mode* mode = state ? match_modes::find(state->name()) : nullptr;
+    const Match_Port* match = Match_Port::current();
+    const Match_Mode* mode = match ? match_modes::find(match->state_on_show()) : nullptr;
     return mode && mode->counted_balls;
 }
 
 bool bonus_over() {
-    return GameManager::instance && GameManager::instance->m_bonus_end;
+    const Match_Port* match = Match_Port::current();
+    return match && match->bonus_ended();
 }
 } // namespace
 
@@ -93,9 +94,10 @@ float Player_Controller::draw_aim_error() {
 }
 
 void Player_Controller::testUniformShoot() {
-    if (GameManager::WinnerGame) return;
+    if (Match_Port::WinnerGame) return;
     // The ball is used up by the release, whatever becomes of it.
-    if (in_bonus_mode()) GameManager::Current_State->Count_shoot();
+    if (in_bonus_mode())
+        if (Match_Port* match = Match_Port::expect("a bonus ball is counted")) match->shot_counted();
     engine::Vec3 v = m_targetrotation;
     if (!m_isMainPlayer) {
         if (!target) return;
@@ -129,9 +131,12 @@ void Player_Controller::testUniformShoot() {
 void Player_Controller::collisiontriggere(std::string name) {
     if (name != kTargetName) return;
     // After resets the ball reports each volume once per subscription; a throw scores once.
-    if (GameManager::WinnerGame || InTarget) return;
-    if (!GameManager::Current_State) return;
-    Score_count = GameManager::Current_State->Player_Scored(PlayerId, Score_count, m_isMainPlayer);
+    if (Match_Port::WinnerGame || InTarget) return;
+    Match_Port* match = Match_Port::current();
+    const std::optional<int> scored =
+        match ? match->player_scored(PlayerId, Score_count, m_isMainPlayer) : std::nullopt;
+    if (!scored) return;
+    Score_count = *scored;
     // Every hit is heard, the human player's nearest: a knock on the target and a pop that climbs
     // with the streak (this hit is its effect_multi + 1st).
     const float loudness = m_isMainPlayer ? 1.0f : kOpponentHitLoudness;
@@ -143,11 +148,11 @@ void Player_Controller::collisiontriggere(std::string name) {
 }
 
 void Player_Controller::end_bonus() {
-    GameManager::instance->m_bonus_end = false;
+    Match_Port* match = Match_Port::expect("a bonus ends");
+    if (!match) return;
+    match->set_bonus_ended(false);
     if (Score_Manager::instance) Score_Manager::instance->reset_ui(Score_count * kCoinsPerBonusHit);
-    if (in_bonus_mode())
-        GameManager::Current_State->End_Modes_Game(PlayerId, GameManager::Players_Instances,
-                                                   *GameManager::instance);
+    if (in_bonus_mode()) match->end_mode(PlayerId);
 }
 
 // A miss is heard and read: a dull drop and a short word over the play view.
@@ -164,7 +169,7 @@ engine::Routine Player_Controller::Checking_For_In_target() {
             co_await engine::end_of_frame;
             continue;
         }
-        if (GameManager::WinnerGame) co_return;
+        if (Match_Port::WinnerGame) co_return;
         if (m_isMainPlayer) tell_miss();
         if (!bonus_over()) {
             effect_multi = 0;
@@ -184,7 +189,7 @@ engine::Routine Player_Controller::Checking_For_In_target() {
         if (Motivationnal_text::instance)
             start_routine(Motivationnal_text::instance->Motivate_Player(Score_count));
     }
-    if (!GameManager::WinnerGame && !bonus_over())
+    if (!Match_Port::WinnerGame && !bonus_over())
         start_routine(Moving_Backward());
     else if (bonus_over())
         end_bonus();
@@ -226,15 +231,15 @@ engine::Routine Player_Controller::new_Round_Shoot() {
     }
     // A step back can finish after another player has decided the match; the permission it would
     // grant outlives the match (a reset leaves it alone) and would let a swipe on the menu throw.
-    if (GameManager::WinnerGame) co_return;
+    if (Match_Port::WinnerGame) co_return;
     m_MainPlayer_CanShoot = true;
 }
 
 engine::Routine Player_Controller::AI_Shoot() {
-    if (GameManager::WinnerGame) co_return;
+    if (Match_Port::WinnerGame) co_return;
     wait = engine::WaitForSeconds(engine::random::range(kPauseMin, kPauseMax));
     co_await wait;
-    if (GameManager::WinnerGame) co_return;
+    if (Match_Port::WinnerGame) co_return;
     if (anim) anim->set_trigger("Shoot");
 }
 
@@ -246,7 +251,8 @@ engine::Routine Player_Controller::Player_End_Result(int id) {
         co_return;
     }
     // The progress is saved before anything is shown, so a game closed on the win screen keeps it.
-    if (m_isMainPlayer) GameManager::Save_Progression();
+    if (m_isMainPlayer)
+        if (Match_Port* match = Match_Port::expect("the progress is saved")) match->save_progress();
     if (anim) anim->set_trigger("win");
     co_await engine::WaitForSeconds(kWinViewAfter);
     if (!cam_f || !Camera_Follow::instance) co_return;

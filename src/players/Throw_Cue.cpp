@@ -3,11 +3,10 @@
 
 #include <cmath>
 
-#include "flow/GameManager.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/world.h"
 #include "players/Player_Controller.h"
-#include "ui/Ui_Manager.h"
+#include "support/Match_Port.h"
 
 namespace {
 constexpr float kBreathsPerSecond = 1.6f;
@@ -20,8 +19,8 @@ void Throw_Cue::on_start() {
 }
 
 bool Throw_Cue::ready() const {
-    if (!player || !player->m_MainPlayer_CanShoot || GameManager::WinnerGame) return false;
-    return !(Ui_Manager::instance && Ui_Manager::instance->isShop);
+    if (!player || !player->m_MainPlayer_CanShoot || Match_Port::WinnerGame) return false;
+    return !Match_Port::shop_open();
 }
 
 void Throw_Cue::on_update() {

@@ -1,13 +1,13 @@
 // A player's look: identity on the opponents' overhead display and body, a random body for the human.
 #include "score/Player_Ui_Manager.h"
 
-#include "flow/GameManager.h"
 #include "platform/core/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text3d.h"
+#include "support/Match_Port.h"
 
 void Player_Ui_Manager::Set_Player_Visual(const Player_OBject& random_Player, bool ismainP, bool /*Reset*/,
                                           engine::MeshRenderer* mesh) {
@@ -27,8 +27,9 @@ void Player_Ui_Manager::Set_Player_Visual(bool ismainP, bool Reset, engine::Mesh
         return;
     }
     // Without a manager or identities there is nothing to draw the body from: keep the template's.
-    if (!GameManager::instance || GameManager::instance->m_player_Object_static.empty()) return;
-    const auto& identities = GameManager::instance->m_player_Object_static;
+    const Match_Port* match = Match_Port::current();
+    if (!match || match->identities().empty()) return;
+    const std::vector<Player_OBject>& identities = match->identities();
     const int pick = engine::random::range(0, static_cast<int>(identities.size()));
     if (mesh) mesh->material = identities[static_cast<size_t>(pick)].mats;
 }

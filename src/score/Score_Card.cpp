@@ -3,15 +3,15 @@
 
 #include <charconv>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
-#include "flow/GameManager.h"
 #include "platform/core/preferences.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text3d.h"
-#include "players/Player_Controller.h"
-#include "score/Player_Ui_Manager.h"
+#include "support/I_Player.h"
+#include "support/Match_Port.h"
 
 namespace {
 
@@ -19,27 +19,30 @@ constexpr const char* kNameKey = "Name";
 constexpr const char* kNoName = "Your Name"; // the field's own text until the player types
 constexpr const char* kHumanFallback = "You";
 
-Player_Controller* player_of(int id) {
-    if (id < 0 || id >= static_cast<int>(GameManager::Players_Instances.size())) return nullptr;
-    I_Player* p = GameManager::Players_Instances[static_cast<size_t>(id)];
-    return p ? p->as_controller() : nullptr;
+// The card of the player with this id, or nothing for an id nobody has (or a player the cards do
+// not follow).
+std::optional<Player_Card> card_of(int id) {
+    if (id < 0 || id >= static_cast<int>(Match_Port::Players_Instances.size())) return std::nullopt;
+    I_Player* p = Match_Port::Players_Instances[static_cast<size_t>(id)];
+    Player_Card card;
+    if (!p || !p->card(card)) return std::nullopt;
+    return card;
 }
 
 // The name as it is stored (the typed name, an identity's text), not copied: the card reads it
 // every frame and writes its text only when it differs.
-std::string_view name_view(Player_Controller* p, int id) {
+std::string_view name_view(const std::optional<Player_Card>& p, int id) {
     if (!p) return {};
-    if (p->m_isMainPlayer || id == GameManager::mainPlayer) {
+    if (p->human || id == Match_Port::mainPlayer) {
         const std::string* typed = engine::Preferences::instance().find_string(kNameKey);
         return !typed || typed->empty() || *typed == kNoName ? std::string_view(kHumanFallback)
                                                              : std::string_view(*typed);
     }
-    if (p->m_Player_Ui_Manager && p->m_Player_Ui_Manager->Floating_Name)
-        return p->m_Player_Ui_Manager->Floating_Name->text;
+    if (p->overhead_name) return p->overhead_name->text;
     return {};
 }
 
-std::string name_of(Player_Controller* p, int id) {
+std::string name_of(const std::optional<Player_Card>& p, int id) {
     return std::string(name_view(p, id));
 }
 
@@ -50,18 +53,18 @@ void show(std::string& text, std::string_view wanted) {
 } // namespace
 
 std::string Score_Card::display_name(int id) {
-    return name_of(player_of(id), id);
+    return name_of(card_of(id), id);
 }
 
 int Score_Card::hits(int id) {
-    Player_Controller* p = player_of(id);
-    return p ? p->Score_count : 0;
+    const std::optional<Player_Card> p = card_of(id);
+    return p ? p->hits : 0;
 }
 
 void Score_Card::on_update() {
-    const bool human = player_id == GameManager::mainPlayer;
-    Player_Controller* p = player_of(player_id); // looked up once: nothing below changes it
-    const bool shown = !hide_absent || (p && p->object().active_in_hierarchy());
+    const bool human = player_id == Match_Port::mainPlayer;
+    const std::optional<Player_Card> p = card_of(player_id); // read once: nothing below changes it
+    const bool shown = !hide_absent || (p && p->in_scene);
     for (engine::Component* part : std::initializer_list<engine::Component*>{card, flag, name, count})
         if (part && part->enabled() != shown) part->set_enabled(shown);
     if (!shown) return;
@@ -71,7 +74,7 @@ void Score_Card::on_update() {
         name->color = human ? human_text : rival_text;
     }
     if (count) {
-        const int n = p ? p->Score_count : 0;
+        const int n = p ? p->hits : 0;
         // "hits/goal" or the hits alone, as std::to_string writes them, built without allocating.
         char buf[32];
         char* end = std::to_chars(buf, buf + 12, n).ptr;
@@ -83,18 +86,18 @@ void Score_Card::on_update() {
         count->color = human ? human_text : rival_text;
     }
     if (!flag) return;
-    if (human || !p || !p->m_Player_Ui_Manager || !p->m_Player_Ui_Manager->Player_Flag) {
+    if (human || !p || !p->flag) {
         flag->picture = nullptr;
         flag->color = human_chip;
         return;
     }
-    flag->picture = p->m_Player_Ui_Manager->Player_Flag->picture;
+    flag->picture = p->flag->picture;
     flag->color = engine::colors::white;
 }
 
 void Winner_Text::on_update() {
     if (!text) return;
-    const std::string who = Score_Card::display_name(GameManager::Winner_Id);
+    const std::string who = Score_Card::display_name(Match_Port::Winner_Id);
     text->text = who.empty() ? "" : who + " wins!";
 }
 

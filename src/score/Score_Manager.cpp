@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "flow/GameManager.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
 #include "save/SaveSystem.h"
 #include "save/save_hooks.h"
 #include "save/save_ranges.h"
+#include "support/Match_Port.h"
 #include "support/Sound_Board.h"
 
 namespace {
@@ -45,7 +45,7 @@ void Score_Manager::on_start() {
     // once, so a fresh game that loses its first match and goes home must not pay 20 never won.
     Score_to_Add = 0;
     // A scene without a game manager (a test bench) just has nobody to start the next match.
-    if (GameManager::instance) replay.add(GameManager::instance, &GameManager::Button_Replay);
+    if (Match_Port* match = Match_Port::current()) replay.add(match, &Match_Port::replay);
 }
 
 void Score_Manager::on_destroy() {
@@ -82,10 +82,10 @@ void Score_Manager::add_score() {
     // Collecting belongs to the win screen on show. From the press on that screen is leaving:
     // the count ends in the next match, and its shop button must not open the shop meanwhile
     // (the replay would then fade into a match with the shop still open, ignoring every swipe).
-    if (GameManager::instance) {
-        if (GameManager::Current_State != GameManager::win_state()) return;
-        if (GameManager::Screen_Leaving != GameManager::Leaving::none) return;
-        GameManager::Screen_Leaving = GameManager::Leaving::collect;
+    if (const Match_Port* match = Match_Port::current()) {
+        if (!match->showing(Match_Port::Screen::win)) return;
+        if (Match_Port::Screen_Leaving != Match_Port::Leaving::none) return;
+        Match_Port::Screen_Leaving = Match_Port::Leaving::collect;
     }
     const int paid = Score_to_Add;
     const int balance = coins_plus(Actual_Score, paid);

@@ -71,6 +71,8 @@ public:
     bool result_on_show() const { return on_show(Screen::win) || on_show(Screen::lose); }
     // One of the modes is on show, decided or not.
     virtual bool in_match() const = 0;
+    // The name() of the state on show (the mode table's key), or null before the states exist.
+    virtual const char* state_on_show() const = 0;
     virtual void go_to(Screen screen) = 0;
     // The state on show is entered again (a tutorial panel closed over it starts its play).
     virtual void enter_again() = 0;

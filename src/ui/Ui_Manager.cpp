@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "flow/GameManager.h"
-#include "flow/Game_MainMenu_State.h"
 #include "platform/core/log.h"
 #include "platform/core/preferences.h"
 #include "platform/physics/rigidbody.h"
@@ -53,19 +51,13 @@ Match_Port* shop_can_open() {
     return match;
 }
 
-// A screen takes presses while it is the one on show and nobody has asked it to leave. A button
-// of a screen that slides away can still be under a finger for a moment; its press does nothing.
-bool on_show(const Game_Base_State* state) {
-    return state && GameManager::Current_State == state &&
-           GameManager::Screen_Leaving == GameManager::Leaving::none;
-}
-
 } // namespace
 
 // ---- lifecycle ----
 
 void Ui_Manager::on_create() {
     instance = this;
+    Match_Port::shop_flag = &isShop;
 }
 
 // The score rows and the name field may be absent where a scene is built without them (tools,
@@ -81,6 +73,7 @@ void Ui_Manager::on_start() {
 
 void Ui_Manager::on_destroy() {
     if (instance == this) instance = nullptr;
+    if (Match_Port::shop_flag == &isShop) Match_Port::shop_flag = nullptr;
 }
 
 // ---- name field ----
@@ -103,10 +96,11 @@ void Ui_Manager::Show_Tutorials(int id) {
 // state a second time and start play twice.
 void Ui_Manager::tutorial_Done() {
     engine::SceneObject* panel = Tutorials[static_cast<size_t>(id_actif)];
-    if (!panel->active_self() || !GameManager::Current_State) return;
+    Match_Port* match = Match_Port::current();
+    if (!panel->active_self() || !match || !match->screens_ready()) return;
     engine::log::info("should enter state");
     panel->set_active(false);
-    GameManager::Current_State->EnterState();
+    match->enter_again();
 }
 
 // ---- the shop ----
@@ -269,6 +263,7 @@ void Ui_Manager::Lists_E_D(const std::vector<engine::SceneObject*>& list_to_E,
 // The frame loop ends after this frame; on a phone the system would close the application.
 void Ui_Manager::Quit() {
     // The menu's quit button, while the menu is on show (not as it slides away behind a start).
-    if (GameManager::instance && !on_show(GameManager::MainMenu_Game_State)) return;
+    if (const Match_Port* match = Match_Port::current(); match && !match->on_show(Match_Port::Screen::menu))
+        return;
     world().request_quit();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/routine/routine.h"
 #include "platform/scene/component.h"
+#include "support/Match_Port.h"
 
 class Single_Player_Score;
 namespace engine {
@@ -81,6 +82,7 @@ public:
 
     static void reset_statics() {
         instance = nullptr;
+        Match_Port::shop_flag = nullptr;
         rewarded_ad_loaded = nullptr;
     }
 

@@ -38,6 +38,7 @@
 #include "players/Player_Controller.h"
 #include "players/Player_start.h"
 #include "score/Player_Ui_Manager.h"
+#include "score/Score_Card.h"
 #include "support/Global_sound_Ambiance.h"
 #include "support/Object_Pooling.h"
 #include "support/tagsRootEnd.h"
@@ -295,6 +296,57 @@ TEST(GameScene, ResultCardsOfPlayersWhoSatOutAreLeftEmpty) {
             EXPECT_TRUE(shown("Game_Ui_Timer/Timer_Board/Timer_Card_0"))
                 << "the play screens keep every card";
         }
+    }
+    reset_game_statics();
+    data_folder::set("");
+}
+
+// The cards read their players every frame: an opponent's floating name and flag, the human
+// player's own name ("You" before one is typed) and chip, everybody's hits; the lose screen names
+// the winner by the winner's card name.
+TEST(GameScene, CardsShowEachPlayersNameFlagAndHits) {
+    testsupport::TempDir dir;
+    data_folder::set(dir.str());
+    reset_game_statics();
+    {
+        World world;
+        app::build_game(world, app::Options{});
+        for (int i = 0; i < 30; ++i)
+            world.step(1.0f / 60);
+        ASSERT_EQ(GameManager::Players_Instances.size(), 3u);
+        SceneObject& canvas = *world.scene().find("Canvas");
+        for (const char* screen : {"GameOver_Ui", "Game_Ui_Timer"})
+            canvas.find_child(screen)->set_active(true);
+        for (int id = 0; id < 3; ++id)
+            GameManager::Players_Instances[static_cast<size_t>(id)]->as_controller()->Score_count = id + 2;
+        GameManager::Winner_Id = 2;
+        world.step(1.0f / 60);
+        std::string rival_name;
+        for (int id = 0; id < 3; ++id) {
+            SCOPED_TRACE(id);
+            Player_Controller& p = *GameManager::Players_Instances[static_cast<size_t>(id)]->as_controller();
+            SceneObject* card =
+                canvas.find_child("Game_Ui_Timer/Timer_Board/Timer_Card_" + std::to_string(id));
+            ASSERT_NE(card, nullptr);
+            const bool human = id == GameManager::mainPlayer;
+            ASSERT_TRUE(human || (p.m_Player_Ui_Manager && p.m_Player_Ui_Manager->Player_Flag));
+            const std::string name = human ? "You" : p.m_Player_Ui_Manager->Floating_Name->text;
+            EXPECT_FALSE(name.empty());
+            EXPECT_EQ(card->find_child("Name")->get_component<Text>()->text, name);
+            const std::string count = card->find_child("Count")->get_component<Text>()->text;
+            EXPECT_EQ(count.substr(0, count.find('/')), std::to_string(id + 2));
+            const Image& flag = *card->find_child("Flag")->get_component<Image>();
+            if (human) {
+                EXPECT_EQ(flag.picture, nullptr) << "the human player's card wears a chip";
+            } else {
+                EXPECT_NE(flag.picture, nullptr);
+                EXPECT_EQ(flag.picture, p.m_Player_Ui_Manager->Player_Flag->picture);
+            }
+            if (id == 2) rival_name = name;
+        }
+        const Winner_Text* winner = world.scene().find_object_of_type<Winner_Text>();
+        ASSERT_TRUE(winner && winner->text);
+        EXPECT_EQ(winner->text->text, rival_name + " wins!");
     }
     reset_game_statics();
     data_folder::set("");

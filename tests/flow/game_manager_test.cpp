@@ -100,10 +100,13 @@ TEST_F(FlowScene, DestroyingTheManagerUnplugsTheSaveHookAndItsStates) {
     GameManager::m_Sub_Level_Id = 2;
     EXPECT_EQ(save::SaveHooks::current_level(), std::pair(4, 2));
 
+    EXPECT_EQ(Match_Port::current(), static_cast<Match_Port*>(gm));
+
     scene().destroy(gm->object());
     step();
     EXPECT_FALSE(save::SaveHooks::current_level);
     EXPECT_EQ(GameManager::instance, nullptr);
+    EXPECT_EQ(Match_Port::current(), nullptr) << "the port holds no manager of its own";
     EXPECT_EQ(GameManager::Current_State, nullptr);
     EXPECT_EQ(GameManager::MainMenu_Game_State, nullptr);
 }
@@ -168,6 +171,43 @@ private:
     std::string name_;
     std::vector<std::string>& calls_;
 };
+
+// The folders below the flow see the state on show as a screen: each screen is on show exactly
+// while its own state is, the three modes are the match, and a screen asked to leave takes no
+// presses.
+TEST_F(FlowScene, ThePortNamesTheScreenOfTheStateOnShow) {
+    build();
+    start_up();
+    using Screen = Match_Port::Screen;
+    const struct {
+        const char* what;
+        Screen screen;
+        Game_Base_State* state;
+        bool match;
+    } rows[] = {
+        {"menu", Screen::menu, GameManager::MainMenu_Game_State, false},
+        {"normal", Screen::normal, GameManager::NormalMode_Game_State, true},
+        {"timed", Screen::timed, GameManager::TimeMode_Game_State, true},
+        {"bonus", Screen::bonus, GameManager::BonusMode_Game_State, true},
+        {"win", Screen::win, GameManager::Win_Game_State, false},
+        {"lose", Screen::lose, GameManager::Lose_Game_State, false},
+        {"shop", Screen::shop, GameManager::ShopUi_Game_State, false},
+    };
+    const Match_Port* port = Match_Port::current();
+    ASSERT_EQ(port, static_cast<Match_Port*>(gm));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        GameManager::Current_State = row.state; // no transition: nothing of the state runs
+        for (const auto& other : rows)
+            EXPECT_EQ(port->showing(other.screen), &other == &row) << other.what;
+        EXPECT_EQ(port->in_match(), row.match);
+        EXPECT_TRUE(port->on_show(row.screen));
+        GameManager::Screen_Leaving = GameManager::Leaving::fade;
+        EXPECT_FALSE(port->on_show(row.screen));
+        GameManager::Screen_Leaving = GameManager::Leaving::none;
+    }
+    GameManager::Current_State = GameManager::MainMenu_Game_State;
+}
 
 TEST(Transition, OldScreenOffThenNewScreenOnThenEnter) {
     std::vector<std::string> calls;

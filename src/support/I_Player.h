@@ -5,9 +5,20 @@
 #include "platform/routine/routine.h"
 
 namespace engine {
+class Image;
 class SceneObject;
-}
+class Text3D;
+} // namespace engine
 class Player_Controller;
+
+// What a score card shows of a player, read every frame: nothing is copied but the numbers.
+struct Player_Card {
+    bool human = false;    // the human player
+    bool in_scene = false; // the player's object is active in the hierarchy
+    int hits = 0;
+    const engine::Text3D* overhead_name = nullptr; // an opponent's floating name, if it has one
+    const engine::Image* flag = nullptr;           // an opponent's flag, if it has one
+};
 
 // Operations returning a Routine hand back a routine that has not started yet: the caller
 // starts it on a host of its choice (and may co_await it).
@@ -35,4 +46,6 @@ public:
     // The player as the game's own controller, or null for any other kind: what a cast would
     // answer, without the cast's cost in code that asks every frame.
     virtual Player_Controller* as_controller() { return nullptr; }
+    // The player as the score cards show it; false for a kind of player they do not follow.
+    virtual bool card(Player_Card& /*out*/) { return false; }
 };
