@@ -28,18 +28,18 @@ public:
 
     const GpuMesh& mesh(const Mesh& mesh);
     // Row 0 of a picture is its top: uploaded so that v = 0 is the bottom row, as mesh uvs want.
-    GLuint texture(const std::shared_ptr<const Picture>& picture);
+    GLuint texture(const std::shared_ptr<const PictureSource>& picture);
     GLuint white() const { return white_; }
     // Drops the textures of pictures that are gone; once a frame is plenty.
     void collect();
 
 private:
     struct Texture {
-        std::weak_ptr<const Picture> picture;
+        std::weak_ptr<const PictureSource> picture;
         GLuint id = 0;
     };
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::unordered_map<const Picture*, Texture> textures_;
+    std::unordered_map<const PictureSource*, Texture> textures_;
     GLuint white_ = 0;
 };
 
