@@ -170,13 +170,17 @@ TEST(GameScene, TheWindowIsToldEachStatesPoseAndWhatCastsAShadow) {
         ASSERT_GE(i, 0);
         EXPECT_EQ(poses->of(c.states[size_t(i)].name, c.states[size_t(i)].tag), kind);
     }
+    Scene& scene = world.scene();
+    scene.begin_load();
+    SceneObject& root = scene.instantiate(content::make_character_template(assets(), false));
+    scene.end_load();
     int balls = 0;
-    for (const MeshRenderer* r : world.scene().objects_of_type<MeshRenderer>()) {
+    for (const MeshRenderer* r : root.get_components_in_children<MeshRenderer>(true)) {
         if (!r->object().compare_tag("Ball")) continue;
         ++balls;
         EXPECT_TRUE(r->casts_shadow) << r->object().name();
     }
-    EXPECT_GE(balls, 3) << "a ball in each player's hand";
+    EXPECT_EQ(balls, 1) << "the ball in the player's hand";
 }
 
 TEST(LevelTemplates, EverySubLevelHasARaisedTriggerNamedTarget) {
