@@ -62,10 +62,13 @@ Picture PaintedPicture::painting() const {
     return out;
 }
 
-void PaintedPicture::let_go_of_painting() const {
+std::size_t PaintedPicture::let_go_of_painting() const {
     std::vector<std::uint8_t> dropped;
-    const std::lock_guard<std::mutex> lock(state_->mutex);
-    dropped.swap(state_->kept);
+    {
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        dropped.swap(state_->kept);
+    }
+    return dropped.size();
 }
 
 Color Picture::pixel(int x, int y) const {

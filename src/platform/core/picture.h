@@ -2,6 +2,7 @@
 // pixels, or painted on demand.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,8 +28,8 @@ struct PictureSource {
     virtual Picture painting() const = 0;
     virtual bool painted_on_demand() const { return false; }
     // Drops a painted picture's kept painting (whoever shows the picture has its own copy now);
-    // nothing for kept pixels. Safe from any thread.
-    virtual void let_go_of_painting() const {}
+    // nothing for kept pixels. Safe from any thread. Returns the bytes it let go of.
+    virtual std::size_t let_go_of_painting() const { return 0; }
 
 protected:
     PictureSource() = default;
@@ -69,7 +70,7 @@ public:
 
     Picture painting() const override;
     bool painted_on_demand() const override { return true; }
-    void let_go_of_painting() const override;
+    std::size_t let_go_of_painting() const override;
 
 private:
     struct State;

@@ -145,7 +145,7 @@ GLuint GpuCache::texture(const std::shared_ptr<const PictureSource>& picture) {
                     flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
     }
     const GLuint id = upload_rgba(source.width, source.height, flipped.data());
-    picture->let_go_of_painting();
+    let_go_bytes_ += picture->let_go_of_painting();
     textures_.emplace(picture.get(), Texture{picture, id});
     return id;
 }

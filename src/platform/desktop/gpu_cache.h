@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/picture.h"
 #include "platform/render/mesh.h"
@@ -32,6 +33,8 @@ public:
     GLuint white() const { return white_; }
     // Drops the textures of pictures that are gone; once a frame is plenty.
     void collect();
+    // The bytes of kept paintings let go of once uploaded, since the last take.
+    std::size_t take_let_go_bytes() { return std::exchange(let_go_bytes_, 0); }
 
 private:
     struct Texture {
@@ -41,6 +44,7 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const PictureSource*, Texture> textures_;
     GLuint white_ = 0;
+    std::size_t let_go_bytes_ = 0;
 };
 
 } // namespace engine::desktop

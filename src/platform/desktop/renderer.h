@@ -40,6 +40,8 @@ public:
     // Copies the last frame to the window's back buffer (the caller swaps).
     void present(int window_width, int window_height);
     bool has_frame() const { return has_frame_; }
+    // The bytes of kept paintings let go of once uploaded, since the last take.
+    std::size_t take_let_go_bytes() { return cache_ ? cache_->take_let_go_bytes() : 0; }
     // The letters prepared on another thread (prepare_glyphs), into the atlas before the first
     // frame: an upload during a frame waits for what the frame has drawn so far.
     void take_prepared_texts() { text_->take_prepared_glyphs(); }

@@ -58,6 +58,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Bytes of paintings let go of that are worth giving back to the system.
+constexpr std::size_t kTrimAfterLetGo = std::size_t{512} << 10;
+
 double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
@@ -211,6 +214,7 @@ private:
     Clock::time_point last_shown_ = Clock::now();
     int fast_frames_ = 0;
     bool trimmed_ = false;
+    std::size_t let_go_bytes_ = 0;
     // Held over the first frame: a new player's first files are written then, and the picture
     // need not wait for their flush to the disk.
     std::optional<FlushHold> first_flushes_;
@@ -495,11 +499,15 @@ void DesktopSession::frame(float dt) {
     SDL_GL_SwapWindow(window_);
     const auto t2 = Clock::now();
     times_ = {ms_between(t0, t1) - draw_ms_, draw_ms_, ms_between(t1, t2)};
-    if (!trimmed_) {
-        // Loading and the first draw (the shaders' compiling above all) free much more than the
-        // frames after them ever take again: what the allocator holds free goes back once.
+    // Loading and the first draw (the shaders' compiling above all) free much more than the frames
+    // after them ever take again: what the allocator holds free goes back once. So does a frame
+    // that let go of paintings kept since loading (the shop's first showing): made on the loading
+    // thread, their bytes would stay with its allocator arena, resident (bench_painted_vs_pages).
+    let_go_bytes_ += renderer_->take_let_go_bytes();
+    if (!trimmed_ || let_go_bytes_ >= kTrimAfterLetGo) {
+        let_go_bytes_ = 0;
+        if (!trimmed_) first_flushes_->end();
         trimmed_ = true;
-        first_flushes_->end();
 #if defined(__GLIBC__)
         ::malloc_trim(0);
 #endif
