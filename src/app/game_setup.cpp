@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/effects_system.h"
+#include "platform/render/pose_map.h"
 #include "platform/render/sky.h"
 #include "platform/sdk/ad_network_ticker.h"
 #include "platform/tween/tween_manager.h"
@@ -39,6 +40,11 @@ bool build_game(engine::World& world, const Options& options) {
     // The headless backend until a window installs its audio device.
     world.service<engine::AudioSystem>();
     world.service<engine::sdk::AdNetworkTicker>();
+    // The pose the window draws for each of the characters' states, by the tags of animation.json.
+    world.service<engine::PoseMap>() = {
+        {"idle", engine::PoseKind::idle},        {"stand", engine::PoseKind::idle},
+        {"throw", engine::PoseKind::throw_ball}, {"backward", engine::PoseKind::walk_back},
+        {"win", engine::PoseKind::win},          {"lose", engine::PoseKind::lose}};
 
     content::layers::name_layers();
     content::GameAssets assets;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <exception>
+#include <vector>
 
 #include "app/game_setup.h"
 #include "content/assets.h"
@@ -14,6 +15,10 @@
 
 namespace app {
 
+namespace {
+const std::vector<engine::desktop::LaterText> kWrittenLater = {{"0123456789", false}, {" fps", true}};
+} // namespace
+
 GameWindow open_game_window(engine::World& world, const Options& options,
                             const engine::desktop::WindowOptions& asked_for) {
     engine::desktop::WindowOptions window = asked_for;
@@ -21,8 +26,6 @@ GameWindow open_game_window(engine::World& world, const Options& options,
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     GameWindow out;
-    // The window's GL driver loads meanwhile.
-    engine::desktop::preload_window_driver();
     // Before the build starts, so a machine without sound says so first, as it always did; the
     // device goes under the world once it is built (what plays by then starts again on it).
     const auto asked = Clock::now();
@@ -40,8 +43,9 @@ GameWindow open_game_window(engine::World& world, const Options& options,
         engine::desktop::Session::open_window(window, &out.error, [&] {
             try {
                 built = build_game(world, options);
-                // The menu's letters, while the window still makes its programs.
-                if (built) engine::desktop::prepare_texts(world, window);
+                // The menu's letters, while the window still makes its programs, with the
+                // numbers the HUD writes as it goes and the frame counter's unit.
+                if (built) engine::desktop::prepare_texts(world, window, kWrittenLater);
             } catch (...) {
                 failure = std::current_exception();
             }

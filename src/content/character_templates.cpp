@@ -102,7 +102,8 @@ ParabolaController& add_ball(engine::Scene& scene, engine::SceneObject& root, en
     ball.set_layer(layers::ball);
     ball.transform().set_local_position(kPathLocal + c.path_points.front() + engine::Vec3(0.0f, 1.0f, 0.0f));
     ball.transform().set_local_scale(engine::Vec3(2.0f * c.ball_radius));
-    ball.add_component<engine::MeshRenderer>(engine::PrimitiveShape::sphere, a.ball_materials.front());
+    ball.add_component<engine::MeshRenderer>(engine::PrimitiveShape::sphere, a.ball_materials.front())
+        .casts_shadow = true;
     ball.add_component<engine::Rigidbody>().set_mass(c.ball_mass);
     ball.add_component<engine::SphereCollider>();
     auto& trail = ball.add_component<engine::TrailRenderer>();

@@ -48,17 +48,18 @@ void paint(const PaintData& p, engine::Picture& pic) {
 }
 
 // Painted when drawn: the window keeps them as textures, and most ball looks are never worn.
-std::shared_ptr<const engine::Picture> on_demand(const PaintData& p, const std::string& name, int w, int h) {
-    return engine::Picture::on_demand(name, w, h, [p](engine::Picture& pic) { paint(p, pic); });
+std::shared_ptr<const engine::PaintedPicture> on_demand(const PaintData& p, const std::string& name, int w,
+                                                        int h) {
+    return engine::PaintedPicture::make(name, w, h, [p](engine::Picture& pic) { paint(p, pic); });
 }
 
 } // namespace
 
-std::shared_ptr<const engine::Picture> paint_flag(const PaintData& p, const std::string& name) {
+std::shared_ptr<const engine::PaintedPicture> paint_flag(const PaintData& p, const std::string& name) {
     return on_demand(p, name, 48, 32);
 }
 
-std::shared_ptr<const engine::Picture> paint_ball(const PaintData& p, const std::string& name) {
+std::shared_ptr<const engine::PaintedPicture> paint_ball(const PaintData& p, const std::string& name) {
     return on_demand(p, name, 64, 64);
 }
 

@@ -10,7 +10,7 @@
 namespace content {
 
 // Flags are 3:2 (48 x 32); ball looks are square (64 x 64) and wrap round the sphere.
-std::shared_ptr<const engine::Picture> paint_flag(const PaintData& paint, const std::string& name);
-std::shared_ptr<const engine::Picture> paint_ball(const PaintData& paint, const std::string& name);
+std::shared_ptr<const engine::PaintedPicture> paint_flag(const PaintData& paint, const std::string& name);
+std::shared_ptr<const engine::PaintedPicture> paint_ball(const PaintData& paint, const std::string& name);
 
 } // namespace content

@@ -189,14 +189,15 @@ void outfit_icon(const OutfitData& outfit, engine::Color body, engine::Picture& 
 
 // Painted here, while the game loads (the shop's first showing uploads all its pages at once, which
 // would take that frame several milliseconds to paint), and let go of once the window has them.
-std::shared_ptr<const engine::Picture> paint_ball_icon(const PaintData& look, const std::string& name) {
-    return engine::Picture::on_demand(
+std::shared_ptr<const engine::PaintedPicture> paint_ball_icon(const PaintData& look,
+                                                              const std::string& name) {
+    return engine::PaintedPicture::make(
         name, kBallIconSize, kBallIconSize, [look](engine::Picture& pic) { ball_icon(look, pic); }, true);
 }
 
-std::shared_ptr<const engine::Picture> paint_outfit_icon(const OutfitData& outfit, engine::Color body,
-                                                         const std::string& name) {
-    return engine::Picture::on_demand(
+std::shared_ptr<const engine::PaintedPicture> paint_outfit_icon(const OutfitData& outfit, engine::Color body,
+                                                                const std::string& name) {
+    return engine::PaintedPicture::make(
         name, kOutfitIconSize, kOutfitIconSize,
         [outfit, body](engine::Picture& pic) { outfit_icon(outfit, body, pic); }, true);
 }

@@ -23,7 +23,7 @@ public:
     Items_Shop Items_Type = Items_Shop::ball;
     bool m_Owned = false;
     int m_Price = 0;
-    std::shared_ptr<const engine::Picture> m_img;
+    std::shared_ptr<const engine::PictureSource> m_img;
     engine::Button* m_button = nullptr; // found on creation
 
     // ---- configured ----

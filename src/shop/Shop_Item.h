@@ -11,5 +11,5 @@ struct Shop_Item {
     int Item_Id = 0;
     int Owned = 0; // not read: what the player owns comes from "/Items.dt"
     int Price = 0; // printed on the item's button; a draw always costs the same
-    std::shared_ptr<const engine::Picture> img;
+    std::shared_ptr<const engine::PictureSource> img;
 };

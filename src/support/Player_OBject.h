@@ -13,7 +13,7 @@ struct Material;
 struct Player_OBject {
     std::string Player_name;
     int Player_id = 0;
-    std::shared_ptr<const engine::Picture> Flag_Sprite;
+    std::shared_ptr<const engine::PictureSource> Flag_Sprite;
     std::shared_ptr<engine::Material> mats;
     friend bool operator==(const Player_OBject& a, const Player_OBject& b) {
         return a.Player_name == b.Player_name && a.Player_id == b.Player_id &&

@@ -24,6 +24,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/pose_map.h"
 #include "platform/render/sky.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/ui/image.h"
@@ -145,6 +146,42 @@ TEST(CharacterTemplate, TheThrowAnimationReleasesTheBallOnItsEvent) {
     anim.set_trigger("Restart");
     world.step(1.0f / 60);
     EXPECT_TRUE(anim.has_tag("idle"));
+}
+
+// What the window draws comes from the game: each of its states' poses and the ball's shadow.
+TEST(GameScene, TheWindowIsToldEachStatesPoseAndWhatCastsAShadow) {
+    testsupport::TempDir dir;
+    data_folder::set(dir.str());
+    reset_game_statics();
+    World world;
+    app::build_game(world, app::Options{});
+    const auto* poses = world.subsystem<PoseMap>();
+    ASSERT_NE(poses, nullptr);
+    const std::pair<const char*, PoseKind> expected[] = {{"Idle", PoseKind::idle},
+                                                         {"Throw", PoseKind::throw_ball},
+                                                         {"Step_Back_Brace", PoseKind::idle},
+                                                         {"Walk_Backward", PoseKind::walk_back},
+                                                         {"Win", PoseKind::win},
+                                                         {"Lose", PoseKind::lose}};
+    const AnimatorController& c = *assets().animation;
+    EXPECT_EQ(c.states.size(), std::size(expected)) << "a new state needs its pose here and in build_game";
+    for (const auto& [name, kind] : expected) {
+        SCOPED_TRACE(name);
+        const int i = c.state_index(name);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(poses->of(c.states[size_t(i)].name, c.states[size_t(i)].tag), kind);
+    }
+    Scene& scene = world.scene();
+    scene.begin_load();
+    SceneObject& root = scene.instantiate(content::make_character_template(assets(), false));
+    scene.end_load();
+    int balls = 0;
+    for (const MeshRenderer* r : root.get_components_in_children<MeshRenderer>(true)) {
+        if (!r->object().compare_tag("Ball")) continue;
+        ++balls;
+        EXPECT_TRUE(r->casts_shadow) << r->object().name();
+    }
+    EXPECT_EQ(balls, 1) << "the ball in the player's hand";
 }
 
 TEST(LevelTemplates, EverySubLevelHasARaisedTriggerNamedTarget) {

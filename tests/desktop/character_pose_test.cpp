@@ -2,32 +2,37 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/character_pose.h"
+#include "platform/render/pose_map.h"
 
 using namespace engine;
 using namespace engine::desktop;
 
-TEST(CharacterPose, StatesAreReadByTagThenName) {
+TEST(CharacterPose, StatesAreReadByTagThenNameFromTheGamesMap) {
+    const PoseMap map = {{"idle", PoseKind::idle},          {"Throw", PoseKind::throw_ball},
+                         {"backward", PoseKind::walk_back}, {"win", PoseKind::win},
+                         {"lose", PoseKind::win},           {"LOSE", PoseKind::lose}}; // the later word wins
     struct Case {
         const char* name;
         const char* tag;
         PoseKind kind;
     } cases[] = {
         {"Idle", "idle", PoseKind::idle},
-        {"Throw", "", PoseKind::throw_ball},
-        {"Shoot_Ball", "", PoseKind::throw_ball},
-        {"walk_Back", "", PoseKind::walk_back},
-        {"Anything", "idle", PoseKind::idle}, // the tag wins over the name
+        {"throw", "", PoseKind::throw_ball},         // by name, case aside
+        {"Anything", "THROW", PoseKind::throw_ball}, // by tag
+        {"Throw", "idle", PoseKind::idle},           // the tag wins over the name
+        {"Walk_Backward", "backward", PoseKind::walk_back},
         {"Win", "", PoseKind::win},
-        {"Victory Dance", "", PoseKind::win},
-        {"lose", "", PoseKind::lose},
-        {"Defeated", "", PoseKind::lose},
+        {"Lose", "lose", PoseKind::lose},
+        {"Throwing", "", PoseKind::idle}, // whole words only
         {"T-Pose", "", PoseKind::idle},
         {"", "", PoseKind::idle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.tag);
-        EXPECT_EQ(classify_state(c.name, c.tag), c.kind);
+        EXPECT_EQ(map.of(c.name, c.tag), c.kind);
     }
+    EXPECT_EQ(PoseMap{}.of("Throw", "throw"), PoseKind::idle)
+        << "an engine without the game's map knows no pose";
 }
 
 // The throw reads as one: the hand goes back behind the shoulder, comes over the top and is

@@ -9,6 +9,7 @@
 #include "platform/render/effects_system.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/pose_map.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
@@ -58,6 +59,7 @@ inline void build_demo_scene(engine::World& world, DemoScene& out) {
     using namespace engine;
     Scene& scene = world.scene();
     world.service<EffectsSystem>();
+    world.service<PoseMap>() = {{"idle", PoseKind::idle}, {"Throw", PoseKind::throw_ball}};
     scene.begin_load();
 
     SceneObject& cam = scene.create_object("Main Camera");
@@ -90,7 +92,8 @@ inline void build_demo_scene(engine::World& world, DemoScene& out) {
     SceneObject& ball = scene.create_object("Ball");
     ball.set_tag("Ball");
     ball.add_component<MeshRenderer>(PrimitiveShape::sphere,
-                                     Material::make("ball", {1.0f, 0.55f, 0.1f, 1.0f}));
+                                     Material::make("ball", {1.0f, 0.55f, 0.1f, 1.0f}))
+        .casts_shadow = true;
     auto& trail = ball.add_component<TrailRenderer>();
     trail.time = 0.6f;
     trail.start_color = {1.0f, 0.9f, 0.3f, 0.9f};
@@ -146,7 +149,7 @@ inline void build_demo_scene(engine::World& world, DemoScene& out) {
         .picture = checks;
     ui_box(scene, "Stamp", canvas_object, {0.0f, 0.0f}, kStampMin * 2.0f, {32.0f, 32.0f})
         .add_component<Image>()
-        .picture = Picture::on_demand("stamp", 8, 8, [](Picture& p) { p.fill(kStampColor); });
+        .picture = PaintedPicture::make("stamp", 8, 8, [](Picture& p) { p.fill(kStampColor); });
 
     SceneObject& start =
         ui_box(scene, "ButtonStart", canvas_object, {0.5f, 0.0f}, {-250.0f, 400.0f}, {500.0f, 160.0f});

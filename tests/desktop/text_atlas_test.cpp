@@ -142,7 +142,9 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     fill_with_garbage(atlas.texture());
     atlas.take_prepared_glyphs(); // nothing made yet: left for later
     EXPECT_EQ(atlas.counts().uploads, 0);
-    prepare_texts(world, {});
+    // The numbers at every size shown, the counter's unit at the smallest only.
+    const std::vector<LaterText> written = {{"0123456789", false}, {" fps", true}};
+    prepare_texts(world, {}, written);
     atlas.take_prepared_glyphs();
     EXPECT_EQ(atlas.counts().uploads, 1) << "in before any layout";
     const UiRect wide{{0.0f, 0.0f}, {4000.0f, 200.0f}};
@@ -173,6 +175,9 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     atlas.layout("Exhume", 40.0f, wide, TextAlignment::upper_left);
     EXPECT_EQ(atlas.counts().rasterised, 13);
     EXPECT_LE(atlas.counts().uploads, uploads + 2) << "together: a band on each shelf they reached";
+    // The counter's unit was asked for at the smallest size only.
+    atlas.layout("fps", 40.0f, wide, TextAlignment::upper_left);
+    EXPECT_EQ(atlas.counts().rasterised, 16);
 
     // The same letters as an atlas that rasterised them itself, in the same cells.
     TextAtlas own;
@@ -198,7 +203,7 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     EXPECT_EQ(differ, 0);
 
     // Not taken before: the first layout takes them in.
-    prepare_texts(world, {});
+    prepare_texts(world, {}, written);
     TextAtlas late;
     ASSERT_TRUE(late.open_game_font());
     late.layout("Tap", 20.0f, wide, TextAlignment::upper_left);

@@ -252,7 +252,8 @@ TEST(WindowChild, AnESContextDrawsTheSceneAsTheDesktopOneDoes) {
 }
 
 // A see-through panel over its own soft shadow, on a grey backdrop: where the shadow is at full
-// strength the two may be drawn as one layer, and that must look as the two layers do.
+// strength the software-GL tuning draws the two as one layer, and that must look as the two
+// layers do, drawn one over the other with the tuning off.
 TEST(WindowChild, ASeeThroughPanelOverItsShadowLooksTheSameAllOver) {
     const char* dir = std::getenv(kChildDir);
     if (!dir) GTEST_SKIP() << "runs inside the window smoke test";
@@ -274,29 +275,48 @@ TEST(WindowChild, ASeeThroughPanelOverItsShadowLooksTheSameAllOver) {
     panel.color = glass;
     panel.corner_radius = 30.0f;
     panel.shadow = true;
-    std::string error;
-    auto session = desktop::Session::open(world, {}, &error);
-    ASSERT_TRUE(session) << error;
-    for (int i = 0; i < 5; ++i) {
-        session->pump_events();
-        session->frame(1.0f / 60.0f);
-    }
-    ASSERT_TRUE(desktop::write_screenshot(std::string(dir) + "/glass.png"));
-    Picture shot;
-    ASSERT_TRUE(desktop::read_png(std::string(dir) + "/glass.png", shot));
+    Picture shots[2];
+    for (const bool software : {true, false}) {
+        SCOPED_TRACE(software ? "software-GL tuning on" : "off");
+        desktop::WindowOptions options;
+        options.software_gl = software;
+        std::string error;
+        auto session = desktop::Session::open(world, options, &error);
+        ASSERT_TRUE(session) << error;
+        for (int i = 0; i < 5; ++i) {
+            session->pump_events();
+            session->frame(1.0f / 60.0f);
+        }
+        const std::string path = std::string(dir) + (software ? "/glass.png" : "/glass_plain.png");
+        ASSERT_TRUE(desktop::write_screenshot(path));
+        Picture& shot = shots[software ? 0 : 1];
+        ASSERT_TRUE(desktop::read_png(path, shot));
 
-    // The panel (alpha p) over the shadow (alpha s: the house style's share of the panel's alpha)
-    // over grey.
-    const float p = glass.a, s = ui_style().shadow_alpha * glass.a;
-    const auto expected = [&](float own, float under) { return own * p + under * (1.0f - s) * (1.0f - p); };
-    const Color backdrop = at(shot, 290.0f, 660.0f);
-    EXPECT_NEAR(backdrop.r, grey.r, 0.02f);
-    for (const Vec2 point : {Vec2{390.0f, 720.0f}, Vec2{325.0f, 720.0f}, Vec2{390.0f, 690.0f}}) {
-        const Color c = at(shot, point.x, point.y);
-        EXPECT_NEAR(c.r, expected(glass.r, backdrop.r), 0.012f) << point.x << ", " << point.y;
-        EXPECT_NEAR(c.g, expected(glass.g, backdrop.g), 0.012f) << point.x << ", " << point.y;
-        EXPECT_NEAR(c.b, expected(glass.b, backdrop.b), 0.012f) << point.x << ", " << point.y;
+        // The panel (alpha p) over the shadow (alpha s: the house style's share of the panel's
+        // alpha) over grey.
+        const float p = glass.a, s = ui_style().shadow_alpha * glass.a;
+        const auto expected = [&](float own, float under) {
+            return own * p + under * (1.0f - s) * (1.0f - p);
+        };
+        const Color backdrop = at(shot, 290.0f, 660.0f);
+        EXPECT_NEAR(backdrop.r, grey.r, 0.02f);
+        for (const Vec2 point : {Vec2{390.0f, 720.0f}, Vec2{325.0f, 720.0f}, Vec2{390.0f, 690.0f}}) {
+            const Color c = at(shot, point.x, point.y);
+            EXPECT_NEAR(c.r, expected(glass.r, backdrop.r), 0.012f) << point.x << ", " << point.y;
+            EXPECT_NEAR(c.g, expected(glass.g, backdrop.g), 0.012f) << point.x << ", " << point.y;
+            EXPECT_NEAR(c.b, expected(glass.b, backdrop.b), 0.012f) << point.x << ", " << point.y;
+        }
     }
+    // Over the whole panel and its shadow, the two ways differ by rounding at most.
+    ASSERT_EQ(shots[0].rgba.size(), shots[1].rgba.size());
+    int apart = 0;
+    for (float y = 650.0f; y < 800.0f; y += 1.0f)
+        for (float x = 280.0f; x < 500.0f; x += 1.0f) {
+            const Color a = at(shots[0], x, y), b = at(shots[1], x, y);
+            apart +=
+                std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 2.5f / 255.0f;
+        }
+    EXPECT_EQ(apart, 0);
 }
 
 TEST(WindowSmoke, SceneAndAdvertScreenshotsShowWhatWasDrawn) {

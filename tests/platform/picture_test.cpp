@@ -89,7 +89,7 @@ TEST(PictureOnDemand, PaintsAClearPictureOfItsSizeWhenWantedAndKeepsAFirstPainti
     };
     for (const Case& c : cases) {
         int paintings = 0;
-        const auto pic = Picture::on_demand(
+        const auto pic = PaintedPicture::make(
             "dot", 3, 2,
             [&paintings](Picture& p) {
                 ++paintings;
@@ -97,8 +97,8 @@ TEST(PictureOnDemand, PaintsAClearPictureOfItsSizeWhenWantedAndKeepsAFirstPainti
             },
             c.paint_now);
         EXPECT_TRUE(pic->painted_on_demand());
-        EXPECT_TRUE(pic->rgba.empty()) << c.what;
-        EXPECT_EQ(pic->pixel(1, 1).a, 0.0f) << c.what << ": no pixels of its own to read";
+        EXPECT_EQ(pic->width, 3) << c.what;
+        EXPECT_EQ(pic->height, 2) << c.what;
         EXPECT_EQ(paintings, c.paintings_made) << c.what;
 
         for (int read = 0; read < 2; ++read) {

@@ -5,10 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <mutex>
-#include <new>
 #include <utility>
-
-#include <sys/mman.h>
 
 namespace engine {
 
@@ -23,76 +20,55 @@ std::uint8_t to_byte(float v) {
 }
 } // namespace
 
+PictureSource::PictureSource(std::string n, int w, int h)
+    : name(std::move(n)), width(std::max(w, 0)), height(std::max(h, 0)) {}
+
 Picture::Picture(std::string n, int w, int h, Color fill_color)
-    : name(std::move(n)), width(std::max(w, 0)), height(std::max(h, 0)),
-      rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
+    : PictureSource(std::move(n), w, h), rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
     fill(fill_color);
 }
 
-namespace {
-
-// Bytes in pages of their own, given back to the system when freed. A kept painting is made on the
-// thread that loads the game; from the allocator, its bytes once let go of would stay with that
-// thread's arena, which asks for nothing more once the game is loaded, so they would stay resident.
-template <class T> struct OwnPages {
-    using value_type = T;
-    OwnPages() = default;
-    template <class U> OwnPages(const OwnPages<U>&) {}
-    T* allocate(std::size_t n) {
-        void* p = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, std::size_t n) { ::munmap(p, n * sizeof(T)); }
-    template <class U> bool operator==(const OwnPages<U>&) const { return true; }
-};
-
-} // namespace
-
-struct Picture::OnDemand {
+struct PaintedPicture::State {
     Painter paint;
     std::mutex mutex;
-    std::vector<std::uint8_t, OwnPages<std::uint8_t>> kept; // the first painting, until let go of
+    std::vector<std::uint8_t> kept; // the first painting, until let go of
 };
 
-std::shared_ptr<const Picture> Picture::on_demand(std::string n, int w, int h, Painter paint,
-                                                  bool paint_now) {
-    auto pic = std::make_shared<Picture>();
-    pic->name = std::move(n);
-    pic->width = std::max(w, 0);
-    pic->height = std::max(h, 0);
-    pic->on_demand_ = std::make_shared<OnDemand>();
-    pic->on_demand_->paint = std::move(paint);
-    if (paint_now) {
-        const Picture first = pic->painting();
-        pic->on_demand_->kept.assign(first.rgba.begin(), first.rgba.end());
-    }
+PaintedPicture::PaintedPicture(std::string n, int w, int h)
+    : PictureSource(std::move(n), w, h), state_(std::make_shared<State>()) {}
+
+std::shared_ptr<const PaintedPicture> PaintedPicture::make(std::string n, int w, int h, Painter paint,
+                                                           bool paint_now) {
+    std::shared_ptr<PaintedPicture> pic(new PaintedPicture(std::move(n), w, h));
+    pic->state_->paint = std::move(paint);
+    if (paint_now) pic->state_->kept = pic->painting().rgba;
     return pic;
 }
 
-Picture Picture::painting() const {
-    if (!on_demand_) return *this;
+Picture PaintedPicture::painting() const {
     {
-        const std::lock_guard<std::mutex> lock(on_demand_->mutex);
-        if (!on_demand_->kept.empty()) {
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        if (!state_->kept.empty()) {
             Picture out;
             out.name = name;
             out.width = width;
             out.height = height;
-            out.rgba.assign(on_demand_->kept.begin(), on_demand_->kept.end());
+            out.rgba = state_->kept;
             return out;
         }
     }
     Picture out(name, width, height, colors::clear);
-    if (on_demand_->paint) on_demand_->paint(out);
+    if (state_->paint) state_->paint(out);
     return out;
 }
 
-void Picture::let_go_of_painting() const {
-    if (!on_demand_) return;
-    decltype(on_demand_->kept) dropped;
-    const std::lock_guard<std::mutex> lock(on_demand_->mutex);
-    dropped.swap(on_demand_->kept);
+std::size_t PaintedPicture::let_go_of_painting() const {
+    std::vector<std::uint8_t> dropped;
+    {
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        dropped.swap(state_->kept);
+    }
+    return dropped.size();
 }
 
 Color Picture::pixel(int x, int y) const {

@@ -2,11 +2,8 @@
 #include "platform/desktop/character_pose.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#include <optional>
-#include <string>
 
 #include "platform/anim/animator.h"
 
@@ -29,27 +26,6 @@ struct Angles {
     float left_arm_out = 8.0f, right_arm_out = 8.0f; // away from the body, sideways
     float left_leg = 0.0f, right_leg = 0.0f;
 };
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-bool has(const std::string& s, std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](const char* w) { return s.find(w) != std::string::npos; });
-}
-
-std::optional<PoseKind> classify_word(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    if (has(s, {"back", "walk", "step"})) return PoseKind::walk_back;
-    if (has(s, {"throw", "shoot", "shot", "launch"})) return PoseKind::throw_ball;
-    if (has(s, {"win", "victory", "happy", "dance", "cheer"})) return PoseKind::win;
-    if (has(s, {"lose", "lost", "defeat", "sad", "fail"})) return PoseKind::lose;
-    if (has(s, {"idle", "wait", "stand"})) return PoseKind::idle;
-    return std::nullopt;
-}
 
 float smooth(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -145,18 +121,12 @@ Skeleton skeleton(const Mat4& root, const Angles& a) {
 
 } // namespace
 
-PoseKind classify_state(std::string_view name, std::string_view tag) {
-    if (auto k = classify_word(lower(tag))) return *k;
-    if (auto k = classify_word(lower(name))) return *k;
-    return PoseKind::idle;
-}
-
-PoseInput pose_input(const Animator& animator, double clock) {
+PoseInput pose_input(const Animator& animator, const PoseMap* poses, double clock) {
     PoseInput p;
     p.clock = clock;
     const AnimatorState* state = animator.current_state();
     if (!state) return p;
-    p.kind = classify_state(state->name, state->tag);
+    p.kind = poses ? poses->of(state->name, state->tag) : PoseKind::idle;
     p.time = std::clamp(animator.pose_time(), 0.0f, 1.0f);
     if (!state->events.empty()) p.release = std::clamp(state->events.front().time, 0.1f, 0.95f);
     return p;

@@ -1,22 +1,17 @@
 // Characters built from primitives (legs, body, head, arms) and posed from their animator's state.
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
+#include "platform/render/pose_map.h"
 
 namespace engine {
 class Animator;
 }
 
 namespace engine::desktop {
-
-// What a state looks like, read from its tag first and then its name, so the game's own state
-// names ("Throw", "walk_Back", "Win"...) need no table here. Anything unknown stands idle.
-enum class PoseKind { idle, throw_ball, walk_back, win, lose };
-PoseKind classify_state(std::string_view name, std::string_view tag);
 
 struct BodyPart {
     PrimitiveShape shape = PrimitiveShape::capsule;
@@ -32,7 +27,8 @@ struct PoseInput {
     double clock = 0.0;   // game time, for breathing
 };
 
-PoseInput pose_input(const Animator& animator, double clock);
+// The animator's state as the game's map names it (no map, or a state it does not name: idle).
+PoseInput pose_input(const Animator& animator, const PoseMap* poses, double clock);
 
 // A figure about 1.8 units tall standing on its object's origin, facing its forward; `body` is
 // the shirt colour (the character's material), the rest is skin and trousers.

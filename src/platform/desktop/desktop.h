@@ -3,8 +3,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -48,6 +50,10 @@ struct WindowOptions {
     // An OpenGL ES 3.0 context and the browser's programs instead of GL 3.3 core (a browser
     // always has them). The environment's TOSSBALL_GLES=1 asks for the same.
     bool gles = false;
+    // The tuning done only for a GL that draws on the processor (software_gl.h): unset, on when
+    // the GL's renderer names itself a software one; the environment's TOSSBALL_SOFTWARE_GL=1 or
+    // 0 forces it either way, and a value here wins over both (for measuring).
+    std::optional<bool> software_gl;
 };
 
 // Whether a window can be opened here; `why` gets the reason when it cannot.
@@ -70,10 +76,6 @@ private:
     std::string why_;
 };
 
-// Starts loading the GL driver for the window about to open, on a thread of its own, for a program
-// with other work before it opens the window (the window's start does it itself otherwise).
-void preload_window_driver();
-
 // Puts an SDL2_mixer backend under the world's AudioSystem; what already plays in the world (the
 // ambient loop of a scene built first) starts again on it. Without an audio device the game plays
 // silently and one line is logged. Safe to call twice; run_window calls it too.
@@ -86,10 +88,18 @@ std::unique_ptr<AudioBackend> open_audio_device();
 // device, or a world that has one already, leaves the world as it is.
 void install_audio(World& world, std::unique_ptr<AudioBackend> device);
 
+// Letters a game writes as it goes (scores, counters), which no text holds yet: prepared at every
+// size the first screen shows, or only at the smallest of them.
+struct LaterText {
+    std::string letters;
+    bool smallest_only = false;
+};
+
 // Rasterises, on the calling thread, the letters the texts of `world`'s screen canvases show at the
-// window's size, for the first frame of the next window (it then rasterises none of them itself).
-// For the thread that builds the world while the window opens; reads the world, changes nothing.
-void prepare_texts(World& world, const WindowOptions& window);
+// window's size, and the `later` letters the game will write (prepare_glyphs), for the first frame
+// of the next window (it then rasterises none of them itself). For the thread that builds the
+// world while the window opens; reads the world, changes nothing.
+void prepare_texts(World& world, const WindowOptions& window, const std::vector<LaterText>& later = {});
 
 // Opens the window, then runs frames until the window closes, the game asks to quit, max_frames
 // have run or before_frame returns false. before_frame runs before every frame, after that

@@ -123,7 +123,7 @@ const GpuMesh& GpuCache::mesh(const Mesh& mesh) {
     return meshes_.emplace(&mesh, g).first->second;
 }
 
-GLuint GpuCache::texture(const std::shared_ptr<const Picture>& picture) {
+GLuint GpuCache::texture(const std::shared_ptr<const PictureSource>& picture) {
     if (!picture || picture->empty()) return white_;
     if (auto it = textures_.find(picture.get()); it != textures_.end()) {
         // The address may be a new picture's where an old one died.
@@ -134,7 +134,8 @@ GLuint GpuCache::texture(const std::shared_ptr<const Picture>& picture) {
     // A picture painted on demand is painted (or its kept painting read) for the upload and let go
     // of: the texture is the only copy kept (another window paints it again).
     std::optional<Picture> painted;
-    const Picture& source = picture->painted_on_demand() ? painted.emplace(picture->painting()) : *picture;
+    const auto* kept = dynamic_cast<const Picture*>(picture.get());
+    const Picture& source = kept ? *kept : painted.emplace(picture->painting());
     const std::size_t row = static_cast<std::size_t>(source.width) * 4;
     if (source.rgba.size() != row * static_cast<std::size_t>(source.height)) return white_;
     std::vector<std::uint8_t> flipped(source.rgba.size());
@@ -144,7 +145,7 @@ GLuint GpuCache::texture(const std::shared_ptr<const Picture>& picture) {
                     flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
     }
     const GLuint id = upload_rgba(source.width, source.height, flipped.data());
-    picture->let_go_of_painting();
+    let_go_bytes_ += picture->let_go_of_painting();
     textures_.emplace(picture.get(), Texture{picture, id});
     return id;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/picture.h"
 #include "platform/render/mesh.h"
@@ -28,19 +29,22 @@ public:
 
     const GpuMesh& mesh(const Mesh& mesh);
     // Row 0 of a picture is its top: uploaded so that v = 0 is the bottom row, as mesh uvs want.
-    GLuint texture(const std::shared_ptr<const Picture>& picture);
+    GLuint texture(const std::shared_ptr<const PictureSource>& picture);
     GLuint white() const { return white_; }
     // Drops the textures of pictures that are gone; once a frame is plenty.
     void collect();
+    // The bytes of kept paintings let go of once uploaded, since the last take.
+    std::size_t take_let_go_bytes() { return std::exchange(let_go_bytes_, 0); }
 
 private:
     struct Texture {
-        std::weak_ptr<const Picture> picture;
+        std::weak_ptr<const PictureSource> picture;
         GLuint id = 0;
     };
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::unordered_map<const Picture*, Texture> textures_;
+    std::unordered_map<const PictureSource*, Texture> textures_;
     GLuint white_ = 0;
+    std::size_t let_go_bytes_ = 0;
 };
 
 } // namespace engine::desktop

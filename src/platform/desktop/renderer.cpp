@@ -13,6 +13,7 @@
 namespace engine::desktop {
 
 Renderer::~Renderer() {
+    if (!states_.drawn().empty()) log::debug("the window drew in: " + states_.drawn().names());
     // The passes and caches hold GL names; they go while the context is still current.
     ui_.reset();
     scene_.reset();
@@ -29,17 +30,18 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &empty_vao_);
 }
 
-bool Renderer::init(int samples, bool smooth, std::string* error) {
+bool Renderer::init(int samples, bool smooth, bool software, std::string* error) {
     if (!build_programs(programs_)) {
         if (error) *error = "the window's shaders do not build (see the log)";
         return false;
     }
     cache_ = std::make_unique<GpuCache>();
-    sprites_ = std::make_unique<SpriteBatch>(programs_.sprite);
+    sprites_ = std::make_unique<SpriteBatch>(programs_.sprite, states_);
     text_ = std::make_unique<TextAtlas>();
     text_->open_game_font();
-    scene_ = std::make_unique<ScenePass>(programs_, *cache_, *sprites_, *text_);
-    ui_ = std::make_unique<UiPass>(*cache_, *sprites_, *text_);
+    scene_ = std::make_unique<ScenePass>(programs_, states_, *cache_, *sprites_, *text_);
+    ui_ = std::make_unique<UiPass>(states_, *cache_, *sprites_, *text_);
+    ui_->set_cut_shadows(software);
     GLint most = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
@@ -64,11 +66,13 @@ bool Renderer::init(int samples, bool smooth, std::string* error) {
     return true;
 }
 
-// A software renderer builds machine code for each program in each state it is drawn with (depth,
-// blending, target and texture formats) when it is first drawn so; that is tens of milliseconds a
-// time, a visible stall when the shop or a result screen first shows. Here every program is drawn
-// once, into one pixel, in every state the passes use, while the game is still loading.
+// A GL driver builds machine code for each program in each state it is drawn with (depth,
+// blending, target and texture formats) when it is first drawn so: on a software renderer tens of
+// milliseconds a time, a visible stall when the shop or a result screen first shows, and many
+// phones' drivers do the same. Here every pair of kWarmUpVariants is drawn once, into one pixel,
+// while the game is still loading; a frame that draws a pair it lacks says so in the log.
 void Renderer::warm_up(int width, int height) {
+    warming_ = true;
     resize_target(width, height);
     auto odd = std::make_shared<Picture>("warm-up", 3, 3); // a size that is not a power of two
     const GLuint textures[] = {cache_->white(), cache_->texture(odd), text_->ready() ? text_->texture() : 0};
@@ -78,73 +82,61 @@ void Renderer::warm_up(int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     const Mat4 identity{1.0f};
     const glm::mat3 normal{1.0f};
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    auto meshes = [&](bool see_through) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDepthMask(see_through ? GL_FALSE : GL_TRUE);
-        if (see_through) {
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        } else {
-            glEnable(GL_CULL_FACE);
-            glDisable(GL_BLEND);
-        }
-        for (const MeshProgram* p : {&programs_.mesh, &programs_.textured_mesh}) {
-            glUseProgram(p->id);
-            glUniformMatrix4fv(p->view_projection, 1, GL_FALSE, glm::value_ptr(identity));
-            glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity));
-            glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
-            glUniform1i(p->texture, 0);
-            for (GLuint t : {textures[0], textures[1]}) {
-                glBindTexture(GL_TEXTURE_2D, t);
-                glBindVertexArray(box.vao);
-                glDrawElements(GL_TRIANGLES, box.index_count, GL_UNSIGNED_INT, nullptr);
-            }
+    auto mesh = [&](const MeshProgram& p, DrawProgram which) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.view_projection, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform1i(p.texture, 0);
+        for (GLuint t : {textures[0], textures[1]}) {
+            glBindTexture(GL_TEXTURE_2D, t);
+            glBindVertexArray(box.vao);
+            glDrawElements(GL_TRIANGLES, box.index_count, GL_UNSIGNED_INT, nullptr);
+            states_.note(which);
         }
         glBindVertexArray(0);
     };
-    auto sprites = [&](const Mat4& projection) {
-        sprites_->begin(projection);
+    auto sprites = [&] {
+        sprites_->begin(identity);
         for (GLuint t : textures) {
             if (!t) continue;
             sprites_->rect(t, SpriteKind::textured, colors::white, Vec2{-1.0f}, Vec2{1.0f});
             sprites_->rounded_rect(t, colors::white, Vec2{-1.0f}, Vec2{1.0f}, 0.5f);
             sprites_->end();
-            sprites_->begin(projection);
+            sprites_->begin(identity);
         }
         sprites_->end();
     };
-
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    meshes(false);
-    // The sky, as the scene draws it: behind what is there, writing no depth.
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glUseProgram(programs_.sky.id);
-    glBindVertexArray(box.vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glDepthFunc(GL_LESS);
-    // Shadows, effects and world texts: blended, tested against depth, not writing it.
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    sprites(identity);
-    meshes(true);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    sprites(identity);
-    // The screen's overlay: blended, no depth.
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
-    sprites(identity);
-    glDisable(GL_BLEND);
+    // The edge-smoothing pass is drawn below, the way a frame reaches the window.
+    for (const DrawVariant& v : kWarmUpVariants) {
+        if (v.program == DrawProgram::smooth) continue;
+        states_.apply(v.state);
+        switch (v.program) {
+        case DrawProgram::mesh:
+            mesh(programs_.mesh, v.program);
+            break;
+        case DrawProgram::textured_mesh:
+            mesh(programs_.textured_mesh, v.program);
+            break;
+        case DrawProgram::sky:
+            glUseProgram(programs_.sky.id);
+            glBindVertexArray(box.vao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            states_.note(v.program);
+            glBindVertexArray(0);
+            break;
+        case DrawProgram::sprite:
+            sprites();
+            break;
+        case DrawProgram::smooth:
+        case DrawProgram::count:
+            break;
+        }
+    }
+    states_.apply(DrawState::overlay);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
 
@@ -155,7 +147,10 @@ void Renderer::warm_up(int width, int height) {
     }
     // The way a frame reaches the window, a pixel of it (the program and states are those of a
     // whole frame), then the window is cleared again.
-    if (smooth_) {
+    const bool smooth_warmed =
+        std::any_of(std::begin(kWarmUpVariants), std::end(kWarmUpVariants),
+                    [](const DrawVariant& v) { return v.program == DrawProgram::smooth; });
+    if (smooth_ && smooth_warmed) {
         smooth_edges(0, 1, 1);
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_target());
@@ -167,6 +162,9 @@ void Renderer::warm_up(int width, int height) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glFinish();
+    warmed_ = states_.drawn();
+    states_.forget_drawn();
+    warming_ = false;
 }
 
 void Renderer::resize_target(int width, int height) {
@@ -215,9 +213,7 @@ GLuint Renderer::shown_target() const {
 void Renderer::smooth_edges(GLuint target, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    states_.apply(DrawState::copy);
     glUseProgram(programs_.smooth.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, draw_texture_);
@@ -226,9 +222,11 @@ void Renderer::smooth_edges(GLuint target, int width, int height) {
                 1.0f / static_cast<float>(height_));
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    states_.note(DrawProgram::smooth);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
+    report_cold_variants();
 }
 
 void Renderer::draw(World& world, int width, int height) {
@@ -250,6 +248,15 @@ void Renderer::draw(World& world, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     cache_->collect();
     has_frame_ = true;
+    report_cold_variants();
+}
+
+void Renderer::report_cold_variants() {
+    if (warming_) return;
+    const DrawVariants cold = states_.drawn().without(warmed_).without(reported_);
+    if (cold.empty()) return;
+    log::warning("the window drew in a state its warm-up left out: " + cold.names());
+    reported_ = states_.drawn().without(warmed_);
 }
 
 void Renderer::present(int window_width, int window_height) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/desktop/gpu_cache.h"
+#include "platform/desktop/render_states.h"
 #include "platform/desktop/scene_pass.h"
 #include "platform/desktop/shaders.h"
 #include "platform/desktop/sprite_batch.h"
@@ -33,17 +34,22 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // `samples` per pixel; at 1, `smooth` adds the edge-smoothing pass (else the frame is drawn
-    // straight into the shown image).
-    bool init(int samples, bool smooth, std::string* error);
+    // straight into the shown image). `software`: the tuning for a CPU rasteriser (software_gl.h).
+    bool init(int samples, bool smooth, bool software, std::string* error);
     void draw(World& world, int width, int height);
     // Copies the last frame to the window's back buffer (the caller swaps).
     void present(int window_width, int window_height);
     bool has_frame() const { return has_frame_; }
+    // The bytes of kept paintings let go of once uploaded, since the last take.
+    std::size_t take_let_go_bytes() { return cache_ ? cache_->take_let_go_bytes() : 0; }
     // The letters prepared on another thread (prepare_glyphs), into the atlas before the first
     // frame: an upload during a frame waits for what the frame has drawn so far.
     void take_prepared_texts() { text_->take_prepared_glyphs(); }
     // The last frame, row 0 at the top as pictures keep it.
     bool read_frame(Picture& out);
+    // The state and program pairs the warm-up drew, and those the frames have drawn since.
+    const DrawVariants& warmed_up() const { return warmed_; }
+    const DrawVariants& drawn() const { return states_.drawn(); }
 
 private:
     void resize_target(int width, int height);
@@ -51,8 +57,11 @@ private:
     void warm_up(int width, int height);
     GLuint shown_target() const;
     void smooth_edges(GLuint target, int width, int height);
+    void report_cold_variants(); // once for each pair drawn that the warm-up left out
 
     Programs programs_;
+    RenderStates states_;
+    DrawVariants warmed_, reported_;
     std::unique_ptr<GpuCache> cache_;
     std::unique_ptr<SpriteBatch> sprites_;
     std::unique_ptr<TextAtlas> text_;
@@ -68,6 +77,7 @@ private:
     bool smooth_ = false;
     int width_ = 0, height_ = 0;
     bool has_frame_ = false;
+    bool warming_ = false;
 };
 
 } // namespace engine::desktop

@@ -10,11 +10,11 @@
 
 #include "platform/anim/animator.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/pose_map.h"
 #include "platform/render/sky.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/scene/scene.h"
@@ -52,23 +52,16 @@ bool ScenePass::draw(World& world, int width, int height) {
     height_ = height;
 
     collect(world);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
+    states_.apply(DrawState::opaque);
     draw_meshes(opaque_, world, true);
-    glDisable(GL_CULL_FACE);
+    states_.apply(DrawState::sky);
     draw_sky(world);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    states_.apply(DrawState::in_depth);
     draw_shadows();
     draw_meshes(see_through_, world, false);
     draw_effects(world);
     draw_text3d(world);
     draw_world_canvases(world);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
     return true;
 }
 
@@ -92,8 +85,7 @@ void ScenePass::collect(World& world) {
         d.depth = dot(tr.position() - eye_.eye, eye_.forward);
         (d.color.a < 0.999f ? see_through_ : opaque_).push_back(d);
 
-        const bool ball = r->object().compare_tag("Ball") || r->get_component<Rigidbody>() != nullptr;
-        if (!ball || r->shape() != PrimitiveShape::sphere) continue;
+        if (!r->casts_shadow || r->shape() != PrimitiveShape::sphere) continue;
         const Vec3 scale = tr.lossy_scale();
         const float radius = 0.5f * std::max({scale.x, scale.y, scale.z});
         const Vec3 centre = tr.position();
@@ -110,13 +102,14 @@ void ScenePass::collect(World& world) {
     }
 
     const double clock = world.time().time;
+    const PoseMap* poses = world.subsystem<PoseMap>();
     for (Animator* a : scene.objects_of_type<Animator>()) {
         if (!a->is_active_and_enabled()) continue;
         const Transform& tr = a->transform();
         Color body = kDefaultBody;
         if (auto* r = a->get_component<MeshRenderer>(); r && r->material) body = r->material->color;
         parts_.clear();
-        pose_character(pose_input(*a, clock), tr.local_to_world(), body, parts_);
+        pose_character(pose_input(*a, poses, clock), tr.local_to_world(), body, parts_);
         const float depth = dot(tr.position() - eye_.eye, eye_.forward);
         for (const BodyPart& p : parts_)
             opaque_.push_back({drawn_form(p.shape, p.model), p.model, p.color, cache_.white(), depth});
@@ -157,10 +150,6 @@ void ScenePass::draw_sky(World& world) {
     const Sky* sky = world.subsystem<Sky>();
     const SkyGradient g = sky ? sky->gradient() : SkyGradient{};
     // At the far plane behind whatever was drawn: only the pixels no mesh covers are shaded.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
     glUseProgram(programs_.sky.id);
     const ViewRays rays = view_rays(eye_);
     glUniform3fv(programs_.sky.ray, 1, glm::value_ptr(rays.corner));
@@ -174,9 +163,8 @@ void ScenePass::draw_sky(World& world) {
     // wants a vertex array bound, any will do.
     glBindVertexArray(cache_.mesh(*Mesh::primitive(PrimitiveShape::plane)).vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    states_.note(DrawProgram::sky);
     glBindVertexArray(0);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
     ++draw_calls_;
 }
 
@@ -225,6 +213,7 @@ void ScenePass::draw_meshes(const std::vector<MeshDraw>& draws, World& world, bo
         if (p == &programs_.textured_mesh) glBindTexture(GL_TEXTURE_2D, d.texture);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr);
+        states_.note(p == &programs_.textured_mesh ? DrawProgram::textured_mesh : DrawProgram::mesh);
         ++draw_calls_;
     }
     glBindVertexArray(0);

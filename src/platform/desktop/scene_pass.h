@@ -6,6 +6,7 @@
 #include "platform/desktop/character_pose.h"
 #include "platform/desktop/gl_space.h"
 #include "platform/desktop/gpu_cache.h"
+#include "platform/desktop/render_states.h"
 #include "platform/desktop/shaders.h"
 #include "platform/desktop/sprite_batch.h"
 #include "platform/desktop/text_atlas.h"
@@ -21,8 +22,9 @@ namespace engine::desktop {
 // which test depth but do not write it.
 class ScenePass {
 public:
-    ScenePass(const Programs& programs, GpuCache& cache, SpriteBatch& sprites, TextAtlas& text)
-        : programs_(programs), cache_(cache), sprites_(sprites), text_(text) {}
+    ScenePass(const Programs& programs, RenderStates& states, GpuCache& cache, SpriteBatch& sprites,
+              TextAtlas& text)
+        : programs_(programs), states_(states), cache_(cache), sprites_(sprites), text_(text) {}
 
     // False when the scene has no main camera (the frame is then the sky's horizon colour).
     bool draw(World& world, int width, int height);
@@ -57,6 +59,7 @@ private:
     void draw_world_canvases(World& world);
 
     const Programs& programs_;
+    RenderStates& states_;
     GpuCache& cache_;
     SpriteBatch& sprites_;
     TextAtlas& text_;

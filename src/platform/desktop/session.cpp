@@ -1,8 +1,7 @@
 // The window session: SDL window and GL context, the frame hook, pacing, and the public entry points.
 //
-// Sections: the display (quiet probes, the video system); the driver's early load; the render
-// hook; DesktopSession; entry points (display check, audio, opening, run_window, texts prepared
-// ahead, screenshots, resizing).
+// Sections: the display (quiet probes, the video system); the render hook; DesktopSession; entry
+// points (display check, audio, opening, run_window, texts prepared ahead, screenshots, resizing).
 #include "platform/desktop/gl.h"
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -13,8 +12,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #else
-#include <dlfcn.h>
-#include <link.h>
 #include <malloc.h>
 #endif
 
@@ -42,6 +39,7 @@
 #include "platform/desktop/input_mapping.h"
 #include "platform/desktop/mixer_audio_backend.h"
 #include "platform/desktop/renderer.h"
+#include "platform/desktop/software_gl.h"
 #include "platform/desktop/text_atlas.h"
 #include "platform/render/camera.h"
 #include "platform/sdk/ad_network.h"
@@ -59,6 +57,9 @@ namespace {
 // ---- the display ----
 
 using Clock = std::chrono::steady_clock;
+
+// Bytes of paintings let go of that are worth giving back to the system.
+constexpr std::size_t kTrimAfterLetGo = std::size_t{512} << 10;
 
 double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -111,98 +112,8 @@ bool init_video(std::string* why) {
     return false;
 }
 
-// ---- the driver's early load ----
-
-// The GL driver loads on a thread of its own while SDL meets the display: a software renderer
-// brings a whole compiler with it, tens of megabytes to map and relocate, which the window's first
-// GL call would otherwise wait for. The thread opens a display connection of its own and asks for
-// its GL extensions, which loads the driver for that display's screen; the window's own GL then
-// finds it loaded. The software driver's library is opened first, from the driver folder beside
-// the GL library, while the display is still to answer (one that has just started takes tens of
-// milliseconds): where the display's driver is that same library, as Mesa's drivers are one file,
-// its loading is done by then. It touches nothing of SDL's, the game's or the window's. Only for
-// an X display (SDL's first choice); when any of it fails, only the time is lost: the window's
-// start loads the driver itself as it always did.
-#if defined(__EMSCRIPTEN__)
-// A browser brings its own GL: nothing to load ahead.
-class DriverPreload {
-public:
-    void finish() {}
-};
-#else
-class DriverPreload {
-public:
-    DriverPreload() {
-        const char* display = std::getenv("DISPLAY");
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if (!display || !*display || (driver && std::strcmp(driver, "x11") != 0)) return;
-        x11_ = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!x11_) return;
-        // Xlib from two threads; the libraries since 1.8 do this themselves.
-        if (auto init_threads = reinterpret_cast<int (*)()>(::dlsym(x11_, "XInitThreads"))) init_threads();
-        thread_ = compat::jthread([this] { load(); });
-    }
-    ~DriverPreload() { finish(); }
-    DriverPreload(const DriverPreload&) = delete;
-    DriverPreload& operator=(const DriverPreload&) = delete;
-
-    // Once the window's GL context is made (the driver stays loaded under it), or on the way out.
-    void finish() {
-        if (thread_.joinable()) thread_.join();
-        if (display_) {
-            if (auto close = reinterpret_cast<int (*)(void*)>(::dlsym(x11_, "XCloseDisplay")))
-                close(display_);
-            display_ = nullptr;
-        }
-        if (driver_) ::dlclose(driver_);
-        if (gl_) ::dlclose(gl_);
-        if (x11_) ::dlclose(x11_);
-        driver_ = gl_ = x11_ = nullptr;
-    }
-
-private:
-    // The folder GL's drivers are looked for in: the first of LIBGL_DRIVERS_PATH, else "dri"
-    // beside the GL library. Like GL's own loader, a program started with other rights than its
-    // user's takes no library folder from the environment (secure_getenv answers nothing then).
-    static std::string driver_folder(void* gl) {
-        if (const char* path = ::secure_getenv("LIBGL_DRIVERS_PATH"); path && *path) {
-            const std::string all = path;
-            return all.substr(0, all.find(':'));
-        }
-        link_map* map = nullptr;
-        if (!gl || ::dlinfo(gl, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
-        const std::string library = map->l_name;
-        const std::size_t slash = library.rfind('/');
-        return slash == std::string::npos ? std::string() : library.substr(0, slash) + "/dri";
-    }
-
-    void load() {
-        gl_ = ::dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (const std::string folder = driver_folder(gl_); !folder.empty())
-            driver_ = ::dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        const auto open = reinterpret_cast<void* (*)(const char*)>(::dlsym(x11_, "XOpenDisplay"));
-        const auto screen = reinterpret_cast<int (*)(void*)>(::dlsym(x11_, "XDefaultScreen"));
-        const auto extensions =
-            gl_ ? reinterpret_cast<const char* (*)(void*, int)>(::dlsym(gl_, "glXQueryExtensionsString"))
-                : nullptr;
-        if (!open || !screen || !extensions) return;
-        display_ = open(nullptr);
-        if (display_) extensions(display_, screen(display_));
-    }
-
-    void* x11_ = nullptr;
-    void* gl_ = nullptr;
-    void* driver_ = nullptr;
-    void* display_ = nullptr;
-    compat::jthread thread_;
-};
-#endif
-
-// Started by preload_window_driver() for the next window's start, which takes it over.
-std::unique_ptr<DriverPreload> g_preload;
-
-// While a window is being made, up to its GL context, its thread and the driver's loading keep
-// two processors busy: work beside it that only needs a free one waits for the context.
+// While a window is being made, up to its GL context, its thread (loading the GL driver above
+// all) keeps a processor busy: work beside it that only needs a free one waits for the context.
 class WindowMaking {
 public:
     void begin() {
@@ -303,6 +214,7 @@ private:
     Clock::time_point last_shown_ = Clock::now();
     int fast_frames_ = 0;
     bool trimmed_ = false;
+    std::size_t let_go_bytes_ = 0;
     // Held over the first frame: a new player's first files are written then, and the picture
     // need not wait for their flush to the disk.
     std::optional<FlushHold> first_flushes_;
@@ -315,8 +227,6 @@ void WindowRenderHook::render(World&) {
 
 bool DesktopSession::start(std::string* error, const std::function<void()>& alongside) {
     const auto t0 = Clock::now();
-    std::unique_ptr<DriverPreload> preload = std::move(g_preload);
-    if (!preload) preload = std::make_unique<DriverPreload>();
     std::string why;
     if (!init_video(&why)) {
         if (alongside) alongside();
@@ -392,7 +302,6 @@ bool DesktopSession::start(std::string* error, const std::function<void()>& alon
     if (options_.fit_to_screen) fit_to_screen();
     context_ = SDL_GL_CreateContext(window_);
     made();
-    preload->finish();
     if (!context_) {
         if (error)
             *error = std::string(es ? "no OpenGL ES 3.0 context (" : "no OpenGL 3.3 core context (") +
@@ -403,12 +312,16 @@ bool DesktopSession::start(std::string* error, const std::function<void()>& alon
     set_gl_is_es(es);
     if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION)))
         log::info(std::string("GL context: ") + version);
+    const auto* renderer_name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = software_gl_tuning(options_.software_gl, renderer_name ? renderer_name : "");
+    log::info(std::string("GL renderer: ") + (renderer_name ? renderer_name : "unknown") +
+              (software ? " (tuned for a software renderer)" : ""));
     SDL_GL_MakeCurrent(window_, context_);
     vsync_ = options_.vsync && options_.max_fps > 0 && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync_) SDL_GL_SetSwapInterval(0);
     const auto t1 = Clock::now();
     renderer_ = std::make_unique<Renderer>();
-    const bool drawn = renderer_->init(options_.samples, options_.smooth_edges, error);
+    const bool drawn = renderer_->init(options_.samples, options_.smooth_edges, software, error);
     start_times_.window_ms = ms_between(t0, t1);
     start_times_.renderer_ms = ms_between(t1, Clock::now());
     join();
@@ -586,11 +499,15 @@ void DesktopSession::frame(float dt) {
     SDL_GL_SwapWindow(window_);
     const auto t2 = Clock::now();
     times_ = {ms_between(t0, t1) - draw_ms_, draw_ms_, ms_between(t1, t2)};
-    if (!trimmed_) {
-        // Loading and the first draw (the shaders' compiling above all) free much more than the
-        // frames after them ever take again: what the allocator holds free goes back once.
+    // Loading and the first draw (the shaders' compiling above all) free much more than the frames
+    // after them ever take again: what the allocator holds free goes back once. So does a frame
+    // that let go of paintings kept since loading (the shop's first showing): made on the loading
+    // thread, their bytes would stay with its allocator arena, resident (bench_painted_vs_pages).
+    let_go_bytes_ += renderer_->take_let_go_bytes();
+    if (!trimmed_ || let_go_bytes_ >= kTrimAfterLetGo) {
+        let_go_bytes_ = 0;
+        if (!trimmed_) first_flushes_->end();
         trimmed_ = true;
-        first_flushes_->end();
 #if defined(__GLIBC__)
         ::malloc_trim(0);
 #endif
@@ -631,10 +548,6 @@ bool DesktopSession::screenshot(const std::string& path) {
 } // namespace
 
 // ---- entry points ----
-
-void preload_window_driver() {
-    if (!g_preload) g_preload = std::make_unique<DriverPreload>();
-}
 
 DisplayHold::DisplayHold() {
     held_ = init_video(&why_);
@@ -814,7 +727,7 @@ int run_window(Session& session, World& world, const WindowOptions& options,
     return 0;
 }
 
-void prepare_texts(World& world, const WindowOptions& window) {
+void prepare_texts(World& world, const WindowOptions& window, const std::vector<LaterText>& later) {
     // The screen the window will give the world (its drawable size: the same here, and only time
     // is lost on a screen of denser pixels), for as long as this takes.
     Screen& screen = world.screen();
@@ -837,7 +750,7 @@ void prepare_texts(World& world, const WindowOptions& window) {
     screen = kept;
     // The rasterising itself waits for a processor the window's making leaves free.
     window_making().wait();
-    prepare_glyphs(shown, others);
+    prepare_glyphs(shown, others, later);
 }
 
 bool write_screenshot(const std::string& png_path) {

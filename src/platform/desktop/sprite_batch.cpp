@@ -6,7 +6,8 @@
 
 namespace engine::desktop {
 
-SpriteBatch::SpriteBatch(const SpriteProgram& program) : program_(program) {
+SpriteBatch::SpriteBatch(const SpriteProgram& program, RenderStates& states)
+    : program_(program), states_(states) {
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &buffer_);
@@ -121,6 +122,7 @@ void SpriteBatch::flush() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    states_.note(DrawProgram::sprite);
     glBindVertexArray(0);
     ++draw_calls_;
     vertices_.clear();

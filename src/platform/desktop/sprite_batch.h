@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/desktop/render_states.h"
 #include "platform/desktop/shaders.h"
 
 namespace engine::desktop {
@@ -46,10 +47,10 @@ struct SpriteVertex {
 };
 
 // Quads queue up until the texture or the projection changes, or end() is called; the caller
-// sets blending and depth state around a begin/end pair.
+// sets the state (RenderStates::apply) around a begin/end pair.
 class SpriteBatch {
 public:
-    explicit SpriteBatch(const SpriteProgram& program);
+    SpriteBatch(const SpriteProgram& program, RenderStates& states);
     ~SpriteBatch();
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
@@ -78,6 +79,7 @@ private:
               Vec2 uv_max, Vec4 shape);
 
     const SpriteProgram& program_;
+    RenderStates& states_;
     GLuint vao_ = 0, buffer_ = 0;
     std::vector<SpriteVertex> vertices_;
     GLuint texture_ = 0;

@@ -360,7 +360,8 @@ void TextAtlas::take_prepared_glyphs() {
 }
 
 void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
-                    const std::vector<std::pair<std::string, float>>& others) {
+                    const std::vector<std::pair<std::string, float>>& others,
+                    const std::vector<LaterText>& later) {
     // The sizes the screen shows letters at now: the others are taken at those only (a screen of
     // large titles shown later costs far more to rasterise than it would save now).
     std::array<bool, TextAtlas::kSizes.size()> used{};
@@ -369,14 +370,14 @@ void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
     std::vector<std::pair<std::string_view, int>> texts;
     for (const auto& [text, pixels] : shown)
         texts.emplace_back(text, TextAtlas::pick_size(pixels));
-    // Numbers, which the game writes as it goes (scores, coins, levels); at the smallest size also
-    // the frame counter's unit, which it writes in its first update. Not every printable letter
-    // there: that cost 2 MiB more resident in a match (measured), for letters a first frame
-    // never draws; a typed name's new letters are rasterised as they are typed.
+    // What the game writes as it goes, as it asked. Not every printable letter: that cost 2 MiB
+    // more resident in a match (measured), for letters a first frame never draws; a typed name's
+    // new letters are rasterised as they are typed.
     bool smallest = true;
     for (std::size_t i = 0; i < used.size(); ++i) {
         if (!used[i]) continue;
-        texts.emplace_back(smallest ? "0123456789 fps" : "0123456789", static_cast<int>(i));
+        for (const LaterText& t : later)
+            if (smallest || !t.smallest_only) texts.emplace_back(t.letters, static_cast<int>(i));
         smallest = false;
     }
     for (const auto& [text, pixels] : others) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/desktop.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 
@@ -120,18 +121,19 @@ private:
     Counts counts_;
 
     friend void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
-                               const std::vector<std::pair<std::string, float>>& others);
+                               const std::vector<std::pair<std::string, float>>& others,
+                               const std::vector<LaterText>& later);
 };
 
 // Rasterises, on the calling thread, in the game's font, the letters of the texts `shown` (each
-// with its line height in pixels), the digits at their sizes (at the smallest, every printable
-// ASCII character: what counters and names write as they go), and the letters of `others` where
-// they are at one of those sizes or one above it (a text that grows in is drawn a size below its
-// own first), for the next atlas opened on that font, which takes them all in at once. For the
-// thread that builds the world while the window opens; any glyph it misses is rasterised when
-// first drawn, as always.
+// with its line height in pixels), the `later` letters at those sizes, and the letters of
+// `others` where they are at one of those sizes or one above it (a text that grows in is drawn a
+// size below its own first), for the next atlas opened on that font, which takes them all in at
+// once. For the thread that builds the world while the window opens; any glyph it misses is
+// rasterised when first drawn, as always.
 void prepare_glyphs(const std::vector<std::pair<std::string, float>>& shown,
-                    const std::vector<std::pair<std::string, float>>& others);
+                    const std::vector<std::pair<std::string, float>>& others,
+                    const std::vector<LaterText>& later = {});
 
 // UTF-8 to code points, with a malformed byte read as U+FFFD.
 std::u32string decode_utf8(std::string_view text);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/desktop/gl_space.h"
+#include "platform/desktop/software_gl.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/test_ad_network.h"
 #include "platform/ui/canvas.h"
@@ -25,22 +26,6 @@ float dp(int width, int height) {
     return std::min(static_cast<float>(width), static_cast<float>(height) * 9.0f / 16.0f) / 360.0f;
 }
 
-// The two bars of the cross a rounded box's corners leave, `inset` in from its edges: a crisp box
-// covers them in full a pixel in, and a soft one's fade has not begun there a softness in.
-struct Cross {
-    SpriteArea across, up;
-};
-
-Cross cross_inside(const UiRect& box, float corner, float inset) {
-    const float r = std::clamp(corner, 0.0f, 0.5f * std::min(box.size.x, box.size.y));
-    const Vec2 lo = box.min + Vec2{inset}, hi = box.max() - Vec2{inset};
-    return {{{lo.x, lo.y + r}, {hi.x, hi.y - r}}, {{lo.x + r, lo.y}, {hi.x - r, hi.y}}};
-}
-
-SpriteArea larger(const SpriteArea& a, const SpriteArea& b) {
-    return a.area() >= b.area() ? a : b;
-}
-
 } // namespace
 
 UiRect advert_close_button(int width, int height) {
@@ -52,10 +37,7 @@ UiRect advert_close_button(int width, int height) {
 
 void UiPass::draw(World& world, int width, int height) {
     draw_calls_ = 0;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    states_.apply(DrawState::overlay);
     sprites_.begin(pixel_projection(width, height));
     draw_canvases(world);
     draw_banners(width, height);
@@ -114,23 +96,17 @@ void UiPass::draw_image(const UiDrawItem& item) {
     // rasterised at all.
     constexpr float kUnseen = 0.002f;
     const GLuint texture = cache_.texture(item.picture);
-    // A panel of one colour over its own shadow covers most of it. Where it is opaque, the shadow
-    // under it is left out; where it lets the shadow show through, the two are drawn there as one
-    // layer of the colour they leave together. Either way each pixel there is shaded once, not
-    // twice (shadows under the match's cards were a sixth of a frame on a software renderer).
+    // A panel of one colour over its own shadow covers most of it. On a software renderer, where
+    // it is opaque, the shadow under it is left out; where it lets the shadow show through, the
+    // two are drawn there as one layer of the colour they leave together (software_gl.h).
     const bool plain = texture == cache_.white() && item.color.a > kUnseen;
     const float corner = item.corner_pixels;
     SpriteArea shaded_once{};
     if (item.shadow && item.shadow_alpha > kUnseen) {
         const UiRect shadow{item.rect.min + item.shadow_offset, item.rect.size};
         const float softness = std::max(1.0f, item.shadow_softness);
-        const Cross panel = cross_inside(item.rect, corner, 1.0f);
-        if (plain && item.color.a >= 1.0f) {
-            shaded_once = larger(panel.across, panel.up);
-        } else if (plain && corner > 0.0f) {
-            const Cross full = cross_inside(shadow, corner, softness + 1.0f);
-            shaded_once = larger(panel.across.overlap(full.across), panel.up.overlap(full.up));
-        }
+        if (cut_shadows_)
+            shaded_once = shadow_under_panel(item.rect, shadow, corner, softness, item.color.a, plain);
         sprites_.rounded_rect(cache_.white(), {0.0f, 0.0f, 0.0f, item.shadow_alpha}, shadow.min, shadow.max(),
                               corner, softness, shaded_once);
     }

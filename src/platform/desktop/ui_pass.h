@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/desktop/gpu_cache.h"
+#include "platform/desktop/render_states.h"
 #include "platform/desktop/sprite_batch.h"
 #include "platform/desktop/text_atlas.h"
 #include "platform/ui/ui_rect.h"
@@ -21,11 +22,13 @@ UiRect advert_close_button(int width, int height);
 // model and GL's window coordinates both count, so nothing is flipped here.
 class UiPass {
 public:
-    UiPass(GpuCache& cache, SpriteBatch& sprites, TextAtlas& text)
-        : cache_(cache), sprites_(sprites), text_(text) {}
+    UiPass(RenderStates& states, GpuCache& cache, SpriteBatch& sprites, TextAtlas& text)
+        : states_(states), cache_(cache), sprites_(sprites), text_(text) {}
 
     void draw(World& world, int width, int height);
     int draw_calls() const { return draw_calls_; }
+    // Leaves out the part of a panel's shadow the panel covers (for a software renderer).
+    void set_cut_shadows(bool on) { cut_shadows_ = on; }
 
 private:
     void draw_canvases(World& world);
@@ -35,10 +38,12 @@ private:
     void label(const std::string& text, float pixels, const UiRect& box, TextAlignment alignment,
                Color color);
 
+    RenderStates& states_;
     GpuCache& cache_;
     SpriteBatch& sprites_;
     TextAtlas& text_;
     int draw_calls_ = 0;
+    bool cut_shadows_ = false;
 };
 
 } // namespace engine::desktop

@@ -13,7 +13,7 @@ Color SkyGradient::color_at(Vec3 direction) const {
 }
 
 std::shared_ptr<Material> Material::make(std::string name, Color color,
-                                         std::shared_ptr<const Picture> picture) {
+                                         std::shared_ptr<const PictureSource> picture) {
     auto m = std::make_shared<Material>();
     m->name = std::move(name);
     m->color = color;

@@ -24,12 +24,12 @@ struct SkyGradient {
 struct Material {
     std::string name;
     Color color = colors::white;
-    std::shared_ptr<const Picture> picture; // multiplied by colour; null = plain colour
+    std::shared_ptr<const PictureSource> picture; // multiplied by colour; null = plain colour
     // Set on a material meant for the sky; a sky material without it is drawn in its flat colour.
     std::optional<SkyGradient> sky;
 
     static std::shared_ptr<Material> make(std::string name, Color color,
-                                          std::shared_ptr<const Picture> picture = nullptr);
+                                          std::shared_ptr<const PictureSource> picture = nullptr);
     static std::shared_ptr<Material> make_sky(std::string name, SkyGradient gradient);
 };
 

@@ -17,6 +17,8 @@ public:
     MeshRenderer(PrimitiveShape shape, MaterialPtr mat) : material(std::move(mat)) { set_shape(shape); }
 
     MaterialPtr material;
+    // A sphere that says so lays a soft round shadow on the ground under it (the game's balls).
+    bool casts_shadow = false;
     bool visible() const { return is_active_and_enabled(); }
 
     PrimitiveShape shape() const { return shape_; }

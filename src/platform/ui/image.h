@@ -15,7 +15,7 @@ namespace engine {
 // icon is painted once and shown by many images.
 class Image : public Graphic {
 public:
-    std::shared_ptr<const Picture> picture;
+    std::shared_ptr<const PictureSource> picture;
     // Rounded corners in canvas units, and a soft shadow below. Unset: a control's image takes
     // the house style (ui_style()), any other image is a plain rectangle without a shadow.
     std::optional<float> corner_radius;

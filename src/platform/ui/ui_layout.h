@@ -44,10 +44,10 @@ struct UiDrawItem {
     Kind kind = Kind::image;
     const SceneObject* object = nullptr;
     const Canvas* canvas = nullptr;
-    UiRect rect;                            // pixels, origin bottom-left
-    Color color;                            // the graphic's colour times its control's state tint
-    std::shared_ptr<const Picture> picture; // images; null fills the rect with the colour
-    std::string text;                       // texts
+    UiRect rect;                                  // pixels, origin bottom-left
+    Color color;                                  // the graphic's colour times its control's state tint
+    std::shared_ptr<const PictureSource> picture; // images; null fills the rect with the colour
+    std::string text;                             // texts
     float font_pixels = 0.0f;
     TextAlignment alignment = TextAlignment::middle_center;
     // Images: rounded corners and a soft shadow, in pixels (see UiStyle).
