@@ -82,7 +82,6 @@ $(S bonus)"
 
 want lose && run lose "$work/d4" "--autoplay --autoplay-error 40" "await state Game_MainMenu_State 10
 click Button_Consent_No
-click ButtonStart
 await state Game_Lose_State 200
 autoplay off
 wait 2.5

@@ -30,6 +30,9 @@ namespace {
 const engine::Vec3 kPathLocal{0.0f, 0.5f, 0.0f};
 constexpr float kOverheadHeight = 2.4f;
 constexpr float kOverheadScale = 0.01f; // canvas units to metres
+// Heights on the figure, which stands about 1.8 tall: its neck, and a little under its hips.
+constexpr float kNeckHeight = 1.6f;
+constexpr float kHipHeight = 0.7f;
 
 engine::SceneObject& add_mesh(engine::Scene& scene, engine::SceneObject& parent, const char* name,
                               engine::PrimitiveShape shape, engine::Vec3 pos, engine::Vec3 scale,
@@ -65,6 +68,14 @@ Player_Ui_Manager& add_overhead(engine::Scene& scene, engine::SceneObject& chara
     return look;
 }
 
+// An outfit's piece rides the part of the figure it sits on: from the neck up the head (a cap, a
+// crown), down to the hips the chest (a scarf, a backpack, a cape); lower down it stays put.
+engine::WornOn worn_on(const PropData& part) {
+    if (part.position.y >= kNeckHeight) return engine::WornOn::head;
+    if (part.position.y >= kHipHeight) return engine::WornOn::chest;
+    return engine::WornOn::none;
+}
+
 std::vector<engine::SceneObject*> add_outfits(engine::Scene& scene, engine::SceneObject& character,
                                               const std::vector<OutfitData>& outfits) {
     std::vector<engine::SceneObject*> list;
@@ -72,7 +83,7 @@ std::vector<engine::SceneObject*> add_outfits(engine::Scene& scene, engine::Scen
         engine::SceneObject& o =
             scene.create_object("Outfit_" + std::to_string(outfit.id) + "_" + outfit.name, &character);
         for (const PropData& part : outfit.parts)
-            add_prop(scene, &o, part);
+            add_prop(scene, &o, part).get_component<engine::MeshRenderer>()->worn_on = worn_on(part);
         o.set_active(false);
         list.push_back(&o);
     }

@@ -106,3 +106,32 @@ TEST(CharacterPose, WalkingBackAlternatesTheLegs) {
     EXPECT_LT(foot_z(first[0]) * foot_z(second[0]), 0.0f) << "left foot changes side";
     EXPECT_LT(foot_z(first[0]) * foot_z(first[1]), 0.0f) << "the two feet are on opposite sides";
 }
+
+// What the figure wears moves as the part it sits on: the head frame carries the head's centre and
+// the tip of the nose from the figure standing still (idle, between two breaths) to where the pose
+// puts them, and the chest frame carries the torso's centre, in every pose and all through it.
+TEST(CharacterPose, WornPiecesFollowTheHeadAndTheChest) {
+    const auto parts_of = [](const PoseInput& p) {
+        std::vector<BodyPart> parts;
+        pose_character(p, Mat4{1.0f}, colors::red, parts);
+        return parts;
+    };
+    // In the order the figure is made: two legs, the torso, the head, the nose.
+    const std::vector<BodyPart> still =
+        parts_of(PoseInput{.kind = PoseKind::idle, .time = 0.0f, .clock = 0.0});
+    const auto centre = [](const BodyPart& b) { return Vec3{b.model[3]}; };
+    for (PoseKind kind :
+         {PoseKind::idle, PoseKind::throw_ball, PoseKind::walk_back, PoseKind::win, PoseKind::lose})
+        for (float t : {0.0f, 0.3f, 0.55f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << "pose " << static_cast<int>(kind) << " at " << t);
+            const PoseInput p{.kind = kind, .time = t, .clock = 1.7};
+            const std::vector<BodyPart> posed = parts_of(p);
+            const PoseFrames frames = pose_frames(p);
+            const auto moved = [](const Mat4& m, Vec3 v) { return Vec3{m * Vec4{v, 1.0f}}; };
+            for (size_t i : {size_t{3}, size_t{4}})
+                EXPECT_LT(glm::length(moved(frames.head, centre(still[i])) - centre(posed[i])), 1e-4f)
+                    << "part " << i;
+            EXPECT_LT(glm::length(moved(frames.chest, centre(still[2])) - centre(posed[2])), 1e-4f)
+                << "the torso";
+        }
+}

@@ -119,6 +119,12 @@ Skeleton skeleton(const Mat4& root, const Angles& a) {
     return s;
 }
 
+// The head turns about the neck, at the top of the chest.
+Mat4 neck(const Skeleton& s, const Angles& a) {
+    Mat4 m = glm::translate(s.chest, Vec3{0.0f, 0.78f + a.breathe * 0.7f, 0.0f});
+    return glm::rotate(m, glm::radians(a.head_nod), Vec3{1.0f, 0.0f, 0.0f});
+}
+
 } // namespace
 
 PoseInput pose_input(const Animator& animator, const PoseMap* poses, double clock) {
@@ -148,9 +154,7 @@ void pose_character(const PoseInput& pose, const Mat4& object_to_world, Color bo
     torso = glm::scale(torso, Vec3{0.5f, 0.38f * (1.0f + a.breathe), 0.32f});
     out.push_back({PrimitiveShape::capsule, torso, body});
 
-    Mat4 head = glm::translate(s.chest, Vec3{0.0f, 0.78f + a.breathe * 0.7f, 0.0f});
-    head = glm::rotate(head, glm::radians(a.head_nod), Vec3{1.0f, 0.0f, 0.0f});
-    head = glm::translate(head, Vec3{0.0f, 0.14f, 0.0f});
+    const Mat4 head = glm::translate(neck(s, a), Vec3{0.0f, 0.14f, 0.0f});
     out.push_back({PrimitiveShape::sphere, glm::scale(head, Vec3{0.34f}), kSkin});
     // A nose, so the way the figure faces reads from any side.
     Mat4 nose = glm::translate(head, Vec3{0.0f, 0.0f, 0.17f});
@@ -162,6 +166,14 @@ void pose_character(const PoseInput& pose, const Mat4& object_to_world, Color bo
                    limb(s.chest, shoulder_l, a.left_arm, -a.left_arm_out, 0.62f, 0.14f), body});
     out.push_back({PrimitiveShape::capsule,
                    limb(s.chest, shoulder_r, a.right_arm, a.right_arm_out, 0.62f, 0.14f), body});
+}
+
+PoseFrames pose_frames(const PoseInput& pose) {
+    const Angles a = angles_of(pose);
+    const Angles rest{};
+    const Skeleton s = skeleton(Mat4{1.0f}, a);
+    const Skeleton r = skeleton(Mat4{1.0f}, rest);
+    return {neck(s, a) * glm::inverse(neck(r, rest)), s.chest * glm::inverse(r.chest)};
 }
 
 Vec3 throwing_hand(const PoseInput& pose) {

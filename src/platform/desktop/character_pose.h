@@ -35,6 +35,15 @@ PoseInput pose_input(const Animator& animator, const PoseMap* poses, double cloc
 void pose_character(const PoseInput& pose, const Mat4& object_to_world, Color body,
                     std::vector<BodyPart>& out);
 
+// How a pose moves the figure's head and its chest away from where they are in the figure at rest,
+// in the figure's own space: what the figure wears (a hat, a backpack) is moved by the same, so it
+// stays on through a jump, a lean and a nod.
+struct PoseFrames {
+    Mat4 head{1.0f};
+    Mat4 chest{1.0f};
+};
+PoseFrames pose_frames(const PoseInput& pose);
+
 // Where the throwing hand is, in the figure's own space (tests and effects line up with it).
 Vec3 throwing_hand(const PoseInput& pose);
 

@@ -38,6 +38,23 @@ Color times(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+// The posed figure that wears this renderer: the nearest object above it with an animator (a worn
+// piece hangs a level or two under the figure's object).
+const Animator* wearer_of(const MeshRenderer& r) {
+    for (const Transform* t = r.transform().parent(); t; t = t->parent())
+        if (const Animator* a = t->object().get_component<Animator>()) return a;
+    return nullptr;
+}
+
+// A worn piece moved with the part of the figure it is worn on: the pose's move of that part, made in
+// the figure's own space, applied to where the piece stands.
+Mat4 worn_model(const Animator& wearer, WornOn part, const Mat4& model, const PoseMap* poses, double clock) {
+    const PoseFrames frames = pose_frames(pose_input(wearer, poses, clock));
+    const Mat4 figure = wearer.transform().local_to_world();
+    const Mat4& move = part == WornOn::head ? frames.head : frames.chest;
+    return figure * move * glm::inverse(figure) * model;
+}
+
 } // namespace
 
 bool ScenePass::draw(World& world, int width, int height) {
@@ -79,7 +96,10 @@ void ScenePass::collect(World& world) {
         // A character's own renderer only lends the figure its colour.
         if (r->get_component<Animator>()) continue;
         const Transform& tr = r->transform();
-        const Mat4 model = tr.local_to_world();
+        Mat4 model = tr.local_to_world();
+        if (r->worn_on != WornOn::none)
+            if (const Animator* a = wearer_of(*r))
+                model = worn_model(*a, r->worn_on, model, world.subsystem<PoseMap>(), world.time().time);
         MeshDraw d{drawn_form(r->shape(), model), model, r->material->color,
                    cache_.texture(r->material->picture), 0.0f};
         d.depth = dot(tr.position() - eye_.eye, eye_.forward);

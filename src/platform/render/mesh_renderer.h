@@ -9,6 +9,11 @@
 
 namespace engine {
 
+// What a renderer under a posed figure's object is worn on: it moves with the figure's head or its
+// chest as the pose moves them (a hat nods with the head, a backpack leans with the body). None:
+// it stays where its object stands (a marker on the ground).
+enum class WornOn { none, head, chest };
+
 // Drawn while its component is enabled and its object active. The material is shared with the
 // designer's asset list; assign another one to change the look (the game's ball and body skins).
 class MeshRenderer : public Component {
@@ -19,6 +24,7 @@ public:
     MaterialPtr material;
     // A sphere that says so lays a soft round shadow on the ground under it (the game's balls).
     bool casts_shadow = false;
+    WornOn worn_on = WornOn::none;
     bool visible() const { return is_active_and_enabled(); }
 
     PrimitiveShape shape() const { return shape_; }
