@@ -149,7 +149,7 @@ TEST(CharacterTemplate, TheThrowAnimationReleasesTheBallOnItsEvent) {
 }
 
 // What the window draws comes from the game: each of its states' poses and the ball's shadow.
-TEST(GameScene, TheWindowIsToldEachStatesPoseAndWhatCastsAShadow) {
+TEST(GameScene, TheWindowIsToldEachStatesPoseWhatCastsAShadowAndWhatIsWorn) {
     testsupport::TempDir dir;
     data_folder::set(dir.str());
     reset_game_statics();
@@ -182,6 +182,22 @@ TEST(GameScene, TheWindowIsToldEachStatesPoseAndWhatCastsAShadow) {
         EXPECT_TRUE(r->casts_shadow) << r->object().name();
     }
     EXPECT_EQ(balls, 1) << "the ball in the player's hand";
+
+    // What the figure wears rides the part it sits on, so it stays on through a jump or a nod.
+    const std::pair<const char*, WornOn> worn[] = {{"Outfit_2_Cap", WornOn::head},
+                                                   {"Outfit_8_Antlers", WornOn::head},
+                                                   {"Outfit_5_Scarf", WornOn::chest},
+                                                   {"Outfit_9_Cape", WornOn::chest},
+                                                   {"Outfit_6_Backpack", WornOn::chest}};
+    for (const auto& [outfit, part] : worn) {
+        SCOPED_TRACE(outfit);
+        const SceneObject* o = root.find_child(std::string("Character/") + outfit);
+        ASSERT_NE(o, nullptr);
+        const auto pieces = o->get_components_in_children<MeshRenderer>(true);
+        ASSERT_FALSE(pieces.empty());
+        for (const MeshRenderer* r : pieces)
+            EXPECT_EQ(r->worn_on, part) << r->object().name();
+    }
 }
 
 TEST(LevelTemplates, EverySubLevelHasARaisedTriggerNamedTarget) {
