@@ -148,11 +148,23 @@ TEST(CharacterTemplate, TheThrowAnimationReleasesTheBallOnItsEvent) {
     EXPECT_TRUE(anim.has_tag("idle"));
 }
 
-// What the window draws comes from the game: each of its states' poses and the ball's shadow.
-TEST(GameScene, TheWindowIsToldEachStatesPoseWhatCastsAShadowAndWhatIsWorn) {
+// A game scene's tests start from an empty data folder of their own and fresh class-wide fields,
+// and leave neither behind for the next test.
+class GameScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data_folder::set(dir.str());
+        reset_game_statics();
+    }
+    void TearDown() override {
+        reset_game_statics();
+        data_folder::set("");
+    }
     testsupport::TempDir dir;
-    data_folder::set(dir.str());
-    reset_game_statics();
+};
+
+// What the window draws comes from the game: each of its states' poses and the ball's shadow.
+TEST_F(GameScene, TheWindowIsToldEachStatesPoseWhatCastsAShadowAndWhatIsWorn) {
     World world;
     app::build_game(world, app::Options{});
     const auto* poses = world.subsystem<PoseMap>();
@@ -226,10 +238,7 @@ TEST(LevelTemplates, EverySubLevelHasARaisedTriggerNamedTarget) {
 }
 
 // The whole game in one world, with its own data folder: what the first seconds put on stage.
-TEST(GameScene, StartsOnTheMainMenuWithThreePlayers) {
-    testsupport::TempDir dir;
-    data_folder::set(dir.str());
-    reset_game_statics();
+TEST_F(GameScene, StartsOnTheMainMenuWithThreePlayers) {
     random::seed(11);
     {
         World world;
@@ -277,16 +286,11 @@ TEST(GameScene, StartsOnTheMainMenuWithThreePlayers) {
             world.step(1.0f / 60);
         EXPECT_NE(std::find(entered.begin(), entered.end(), "Target"), entered.end());
     }
-    reset_game_statics();
-    data_folder::set("");
 }
 
 // No view shows a wall from behind: a view that would stand outside the lane (a winner near a side
 // wall, a blend between two views) leaves the camera at the lane's edge, inside.
-TEST(GameScene, TheCameraStaysInsideTheLaneWhateverTheViewAsks) {
-    testsupport::TempDir dir;
-    data_folder::set(dir.str());
-    reset_game_statics();
+TEST_F(GameScene, TheCameraStaysInsideTheLaneWhateverTheViewAsks) {
     {
         World world;
         app::build_game(world, app::Options{});
@@ -307,16 +311,11 @@ TEST(GameScene, TheCameraStaysInsideTheLaneWhateverTheViewAsks) {
             << "at the wall, as near the view as it may";
         EXPECT_LT(room.max.x, 12.0f) << "inside the side wall";
     }
-    reset_game_statics();
-    data_folder::set("");
 }
 
 // A result lists only who played: the result screens' cards of hidden players (the opponents
 // sit a bonus round out) leave their places empty; the play screens' cards stay.
-TEST(GameScene, ResultCardsOfPlayersWhoSatOutAreLeftEmpty) {
-    testsupport::TempDir dir;
-    data_folder::set(dir.str());
-    reset_game_statics();
+TEST_F(GameScene, ResultCardsOfPlayersWhoSatOutAreLeftEmpty) {
     {
         World world;
         app::build_game(world, app::Options{});
@@ -350,17 +349,12 @@ TEST(GameScene, ResultCardsOfPlayersWhoSatOutAreLeftEmpty) {
                 << "the play screens keep every card";
         }
     }
-    reset_game_statics();
-    data_folder::set("");
 }
 
 // The cards read their players every frame: an opponent's floating name and flag, the human
 // player's own name ("You" before one is typed) and chip, everybody's hits; the lose screen names
 // the winner by the winner's card name.
-TEST(GameScene, CardsShowEachPlayersNameFlagAndHits) {
-    testsupport::TempDir dir;
-    data_folder::set(dir.str());
-    reset_game_statics();
+TEST_F(GameScene, CardsShowEachPlayersNameFlagAndHits) {
     {
         World world;
         app::build_game(world, app::Options{});
@@ -401,16 +395,11 @@ TEST(GameScene, CardsShowEachPlayersNameFlagAndHits) {
         ASSERT_TRUE(winner && winner->text);
         EXPECT_EQ(winner->text->text, rival_name + " wins!");
     }
-    reset_game_statics();
-    data_folder::set("");
 }
 
 // Every veil (the consent question's, the pause's, the quit question's, the fade) covers the
 // whole window, whatever its shape: no strip at the sides of a wide one or at the ends of a tall one.
-TEST(GameScene, EveryVeilCoversTheWholeWindowAtAnyShape) {
-    testsupport::TempDir dir;
-    data_folder::set(dir.str());
-    reset_game_statics();
+TEST_F(GameScene, EveryVeilCoversTheWholeWindowAtAnyShape) {
     {
         World world;
         app::build_game(world, app::Options{});
