@@ -1,12 +1,17 @@
 // The glyph atlas in a real GL context: what filtering a glyph's edges reads is always empty,
 // whatever the driver left in the rest of the atlas, a full atlas starts over taller, and the
-// letters of a world's texts prepared ahead go in at the first layout without being rasterised.
+// letters of a world's texts prepared ahead go in at the first layout without being rasterised,
+// and letters the game's face lacks come from an installed face that has them.
 //
 // The parent test re-runs this executable under xvfb-run with only the child test selected.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,8 @@ namespace {
 
 constexpr const char* kChildFlag = "TOSSBALL_ATLAS_CHILD";
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// A file naming the installed Chinese and Japanese faces, one a line, for the fallback child.
+constexpr const char* kCjkFaces = "TOSSBALL_ATLAS_CJK_FACES";
 
 struct AtlasTexels {
     int width = 0, height = 0;
@@ -69,6 +76,40 @@ void check_glyphs(const TextLayout& layout, const AtlasTexels& a, int& lit_ring,
                 ink += a.at(x, y) > 128;
         blank += ink == 0;
     }
+}
+
+// A glyph's cell as the atlas holds it, row by row.
+std::vector<std::uint8_t> cell(const GlyphQuad& g, const AtlasTexels& a) {
+    const int x0 = static_cast<int>(g.uv_min.x * a.width + 0.5f),
+              x1 = static_cast<int>(g.uv_max.x * a.width + 0.5f);
+    const int y0 = static_cast<int>(g.uv_max.y * a.height + 0.5f),
+              y1 = static_cast<int>(g.uv_min.y * a.height + 0.5f);
+    std::vector<std::uint8_t> out;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            out.push_back(static_cast<std::uint8_t>(a.at(x, y)));
+    return out;
+}
+
+std::string installed_cjk_faces() {
+    std::set<std::string> files;
+    for (const char* lang : {"zh", "ja"}) {
+        const std::string command = std::string("fc-list :lang=") + lang + " -f '%{file}\\n' 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) continue;
+        char line[4096];
+        while (std::fgets(line, sizeof line, pipe)) {
+            std::string file(line);
+            while (!file.empty() && (file.back() == '\n' || file.back() == '\r'))
+                file.pop_back();
+            if (!file.empty()) files.insert(file);
+        }
+        ::pclose(pipe);
+    }
+    std::string out;
+    for (const std::string& f : files)
+        out += f + "\n";
+    return out;
 }
 
 } // namespace
@@ -209,6 +250,58 @@ TEST(TextAtlasChild, TextsPreparedAheadGoInAtOnceWithoutRasterising) {
     late.layout("Tap", 20.0f, wide, TextAlignment::upper_left);
     EXPECT_EQ(late.counts().rasterised, 0);
     EXPECT_EQ(late.counts().uploads, 1);
+}
+
+// A name typed in Chinese or Japanese letters, which the game's face lacks: each letter is drawn
+// as one of the installed faces that have it draws it, not as the game face's empty box.
+TEST(TextAtlasFallbackChild, CjkLettersAreDrawnAsAnInstalledFaceDrawsThem) {
+    const char* faces_file = std::getenv(kCjkFaces);
+    if (!faces_file) GTEST_SKIP() << "runs inside the atlas fallback test";
+    const std::string listed = read_text(faces_file);
+    World world;
+    std::string error;
+    auto session = Session::open(world, {}, &error);
+    ASSERT_TRUE(session) << error;
+    const UiRect wide{{0.0f, 0.0f}, {4000.0f, 200.0f}};
+    const char* name = "\u540D\u524D"; // two letters both scripts write
+    TextAtlas atlas;
+    ASSERT_TRUE(atlas.open_game_font());
+    const TextLayout typed = atlas.layout(name, 40.0f, wide, TextAlignment::upper_left);
+    ASSERT_EQ(typed.glyphs.size(), 2u);
+    const AtlasTexels drawn = read_atlas(atlas.texture());
+    const std::vector<std::uint8_t> first = cell(typed.glyphs[0], drawn),
+                                    second = cell(typed.glyphs[1], drawn);
+    EXPECT_NE(first, second) << "two letters, not the same box twice";
+
+    std::istringstream faces(listed);
+    std::string face, matched;
+    while (matched.empty() && std::getline(faces, face)) {
+        TextAtlas own;
+        if (!own.open(face)) continue;
+        const TextLayout same = own.layout(name, 40.0f, wide, TextAlignment::upper_left);
+        if (same.glyphs.size() != 2u) continue;
+        const AtlasTexels a = read_atlas(own.texture());
+        if (cell(same.glyphs[0], a) == first && cell(same.glyphs[1], a) == second) matched = face;
+    }
+    EXPECT_FALSE(matched.empty()) << "no installed Chinese or Japanese face draws them so:\n" << listed;
+}
+
+TEST(TextAtlas, CjkLettersComeFromAFallbackFace) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string faces = installed_cjk_faces();
+    if (faces.empty())
+        GTEST_SKIP() << "no Chinese or Japanese face is installed (fc-list :lang=zh and :lang=ja list none): "
+                        "the fallback has nothing to draw with here";
+    const fs::path dir = fs::temp_directory_path() / ("tossball_atlas_cjk_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "faces.txt") << faces;
+    const int status =
+        run_under_xvfb(std::string(kCjkFaces) + "='" + (dir / "faces.txt").string() + "'",
+                       "'" + self_path() + "' --gtest_filter=TextAtlasFallbackChild.*", dir / "child.log");
+    const std::string log = read_text(dir / "child.log");
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("[  SKIPPED ]"), std::string::npos) << log;
+    fs::remove_all(dir);
 }
 
 TEST(TextAtlas, GlyphEdgesReadEmptyTexelsAndAFullAtlasGrows) {

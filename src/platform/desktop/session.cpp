@@ -424,6 +424,11 @@ void DesktopSession::toggle_fullscreen() {
         fullscreen_ = !fullscreen_;
         return;
     }
+#if !defined(__EMSCRIPTEN__)
+    // Without a window manager to put the window back, it would stay the display's size and be
+    // remembered so for the next start.
+    if (!fullscreen_ && windowed_.first > 0) SDL_SetWindowSize(window_, windowed_.first, windowed_.second);
+#endif
     log::info(fullscreen_ ? "full screen" : "windowed");
 }
 
