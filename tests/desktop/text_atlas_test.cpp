@@ -271,7 +271,7 @@ TEST(TextAtlasFallbackChild, CjkLettersAreDrawnAsAnInstalledFaceDrawsThem) {
     const AtlasTexels drawn = read_atlas(atlas.texture());
     const std::vector<std::uint8_t> first = cell(typed.glyphs[0], drawn),
                                     second = cell(typed.glyphs[1], drawn);
-    EXPECT_NE(first, second) << "two letters, not the same box twice";
+    EXPECT_TRUE(first != second) << "two letters, not the same box twice";
 
     std::istringstream faces(listed);
     std::string face, matched;
