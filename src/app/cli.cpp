@@ -277,6 +277,10 @@ int run_windowed(const Options& options, Script* script, const engine::LogCaptur
     }
     if (g_signal) return stopped_by_signal(); // stopped while the level was built: no frame shown
     add_bot(world, options);
+    // Unscripted, the monkey resizes the window and quits, and the run goes on after its Quit.
+    if (Monkey* monkey = world.subsystem<Monkey>(); monkey && !script)
+        monkey->play_in_window(
+            [](int width, int height) { return engine::desktop::resize_window(width, height); });
     if (recording) recording->attach(world);
     set_screenshot_writer([](const std::string& path) { return engine::desktop::write_screenshot(path); });
     set_window_resizer([](int width, int height) { return engine::desktop::resize_window(width, height); });

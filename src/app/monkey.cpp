@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -105,6 +106,12 @@ void Monkey::lift(engine::World& world, engine::Vec2 at) {
 
 void Monkey::update(engine::World& world) {
     const double now = world.time().unscaled_time;
+    if (asked_size_ && world.screen().width == asked_size_->first &&
+        world.screen().height == asked_size_->second) {
+        engine::log::info("The window has taken " + std::to_string(asked_size_->first) + "x" +
+                          std::to_string(asked_size_->second));
+        asked_size_.reset();
+    }
     if (escape_held_) {
         escape_held_ = false;
         world.input().key_event(engine::Key::escape, false);
@@ -195,16 +202,39 @@ void Monkey::type_something(engine::World& world) {
     if (chance(0.3f)) press(engine::Key::enter);
 }
 
-// Headless only: the window's size is the window manager's.
+void Monkey::play_in_window(std::function<bool(int, int)> resize_window) {
+    quits_and_resizes_ = true;
+    in_window_ = true;
+    resize_window_ = std::move(resize_window);
+}
+
+// Headless the screen is the world's; the window's size is the window manager's, which the world's
+// screen follows at a later frame's events.
 void Monkey::resize(engine::World& world) {
-    engine::Screen& screen = world.screen();
-    if (chance(0.5f)) {
-        screen.width = 540;
-        screen.height = 960;
+    int width = 540, height = 960;
+    if (!chance(0.5f)) {
+        width = 240 + below(1400);
+        height = 240 + below(1800);
+    }
+    if (!in_window_) {
+        world.screen().width = width;
+        world.screen().height = height;
         return;
     }
-    screen.width = 240 + below(1400);
-    screen.height = 240 + below(1800);
+    engine::log::info("The monkey resizes the window to " + std::to_string(width) + "x" +
+                      std::to_string(height));
+    asked_size_ = {width, height};
+    if (resize_window_) resize_window_(width, height);
+}
+
+// The window's frames stop at a Quit, and the window cannot take a fresh world: the Quit has left
+// the data as it leaves a player's (every save is written as it changes; the log is flushed here),
+// and the run goes on in the same world, at the screen the Quit was pressed on.
+void Monkey::end_frame(engine::World& world) {
+    if (!in_window_ || !world.quit_requested()) return;
+    world.withdraw_quit();
+    engine::log::info("The monkey quit the game; in the window the run goes on in the same world");
+    engine::log::flush();
 }
 
 void Monkey::act(engine::World& world) {

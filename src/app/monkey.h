@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "platform/core/math.h"
 #include "platform/world.h"
@@ -30,8 +31,8 @@ struct MonkeyCounts {
 // followed at once by a tap on another (the second chosen from what is on screen by then). It
 // presses a control that ends the run only when its run goes on after it (see
 // run_monkey_headless), and then rarely. Its other fingers: a second finger down during a swipe,
-// typing (and rubbing out) in a focused text field, Escape, the window losing focus and, headless,
-// a new screen size. An advert on show covers the game: the monkey waits for its close button and
+// typing (and rubbing out) in a focused text field, Escape, the window losing focus and a new
+// screen size. An advert on show covers the game: the monkey waits for its close button and
 // closes it, as a player must. Its own random numbers, seeded, so a run replays; its own clock is
 // the unscaled one, so a pause it pressed does not stop its fingers.
 class Monkey : public engine::Subsystem {
@@ -41,6 +42,12 @@ public:
 
     // Headless, where the run starts the game again after a Quit and the screen is the world's.
     void allow_quit_and_resize(bool allowed) { quits_and_resizes_ = allowed; }
+    // In the window: a new size is asked of `resize_window` (the screen follows once the window
+    // has taken it; empty in a replay, whose recording brings the sizes), and a Quit leaves the
+    // data as a player's does, after which the run goes on in the same world (the window's frames
+    // belong to one world for the window's life).
+    void play_in_window(std::function<bool(int width, int height)> resize_window);
+    void end_frame(engine::World& world) override;
 
     int taps() const { return counts_.taps; }
     int swipes() const { return counts_.swipes; }
@@ -74,8 +81,11 @@ private:
     double next_action_ = 0.0;
     MonkeyCounts counts_;
     bool quits_and_resizes_ = false;
-    bool quit_now_ = false; // the next tap goes for a control that ends the run
-    bool quitting_ = false; // and the finger on it comes up there
+    bool in_window_ = false;
+    std::function<bool(int, int)> resize_window_;
+    std::optional<std::pair<int, int>> asked_size_; // asked of the window, not yet taken
+    bool quit_now_ = false;                         // the next tap goes for a control that ends the run
+    bool quitting_ = false;                         // and the finger on it comes up there
     std::optional<double> close_advert_at_;
     bool escape_held_ = false;
 

@@ -437,6 +437,9 @@ ReplayHeader make_replay_header(const Options& options, std::uint64_t seed) {
     h.settings.emplace_back("autoplay", options.autoplay ? "1" : "0");
     h.settings.emplace_back("autoplay_error", float_text(options.autoplay_error));
     h.settings.emplace_back("monkey", options.monkey ? "1" : "0");
+    // A window monkey that resizes the window and goes on after a Quit (see run_windowed).
+    if (options.monkey && !options.headless && options.script.empty())
+        h.settings.emplace_back("monkey_window", "1");
 
     const std::string dir = engine::data_folder::resolve();
     std::error_code ec;
@@ -595,7 +598,10 @@ int run_replay(const Options& options) {
     const bool monkey_restarts = monkey && !header.window;
     if (monkey) {
         world.add_subsystem<Watchdog>();
-        world.add_subsystem<Monkey>(header.seed).allow_quit_and_resize(monkey_restarts);
+        Monkey& fingers = world.add_subsystem<Monkey>(header.seed);
+        fingers.allow_quit_and_resize(monkey_restarts);
+        // The recording brings the window's sizes: the replay's monkey only makes the same choices.
+        if (header.window && header.setting("monkey_window") == "1") fingers.play_in_window({});
     }
 
     if (!o.headless) {

@@ -112,6 +112,8 @@ public:
     }
 
     void request_quit() { quit_requested_ = true; }
+    // A quit asked for that a run chooses to go on after (a window monkey's); before the loop looks.
+    void withdraw_quit() { quit_requested_ = false; }
     bool quit_requested() const { return quit_requested_; }
 
 private:
